@@ -1,0 +1,104 @@
+#pragma once
+// The engine's server: owns every component of one running world.
+#include <any>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <random>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace engine {
+
+class Settings;
+class Log;
+class Registry;
+class Map;
+class Objects;
+class DetachedInventories;
+class WorldDatabase;
+
+// One module of the game: its name, the directory of its files and its entry.
+struct ModuleEntry {
+    std::string name;
+    std::filesystem::path dir;
+    std::function<void()> load;
+};
+
+struct ServerConfig {
+    std::filesystem::path world_dir;
+    std::vector<std::pair<std::string, std::string>> setting_overrides;  // --set key=value
+    std::vector<ModuleEntry> modules;                                   // in load order
+    bool storage = true;  // false = nothing is read from or written to disk
+};
+
+class Server {
+public:
+    explicit Server(ServerConfig config);
+    ~Server();
+    Server(const Server&) = delete;
+    Server& operator=(const Server&) = delete;
+
+    Settings& settings() { return *settings_; }
+    Log& log() { return *log_; }
+    Registry& registry() { return *registry_; }
+    Map& map() { return *map_; }
+    Objects& objects() { return *objects_; }
+    DetachedInventories& detached() { return *detached_; }
+    WorldDatabase& database() { return *database_; }
+
+    const std::filesystem::path& world_dir() const { return config_.world_dir; }
+    const std::vector<ModuleEntry>& modules() const { return config_.modules; }
+
+    // Runs every module's entry in order; the server must be the active one.
+    void load_modules();
+    bool loading() const { return loading_; }
+
+    // Writes every changed block, the players and the world's clock to the database.
+    void save();
+
+    // The game's unseeded random source; tests may seed it.
+    std::mt19937_64& random() { return random_; }
+    void seed_random(std::uint64_t seed) { random_.seed(seed); }
+
+    // The table of a module, created on first use and owned by the server.
+    template <class T> T& module_table() {
+        auto& slot = module_tables_[std::type_index(typeid(T))];
+        if (!slot) slot = std::make_shared<T>();
+        return *std::static_pointer_cast<T>(slot);
+    }
+
+private:
+    ServerConfig config_;
+    std::unique_ptr<Settings> settings_;
+    std::unique_ptr<Log> log_;
+    std::unique_ptr<Registry> registry_;
+    std::unique_ptr<Map> map_;
+    std::unique_ptr<Objects> objects_;
+    std::unique_ptr<DetachedInventories> detached_;
+    std::unique_ptr<WorldDatabase> database_;
+    std::unordered_map<std::type_index, std::shared_ptr<void>> module_tables_;
+    std::mt19937_64 random_{std::random_device{}()};
+    bool loading_ = false;
+};
+
+// The one active server, on which the platform operations act.
+Server& active();
+bool has_active();
+
+// Installs a server as the active one for its lifetime.
+class ServerScope {
+public:
+    explicit ServerScope(Server& server);
+    ~ServerScope();
+    ServerScope(const ServerScope&) = delete;
+    ServerScope& operator=(const ServerScope&) = delete;
+
+private:
+    Server* previous_;
+};
+
+} // namespace engine

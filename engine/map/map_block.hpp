@@ -1,0 +1,39 @@
+#pragma once
+// One 16x16x16 block of the map: flat arrays of content ids and params, with sparse
+// metadata, timers and the objects stored with it.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/map/block_pos.hpp"
+#include "engine/map/node_meta_data.hpp"
+#include "platform/geometry.hpp"
+#include "platform/world_records.hpp"
+
+namespace engine {
+
+// An entity kept with its block while the block is stored or unloaded.
+struct StoredObject {
+    std::string entity_name;
+    platform::Position pos;
+    platform::Vector velocity;
+    double yaw = 0;
+    int hp = 1;
+    std::string saved_text;
+    std::int64_t stored_at = 0;  // game time when it was stored
+};
+
+struct MapBlock {
+    BlockPos pos;
+    std::array<platform::ContentId, block_volume> content{};
+    std::array<std::uint8_t, block_volume> param1{};
+    std::array<std::uint8_t, block_volume> param2{};
+    std::unordered_map<std::uint16_t, NodeMetaData> meta;   // by index_in_block
+    std::unordered_map<std::uint16_t, NodeTimer> timers;    // by index_in_block
+    std::vector<StoredObject> stored_objects;
+    bool dirty = false;  // changed since it was last saved
+};
+
+} // namespace engine

@@ -1,0 +1,34 @@
+#pragma once
+// Settings, directories, text forms and the log.
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/geometry.hpp"
+#include "platform/value.hpp"
+
+namespace platform {
+
+std::optional<std::string> read_setting(std::string_view key);
+std::optional<bool> read_setting_bool(std::string_view key);
+bool text_is_yes(std::string_view text);
+std::filesystem::path world_dir();
+std::optional<std::filesystem::path> module_dir(std::string_view module);
+
+std::string serialize_value(const Value& value);
+std::optional<Value> deserialize_value(std::string_view text);
+std::string debug_text(const Value& value);
+std::vector<std::string> split_text(std::string_view text, std::string_view separator);
+std::string position_text(const Position& pos);
+void write_log(std::string_view level, std::string_view text);
+// A plain line on the server console.
+void console_line(std::string_view text);
+
+// The unseeded random source the game draws from: whole numbers with both ends included,
+// fractions in 0..1.
+int random_int(int min, int max);
+double random_fraction();
+
+} // namespace platform

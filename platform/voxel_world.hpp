@@ -1,0 +1,52 @@
+#pragma once
+// The voxel world: nodes, light, levels, searches and bulk copies.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/geometry.hpp"
+#include "platform/node_record.hpp"
+#include "platform/world_records.hpp"
+
+namespace platform {
+
+NodeRecord read_node(const Position& pos);
+std::optional<NodeRecord> read_node_if_loaded(const Position& pos);
+void write_node(const Position& pos, const NodeRecord& node);
+void swap_node_keep_meta(const Position& pos, const NodeRecord& node);
+void clear_node(const Position& pos);
+void dig_node_as_world(const Position& pos);
+std::optional<LightLevel> node_light(const Position& pos, std::optional<TimeOfDay> time_of_day = {});
+int read_node_level(const Position& pos);
+void write_node_level(const Position& pos, int level);
+std::optional<Position> find_nearby_node(const Position& pos, int radius, const std::vector<std::string>& names);
+std::optional<Position> find_nearby_node(const Position& pos, int radius, std::string_view name);
+std::vector<Position> find_nodes_in_box(const Position& min, const Position& max,
+                                        const std::vector<std::string>& names);
+
+ContentId node_content_id(std::string_view name);
+std::string content_name(ContentId id);
+VoxelBuffer open_voxel_buffer();
+std::pair<Position, Position> load_region(VoxelBuffer& buffer, const Position& min, const Position& max);
+ContentList get_content_ids(const VoxelBuffer& buffer);
+void set_content_ids(VoxelBuffer& buffer, ContentList ids);
+void commit_region(VoxelBuffer& buffer);
+void refresh_region(VoxelBuffer& buffer);
+void set_region_light(VoxelBuffer& buffer, RegionLight light);
+void compute_region_light(VoxelBuffer& buffer);
+BoxIndexer make_voxel_area(const Position& min_edge, const Position& max_edge);
+std::int64_t area_index(const BoxIndexer& area, std::int64_t x, std::int64_t y, std::int64_t z);
+bool area_contains(const BoxIndexer& area, double x, double y, double z);
+
+void grow_lsystem_tree(const Position& pos, const LsystemTreeDef& def);
+void update_nodes_around(const Position& pos);
+
+std::int64_t position_hash(const Position& pos);
+Facing facedir_from_direction(const Vector& dir, bool six_ways = false);
+Vector direction_from_facedir(Facing facing);
+Position pos_add(const Position& a, const Position& b);
+Position pos_subtract(const Position& a, const Position& b);
+double pos_distance(const Position& a, const Position& b);
+
+} // namespace platform
