@@ -1,6 +1,7 @@
 #pragma once
 // The engine's server: owns every component of one running world.
 #include <any>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -28,6 +29,13 @@ struct ModuleEntry {
     std::function<void()> load;
 };
 
+// The world's own values, kept over restarts.
+struct WorldState {
+    std::uint64_t seed = 0;
+    double game_time = 0;       // seconds since the world was created
+    double time_of_day = 0.25;  // 0 midnight, 0.5 noon
+};
+
 struct ServerConfig {
     std::filesystem::path world_dir;
     std::vector<std::pair<std::string, std::string>> setting_overrides;  // --set key=value
@@ -50,6 +58,7 @@ public:
     DetachedInventories& detached() { return *detached_; }
     WorldDatabase& database() { return *database_; }
 
+    WorldState& world_state() { return world_state_; }
     const std::filesystem::path& world_dir() const { return config_.world_dir; }
     const std::vector<ModuleEntry>& modules() const { return config_.modules; }
 
@@ -80,6 +89,7 @@ private:
     std::unique_ptr<Objects> objects_;
     std::unique_ptr<DetachedInventories> detached_;
     std::unique_ptr<WorldDatabase> database_;
+    WorldState world_state_;
     std::unordered_map<std::type_index, std::shared_ptr<void>> module_tables_;
     std::mt19937_64 random_{std::random_device{}()};
     bool loading_ = false;
