@@ -1,0 +1,7 @@
+#include "mods/default/default.hpp"
+
+namespace mods::default_files {
+
+void nodes() {}
+
+} // namespace mods::default_files
