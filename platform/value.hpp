@@ -3,6 +3,7 @@
 // nothing, a boolean, a number, a text or a table of values under keys.
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -19,8 +20,12 @@ public:
     Value(int n) : kind_(Kind::number), number_(n) {}
     Value(long n) : kind_(Kind::number), number_(static_cast<double>(n)) {}
     Value(long long n) : kind_(Kind::number), number_(static_cast<double>(n)) {}
+    Value(unsigned n) : kind_(Kind::number), number_(n) {}
+    Value(unsigned long n) : kind_(Kind::number), number_(static_cast<double>(n)) {}
+    Value(unsigned long long n) : kind_(Kind::number), number_(static_cast<double>(n)) {}
     Value(std::string s) : kind_(Kind::text), text_(std::move(s)) {}
     Value(const char* s) : kind_(Kind::text), text_(s) {}
+    Value(std::string_view s) : kind_(Kind::text), text_(s) {}
 
     static Value table();
 
@@ -36,6 +41,8 @@ public:
     const std::string& as_text() const { return text_; }
 
     // Table access. get of an absent key (or on a non-table) gives nil; set of nil removes the key.
+    // set and push on nil first make it an empty table; on a boolean, number or text they do nothing,
+    // and so does set under a nil key.
     const Value& get(const Value& key) const;
     void set(const Value& key, Value value);
     // Entries ordered by key: booleans, then numbers ascending, then texts, then tables.
@@ -45,6 +52,9 @@ public:
     std::vector<Value> array() const;
     void push(Value value);
 
+    // Deep comparison. Numbers compare by value (0 equals -0), and NaN equals NaN and sorts above every
+    // other number, so the order is total. Kinds order as nil, boolean, number, text, table; tables
+    // compare entry by entry.
     friend bool operator==(const Value& a, const Value& b);
     friend bool operator<(const Value& a, const Value& b);
 

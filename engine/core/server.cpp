@@ -9,6 +9,10 @@
 #include "engine/map/map.hpp"
 #include "engine/objects/objects.hpp"
 #include "engine/storage/world_database.hpp"
+#include "engine/storage/world_saver.hpp"
+#include "engine/world/world_step.hpp"
+
+#include <exception>
 
 namespace engine {
 
@@ -35,6 +39,7 @@ Server::Server(ServerConfig config) : config_(std::move(config)) {
     objects_ = std::make_unique<Objects>(*this);
     detached_ = std::make_unique<DetachedInventories>(*this);
     database_ = std::make_unique<WorldDatabase>(*this, config_.world_dir / "map.sqlite", config_.storage);
+    load_world_state(*this);
 }
 
 Server::~Server() = default;
@@ -48,6 +53,44 @@ void Server::load_modules() {
     loading_ = false;
 }
 
-void Server::save() {}
+void Server::save() { save_world(*this); }
+
+bool Server::guarded(const char* what, const std::function<void()>& fn) {
+    try {
+        fn();
+        return true;
+    } catch (const std::exception& e) {
+        log().write("error", std::string(what) + ": " + e.what());
+    } catch (...) {
+        log().write("error", std::string(what) + ": unknown error");
+    }
+    return false;
+}
+
+void Server::step(double dtime) {
+    if (shut_down_) return;
+    ServerScope scope(*this);
+    uptime_ += dtime;
+    world_state_.game_time += dtime;
+    scheduler_.run_due(uptime_, [&](const std::function<void()>& fn) { guarded("deferred call", fn); });
+    update_active_area(*this);
+    run_node_timers(*this, dtime);
+    run_periodic_actions(*this, dtime);
+    step_objects(*this, dtime);
+    step_players(*this, dtime);
+    hooks_.server_step.run_all(dtime);
+}
+
+void Server::shutdown() {
+    if (shut_down_) return;
+    ServerScope scope(*this);
+    for (std::size_t i = 0; i < hooks_.shutdown.size(); ++i) {
+        auto fn = hooks_.shutdown[i];
+        guarded("shutdown handler", fn);
+    }
+    scheduler_.clear();
+    save();
+    shut_down_ = true;
+}
 
 } // namespace engine

@@ -12,6 +12,9 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/hooks.hpp"
+#include "engine/core/scheduler.hpp"
+
 namespace engine {
 
 class Settings;
@@ -59,12 +62,29 @@ public:
     WorldDatabase& database() { return *database_; }
 
     WorldState& world_state() { return world_state_; }
+    Hooks& hooks() { return hooks_; }
     const std::filesystem::path& world_dir() const { return config_.world_dir; }
+    const ServerConfig& config() const { return config_; }
     const std::vector<ModuleEntry>& modules() const { return config_.modules; }
 
     // Runs every module's entry in order; the server must be the active one.
     void load_modules();
     bool loading() const { return loading_; }
+
+    // One server step of dtime seconds; see docs/engine.md for the order of its parts.
+    void step(double dtime);
+    // The step length (setting dedicated_server_step, default 0.1 s).
+    double step_length() const { return step_length_; }
+    // Runs the shutdown handlers, drops pending deferred calls and saves. Safe to call twice.
+    void shutdown();
+    bool is_shut_down() const { return shut_down_; }
+    Scheduler& scheduler() { return scheduler_; }
+    // Seconds of step time since this server started.
+    double uptime() const { return uptime_; }
+
+    // Runs one game callback; an exception stops that action only and is logged at level
+    // "error" with what was running. Answers false when the callback failed.
+    bool guarded(const char* what, const std::function<void()>& fn);
 
     // Writes every changed block, the players and the world's clock to the database.
     void save();
@@ -90,9 +110,14 @@ private:
     std::unique_ptr<DetachedInventories> detached_;
     std::unique_ptr<WorldDatabase> database_;
     WorldState world_state_;
+    Hooks hooks_;
     std::unordered_map<std::type_index, std::shared_ptr<void>> module_tables_;
     std::mt19937_64 random_{std::random_device{}()};
+    Scheduler scheduler_;
+    double uptime_ = 0;
+    double step_length_ = 0.1;
     bool loading_ = false;
+    bool shut_down_ = false;
 };
 
 // The one active server, on which the platform operations act.

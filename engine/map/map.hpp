@@ -1,16 +1,94 @@
 #pragma once
-// Placeholder: replaced by the component's implementation.
+// The loaded part of the world: a hash map of 16x16x16 blocks. Space that is not loaded
+// reads as "ignore" and ignores writes. Blocks come from memory, then from the database,
+// then (emerge) from the generator hook.
+#include <functional>
+#include <memory>
+#include <optional>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "engine/content/content_ids.hpp"
+#include "engine/map/block_pos.hpp"
+#include "engine/map/map_block.hpp"
+#include "engine/map/world_pos.hpp"
 
 namespace engine {
 
 class Server;
 
+// The raw contents of one node position.
+struct NodeCell {
+    platform::ContentId content = content_air;
+    std::uint8_t param1 = 0;
+    std::uint8_t param2 = 0;
+    friend bool operator==(const NodeCell&, const NodeCell&) = default;
+};
+
 class Map {
 public:
-    explicit Map(Server& server) : server_(server) {}
+    // Fills a freshly made all-air block of new terrain.
+    using Generator = std::function<void(MapBlock&)>;
+
+    explicit Map(Server& server);
+    ~Map();
+    Map(const Map&) = delete;
+    Map& operator=(const Map&) = delete;
+
+    // --- blocks ---
+    MapBlock* block(BlockPos bp);  // loaded block or nullptr
+    MapBlock* block_at(const NodePos& p) { return block(block_containing(p)); }
+    // Loaded block, else the stored one; nullptr when missing or unreadable.
+    MapBlock* load_block(BlockPos bp);
+    // A new all-air block (replacing any loaded one), marked dirty.
+    MapBlock& create_block(BlockPos bp);
+    // Loaded or stored block, else new terrain from the generator; nullptr only for a
+    // stored block that cannot be read.
+    MapBlock* emerge_block(BlockPos bp);
+    // Emerges every block touching the node box (corners in any order).
+    void emerge_area(const NodePos& a, const NodePos& b);
+    void set_generator(Generator generator);
+    // Drops a block from memory; a changed block is written to the database first.
+    void unload_block(BlockPos bp);
+    std::vector<BlockPos> loaded_blocks() const;
+
+    // A stored block that failed to decode: it is never written, so its stored bytes stay.
+    bool is_unreadable(BlockPos bp) const { return unreadable_.count(bp) != 0; }
+
+    // --- nodes (raw: no callbacks) ---
+    bool is_loaded(const NodePos& p) { return in_world(p) && block_at(p) != nullptr; }
+    std::optional<NodeCell> cell(const NodePos& p);
+    platform::ContentId content_at(const NodePos& p);  // content_ignore where not loaded
+    // Writes into a loaded block and marks it dirty; false where not loaded.
+    bool set_cell(const NodePos& p, const NodeCell& c);
+
+    // --- metadata and timers, by node ---
+    // nullptr where not loaded, or when absent and !create.
+    NodeMetaData* meta(const NodePos& p, bool create);
+    void erase_meta(const NodePos& p);
+    // Removes the node's metadata when nothing is left in it.
+    void drop_meta_if_empty(const NodePos& p);
+    NodeTimer* timer(const NodePos& p);  // nullptr where none runs
+    void set_timer(const NodePos& p, const NodeTimer& t);
+    void erase_timer(const NodePos& p);
+
+    // --- saving ---
+    void mark_dirty(const NodePos& p);
+    std::vector<BlockPos> dirty_blocks() const;  // sorted; unreadable blocks left out
+    void clear_dirty(BlockPos bp);
 
 private:
-    [[maybe_unused]] Server& server_;
+    MapBlock& insert_block(BlockPos bp, std::unique_ptr<MapBlock> block);
+    void report_unreadable(BlockPos bp);
+
+    Server& server_;
+    std::unordered_map<BlockPos, std::unique_ptr<MapBlock>, BlockPosHash> blocks_;
+    std::unordered_set<BlockPos, BlockPosHash> unreadable_;
+    Generator generator_;
+    // The last block found, so runs of nodes in one block hash once.
+    BlockPos cached_pos_{};
+    MapBlock* cached_block_ = nullptr;
 };
 
 } // namespace engine

@@ -4,9 +4,12 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
-struct sqlite3;
+#include "engine/storage/sqlite_statement.hpp"
 
 namespace engine {
 
@@ -21,29 +24,80 @@ struct LoadedBlob {
 
 class WorldDatabase {
 public:
+    static constexpr std::string_view schema_version_key = "schema_version";
+    static constexpr std::string_view schema_version = "1";
+
     // Opens or creates the database; an unreadable one is reported and left untouched,
-    // and the world then runs without storage.
+    // and the world then runs without storage. `enabled == false` means no file at all.
     WorldDatabase(Server& server, const std::filesystem::path& file, bool enabled);
     ~WorldDatabase();
     WorldDatabase(const WorldDatabase&) = delete;
     WorldDatabase& operator=(const WorldDatabase&) = delete;
 
-    bool usable() const { return db_ != nullptr; }
+    bool usable() const { return db_ != nullptr && !broken_; }
 
+    // A stored row whose data is empty, or that the database cannot read, is `unreadable`
+    // and is never written over afterwards.
     LoadedBlob load_block(std::int64_t key);
-    // Blocks are written in one transaction per call.
-    void save_blocks(const std::vector<std::pair<std::int64_t, std::string>>& blocks);
+    // Writes the blocks in one transaction; false when nothing was written.
+    bool save_blocks(const std::vector<std::pair<std::int64_t, std::string>>& blocks);
     std::vector<std::int64_t> stored_block_keys();
 
     LoadedBlob load_player(const std::string& name);
-    void save_player(const std::string& name, const std::string& data);
+    bool save_player(const std::string& name, const std::string& data);
 
     std::optional<std::string> read_value(const std::string& key);
-    void write_value(const std::string& key, const std::string& value);
+    bool write_value(const std::string& key, const std::string& value);
+
+    // Stored data its reader could not understand: writes to it are refused from now on.
+    void protect_block(std::int64_t key) { protected_blocks_.insert(key); }
+    void protect_player(const std::string& name) { protected_players_.insert(name); }
+    void protect_value(const std::string& key) { protected_values_.insert(key); }
+    bool is_protected_block(std::int64_t key) const { return protected_blocks_.contains(key); }
+    bool is_protected_player(const std::string& name) const { return protected_players_.contains(name); }
+
+    // Groups writes into one transaction. A batch opened inside another joins it; the
+    // outermost commit writes everything or, if any write failed, nothing.
+    class Batch {
+    public:
+        explicit Batch(WorldDatabase& db);
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+        // False when the transaction could not begin: nothing may be written then.
+        bool active() const { return active_; }
+        bool commit();
+
+    private:
+        WorldDatabase& db_;
+        bool outermost_ = false;
+        bool active_ = false;
+    };
 
 private:
+    bool open(const std::filesystem::path& file);
+    std::optional<bool> has_any_schema_object();  // nothing when the file cannot be read
+    bool create_schema();
+    bool prepare_statements();
+    bool execute(const char* sql);
+    void rollback();
+    LoadedBlob load_blob(sqlite3_stmt* stmt, const char* what);
+    bool step_write(sqlite3_stmt* stmt, const char* what);
+    void report(std::string_view text);
+    void report_sqlite(std::string_view what, int code);
+
     Server& server_;
-    sqlite3* db_ = nullptr;
+    std::string file_text_;
+    SqliteConnection db_;
+    SqliteStatement load_block_, save_block_, block_keys_;
+    SqliteStatement load_player_, save_player_;
+    SqliteStatement read_value_, write_value_;
+    std::unordered_set<std::int64_t> protected_blocks_;
+    std::unordered_set<std::string> protected_players_;
+    std::unordered_set<std::string> protected_values_;
+    int batch_depth_ = 0;
+    bool batch_failed_ = false;
+    bool broken_ = false;  // the file turned out damaged while running: no further writes
 };
 
 } // namespace engine

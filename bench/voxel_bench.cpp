@@ -1,0 +1,145 @@
+// Speed of the map's hot paths over a loaded 100x100x100 box: bulk copies through a
+// VoxelBuffer, single-node writes and reads, and a memset of the same blocks' content
+// arrays as the yardstick for the bulk commit.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <filesystem>
+#include <memory>
+
+#include "engine/core/server.hpp"
+#include "engine/map/map.hpp"
+#include "platform/content_registry.hpp"
+#include "platform/voxel_world.hpp"
+
+namespace {
+
+constexpr int box = 100;
+constexpr std::int64_t box_nodes = std::int64_t{box} * box * box;
+
+// One server for the whole run, without storage, with the box loaded.
+struct World {
+    World() {
+        engine::ServerConfig config;
+        config.world_dir = std::filesystem::temp_directory_path() / "frostvale-voxel-bench";
+        config.storage = false;
+        server = std::make_unique<engine::Server>(std::move(config));
+        scope = std::make_unique<engine::ServerScope>(*server);
+        platform::define_node("bench:stone", {});
+        platform::define_node("bench:cobble", {});
+        server->map().emerge_area({0, 0, 0}, {box - 1, box - 1, box - 1});
+    }
+    std::unique_ptr<engine::Server> server;
+    std::unique_ptr<engine::ServerScope> scope;
+};
+
+World& world() {
+    static World w;
+    return w;
+}
+
+void per_node(benchmark::State& state) {
+    state.counters["per_node"] = benchmark::Counter(static_cast<double>(box_nodes) * state.iterations(),
+                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+const platform::Position box_min{0, 0, 0};
+const platform::Position box_max{box - 1, box - 1, box - 1};
+
+// Load, fill every node, commit: the whole bulk edit.
+void BM_BufferLoadFillCommit(benchmark::State& state) {
+    world();
+    const platform::ContentId ids[2] = {platform::node_content_id("bench:stone"),
+                                        platform::node_content_id("bench:cobble")};
+    int turn = 0;
+    for (auto _ : state) {
+        platform::VoxelBuffer buffer = platform::open_voxel_buffer();
+        platform::load_region(buffer, box_min, box_max);
+        auto list = platform::get_content_ids(buffer);
+        std::fill(list.raw().begin(), list.raw().end(), ids[turn ^= 1]);
+        platform::set_content_ids(buffer, std::move(list));
+        platform::commit_region(buffer);
+        benchmark::ClobberMemory();
+    }
+    per_node(state);
+}
+BENCHMARK(BM_BufferLoadFillCommit)->Unit(benchmark::kMillisecond);
+
+// The commit alone, each time changing every node.
+void BM_BufferCommit(benchmark::State& state) {
+    world();
+    const platform::ContentId ids[2] = {platform::node_content_id("bench:stone"),
+                                        platform::node_content_id("bench:cobble")};
+    int turn = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        platform::VoxelBuffer buffer;
+        platform::load_region(buffer, box_min, box_max);
+        auto list = platform::get_content_ids(buffer);
+        std::fill(list.raw().begin(), list.raw().end(), ids[turn ^= 1]);
+        platform::set_content_ids(buffer, std::move(list));
+        state.ResumeTiming();
+        platform::commit_region(buffer);
+        benchmark::ClobberMemory();
+    }
+    per_node(state);
+}
+BENCHMARK(BM_BufferCommit)->Unit(benchmark::kMillisecond);
+
+void BM_BufferLoad(benchmark::State& state) {
+    world();
+    for (auto _ : state) {
+        platform::VoxelBuffer buffer;
+        platform::load_region(buffer, box_min, box_max);
+        benchmark::DoNotOptimize(buffer.content.raw().data());
+    }
+    per_node(state);
+}
+BENCHMARK(BM_BufferLoad)->Unit(benchmark::kMillisecond);
+
+// The yardstick: memset of the content arrays of the blocks the box covers.
+void BM_MemsetBlockContent(benchmark::State& state) {
+    auto& map = world().server->map();
+    std::vector<engine::MapBlock*> blocks;
+    for (const auto& bp : map.loaded_blocks()) blocks.push_back(map.block(bp));
+    int turn = 0;
+    for (auto _ : state) {
+        const int value = (turn ^= 1) ? 2 : 3;
+        for (engine::MapBlock* b : blocks) std::memset(b->content.data(), value, sizeof(b->content));
+        benchmark::ClobberMemory();
+    }
+    per_node(state);
+}
+BENCHMARK(BM_MemsetBlockContent)->Unit(benchmark::kMillisecond);
+
+void BM_WriteNode(benchmark::State& state) {
+    world();
+    const platform::NodeRecord records[2] = {{"bench:stone", 0, 0}, {"bench:cobble", 0, 0}};
+    int turn = 0;
+    for (auto _ : state) {
+        const platform::NodeRecord& record = records[turn ^= 1];
+        for (int z = 0; z < box; ++z)
+            for (int y = 0; y < box; ++y)
+                for (int x = 0; x < box; ++x) platform::write_node({double(x), double(y), double(z)}, record);
+    }
+    per_node(state);
+}
+BENCHMARK(BM_WriteNode)->Unit(benchmark::kMillisecond);
+
+void BM_ReadNode(benchmark::State& state) {
+    world();
+    for (auto _ : state) {
+        for (int z = 0; z < box; ++z)
+            for (int y = 0; y < box; ++y)
+                for (int x = 0; x < box; ++x) {
+                    auto node = platform::read_node({double(x), double(y), double(z)});
+                    benchmark::DoNotOptimize(node);
+                }
+    }
+    per_node(state);
+}
+BENCHMARK(BM_ReadNode)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

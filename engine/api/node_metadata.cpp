@@ -1,0 +1,167 @@
+// Node metadata and node timers of the platform, kept in the active server's map.
+#include "platform/node_metadata.hpp"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+
+#include "engine/core/server.hpp"
+#include "engine/map/map.hpp"
+
+namespace platform {
+
+namespace {
+
+using engine::NodeMetaData;
+using engine::NodePos;
+
+std::string_view trimmed(std::string_view s) {
+    const auto first = s.find_first_not_of(" \t\r\n");
+    if (first == std::string_view::npos) return {};
+    return s.substr(first, s.find_last_not_of(" \t\r\n") - first + 1);
+}
+
+// The whole text as a number; nothing for text that is not one.
+std::optional<double> parse_number(std::string_view text) {
+    text = trimmed(text);
+    if (text.starts_with('+')) text.remove_prefix(1);
+    if (text.empty()) return std::nullopt;
+    double v = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (end != text.data() + text.size()) return std::nullopt;
+    if (ec == std::errc::result_out_of_range) return std::strtod(std::string(text).c_str(), nullptr);  // +-inf or 0
+    if (ec != std::errc()) return std::nullopt;
+    return v;
+}
+
+std::optional<std::int64_t> parse_integer(std::string_view text) {
+    const std::string_view t = trimmed(text);
+    std::int64_t v = 0;
+    const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
+    if (!t.empty() && ec == std::errc() && end == t.data() + t.size()) return v;
+    const auto number = parse_number(text);
+    if (!number || !std::isfinite(*number)) return std::nullopt;
+    constexpr double limit = 9.2e18;  // within the range of int64
+    if (*number >= limit || *number <= -limit) return std::nullopt;
+    return static_cast<std::int64_t>(*number);  // toward zero
+}
+
+// The shortest decimal text that reads back as exactly the same number.
+std::string number_text(double v) {
+    char buf[64];
+    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
+    return ec == std::errc() ? std::string(buf, end) : std::string("0");
+}
+
+std::optional<NodePos> node_of(const NodeMeta& meta) { return engine::world_node_pos(meta.pos); }
+
+const std::string* field(const NodeMeta& meta, std::string_view key) {
+    auto p = node_of(meta);
+    if (!p) return nullptr;
+    const NodeMetaData* data = engine::active().map().meta(*p, false);
+    if (!data) return nullptr;
+    auto it = data->fields.find(key);
+    return it == data->fields.end() ? nullptr : &it->second;
+}
+
+void store_field(const NodeMeta& meta, std::string_view key, std::string_view text) {
+    auto p = node_of(meta);
+    if (!p) return;
+    auto& map = engine::active().map();
+    if (text.empty()) {
+        NodeMetaData* data = map.meta(*p, false);
+        if (!data) return;
+        auto it = data->fields.find(key);
+        if (it == data->fields.end()) return;
+        data->fields.erase(it);
+        map.drop_meta_if_empty(*p);
+    } else {
+        NodeMetaData* data = map.meta(*p, true);
+        if (!data) return;
+        auto it = data->fields.find(key);
+        if (it == data->fields.end()) data->fields.emplace(std::string(key), std::string(text));
+        else it->second.assign(text);
+    }
+    map.mark_dirty(*p);
+}
+
+} // namespace
+
+NodeMeta node_meta(const Position& pos) {
+    if (auto p = engine::world_node_pos(pos)) return {engine::to_position(*p)};
+    return {pos};
+}
+
+std::string get_text(const NodeMeta& meta, std::string_view key) {
+    const std::string* value = field(meta, key);
+    return value ? *value : std::string();
+}
+
+void set_text(const NodeMeta& meta, std::string_view key, std::string_view text) { store_field(meta, key, text); }
+
+void set_text(const NodeMeta& meta, std::string_view key, double number) {
+    store_field(meta, key, number_text(number));
+}
+
+std::int64_t get_integer(const NodeMeta& meta, std::string_view key) {
+    const std::string* value = field(meta, key);
+    if (!value) return 0;
+    return parse_integer(*value).value_or(0);
+}
+
+void set_integer(const NodeMeta& meta, std::string_view key, std::int64_t value) {
+    store_field(meta, key, std::to_string(value));
+}
+
+double get_number(const NodeMeta& meta, std::string_view key) {
+    const std::string* value = field(meta, key);
+    if (!value) return 0;
+    return parse_number(*value).value_or(0);
+}
+
+void set_number(const NodeMeta& meta, std::string_view key, double value) {
+    store_field(meta, key, number_text(value));
+}
+
+Inventory meta_inventory(const NodeMeta& meta) {
+    return {Inventory::Owner::node, "", node_meta(meta.pos).pos};
+}
+
+NodeMetaSnapshot export_meta(const NodeMeta& meta) {
+    NodeMetaSnapshot snapshot;
+    auto p = node_of(meta);
+    if (!p) return snapshot;
+    const NodeMetaData* data = engine::active().map().meta(*p, false);
+    if (!data) return snapshot;
+    snapshot.fields.insert(data->fields.begin(), data->fields.end());
+    snapshot.lists.insert(data->lists.begin(), data->lists.end());
+    return snapshot;
+}
+
+void import_meta(const NodeMeta& meta, const NodeMetaSnapshot& snapshot) {
+    auto p = node_of(meta);
+    if (!p) return;
+    auto& map = engine::active().map();
+    if (!map.is_loaded(*p)) return;
+    if (snapshot.empty()) {
+        map.erase_meta(*p);
+        return;
+    }
+    NodeMetaData* data = map.meta(*p, true);
+    data->fields.clear();
+    data->lists.clear();
+    for (const auto& [key, value] : snapshot.fields)
+        if (!value.empty()) data->fields.emplace(key, value);
+    data->lists.insert(snapshot.lists.begin(), snapshot.lists.end());
+    map.drop_meta_if_empty(*p);
+    map.mark_dirty(*p);
+}
+
+void start_node_timer(const Position& pos, double seconds) {
+    auto p = engine::world_node_pos(pos);
+    if (!p || !std::isfinite(seconds) || seconds < 0) return;
+    engine::active().map().set_timer(*p, engine::NodeTimer{seconds, 0});
+}
+
+} // namespace platform

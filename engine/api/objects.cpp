@@ -1,0 +1,232 @@
+// Players and objects: the platform operations over engine::Objects.
+#include "platform/objects.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/content/registry.hpp"
+#include "engine/core/server.hpp"
+#include "engine/objects/dropped_item.hpp"
+#include "engine/objects/look.hpp"
+#include "engine/objects/objects.hpp"
+#include "engine/objects/punch_damage.hpp"
+#include "engine/util/itemstring.hpp"
+
+namespace platform {
+
+namespace {
+
+engine::Objects& objects() { return engine::active().objects(); }
+
+engine::PlayerRecord* online(ObjectHandle handle) { return objects().online_player(handle); }
+
+StackValue* wielded_slot(engine::PlayerRecord& player) {
+    auto list = player.inventory.find("main");
+    if (list == player.inventory.end()) return nullptr;
+    const int index = player.wield_index;
+    if (index < 1 || index > static_cast<int>(list->second.size())) return nullptr;
+    return &list->second[index - 1];
+}
+
+bool finite(const Vector& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+Vector unit_or_zero(const Vector& v) {
+    const double length = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+    return length > 0 ? v * (1 / length) : Vector{};
+}
+
+ObjectHandle drop_stack(const Position& pos, StackValue stack) {
+    if (stack.empty()) return {};
+    stack.name = engine::active().registry().resolve(stack.name);
+    return objects().spawn(pos, engine::dropped_item_entity_name(), engine::format_itemstring(stack), 0);
+}
+
+} // namespace
+
+std::vector<ObjectHandle> connected_players() {
+    std::vector<ObjectHandle> handles;
+    for (const auto* player : objects().online_players()) handles.push_back(player->handle);
+    return handles;
+}
+
+ObjectHandle find_player(std::string_view name) {
+    const auto* player = objects().player_by_name(name);
+    return player && player->online ? player->handle : ObjectHandle{};
+}
+
+std::vector<ObjectHandle> objects_in_radius(const Position& pos, double radius) {
+    return objects().in_radius(pos, radius);
+}
+
+ObjectHandle spawn_entity(const Position& pos, std::string_view entity_name) {
+    return objects().spawn(pos, entity_name, "", 0);
+}
+
+ObjectHandle spawn_dropped_item(const Position& pos, const StackValue& stack) { return drop_stack(pos, stack); }
+
+ObjectHandle spawn_dropped_item(const Position& pos, std::string_view itemstring) {
+    const auto stack = engine::parse_itemstring(itemstring);
+    return stack ? drop_stack(pos, *stack) : ObjectHandle{};
+}
+
+const std::string& dropped_item_entity_name() { return engine::dropped_item_entity_name(); }
+
+Position object_position(ObjectHandle object) {
+    Position pos;
+    objects().visit(object, [&](auto& record) { pos = record.position; });
+    return pos;
+}
+
+void set_object_position(ObjectHandle object, const Position& pos) {
+    if (!finite(pos)) return;
+    objects().visit(object, [&](auto& record) { record.position = pos; });
+}
+
+void move_object_to(ObjectHandle object, const Position& pos, bool /*smooth: interpolation is the client's*/) {
+    set_object_position(object, pos);
+}
+
+void remove_object(ObjectHandle object) { objects().remove(object); }
+
+EntityInstance* entity_record(ObjectHandle object) {
+    auto* entity = objects().entity(object);
+    return entity ? &entity->instance : nullptr;
+}
+
+bool object_is_player(ObjectHandle object) { return online(object) != nullptr; }
+
+std::string object_player_name(ObjectHandle object) {
+    const auto* player = online(object);
+    return player ? player->name : std::string();
+}
+
+Vector object_velocity(ObjectHandle object) {
+    Vector velocity;
+    objects().visit(object, [&](auto& record) { velocity = record.velocity; });
+    return velocity;
+}
+
+void set_object_velocity(ObjectHandle object, const Vector& velocity) {
+    if (!finite(velocity)) return;
+    objects().visit(object, [&](auto& record) { record.velocity = velocity; });
+}
+
+void set_object_acceleration(ObjectHandle object, const Vector& acceleration) {
+    if (!finite(acceleration)) return;
+    if (auto* entity = objects().entity(object)) entity->acceleration = acceleration;
+}
+
+double object_yaw(ObjectHandle object) {
+    if (const auto* player = online(object)) return player->look.yaw;
+    const auto* entity = objects().entity(object);
+    return entity ? entity->yaw : 0;
+}
+
+void set_object_yaw(ObjectHandle object, double yaw) {
+    if (!std::isfinite(yaw)) return;
+    if (auto* player = online(object)) player->look.yaw = yaw;
+    else if (auto* entity = objects().entity(object)) entity->yaw = yaw;
+}
+
+int object_hp(ObjectHandle object) {
+    int hp = 0;
+    objects().visit(object, [&](auto& record) { hp = record.hp; });
+    return hp;
+}
+
+void set_object_hp(ObjectHandle object, int hp) {
+    if (auto* player = online(object)) objects().set_player_hp(*player, hp);
+    else if (auto* entity = objects().entity(object)) entity->hp = std::max(0, hp);
+}
+
+void set_object_properties(ObjectHandle object, const EntityPropertiesChange& change) {
+    objects().visit(object, [&](auto& record) {
+        auto& p = record.properties;
+        if (change.physical) p.physical = *change.physical;
+        if (change.collision_box) p.collision_box = *change.collision_box;
+        if (change.visual) p.visual = *change.visual;
+        if (change.mesh) p.mesh = *change.mesh;
+        if (change.textures) p.textures = *change.textures;
+        if (change.visual_size) p.visual_size = *change.visual_size;
+        if (change.step_height) p.step_height = *change.step_height;
+    });
+}
+
+void attach_object(ObjectHandle child, ObjectHandle parent, std::string_view bone, const Vector& offset,
+                   const Vector& rotation) {
+    objects().attach(child, parent, bone, offset, rotation);
+}
+
+void detach_object(ObjectHandle object) { objects().detach(object); }
+
+void set_object_armor(ObjectHandle object, const GroupRatings& armor) {
+    objects().visit(object, [&](auto& record) { record.armour = armor; });
+}
+
+void punch_object(ObjectHandle target, ObjectHandle puncher, double since_last_punch, const ToolCaps& caps,
+                  std::optional<Vector> direction) {
+    auto& all = objects();
+    if (auto* player = online(target)) {
+        all.set_player_hp(*player, player->hp - engine::punch_damage(caps, player->armour, since_last_punch));
+        return;
+    }
+    auto* entity = all.entity(target);
+    if (!entity) return;
+    const auto* type = all.entity_type(entity->instance.name);
+    if (!type || !type->on_punch) return;
+    Vector dir;
+    if (direction) dir = unit_or_zero(*direction);
+    else if (all.exists(puncher)) dir = unit_or_zero(entity->position - object_position(puncher));
+    const auto on_punch = type->on_punch;  // the callback may redefine its own type
+    engine::active().guarded("entity on_punch", [&] { on_punch(entity->instance, puncher, since_last_punch, caps, dir); });
+}
+
+void set_object_animation(ObjectHandle object, FrameRange frames, double speed, double blend) {
+    objects().visit(object, [&](auto& record) { record.animation = {frames, speed, blend}; });
+}
+
+ControlState player_controls(ObjectHandle player) {
+    const auto* record = online(player);
+    return record ? record->controls : ControlState{};
+}
+
+Vector look_direction(ObjectHandle player) {
+    const auto* record = online(player);
+    return record ? engine::look_vector(record->look) : Vector{};
+}
+
+double look_yaw(ObjectHandle player) {
+    const auto* record = online(player);
+    return record ? record->look.yaw : 0;
+}
+
+StackValue wielded_stack(ObjectHandle player) {
+    auto* record = online(player);
+    const StackValue* slot = record ? wielded_slot(*record) : nullptr;
+    return slot ? *slot : StackValue{};
+}
+
+void set_wielded_stack(ObjectHandle player, const StackValue& stack) {
+    auto* record = online(player);
+    if (StackValue* slot = record ? wielded_slot(*record) : nullptr) *slot = stack.empty() ? StackValue{} : stack;
+}
+
+int wield_index(ObjectHandle player) {
+    const auto* record = online(player);
+    return record ? record->wield_index : 0;
+}
+
+int player_breath(ObjectHandle player) {
+    const auto* record = online(player);
+    return record ? record->breath : 0;
+}
+
+void set_player_breath(ObjectHandle player, int breath) {
+    if (auto* record = online(player)) record->breath = std::clamp(breath, 0, max_breath);
+}
+
+void set_player_physics(ObjectHandle player, const PhysicsMultipliers& physics) {
+    if (auto* record = online(player)) record->physics = physics;
+}
+
+} // namespace platform

@@ -1,0 +1,257 @@
+// The voxel world operations of the platform, acting on the active server's map.
+#include "platform/voxel_world.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/content/content_ids.hpp"
+#include "engine/content/registry.hpp"
+#include "engine/core/server.hpp"
+#include "engine/map/facing.hpp"
+#include "engine/map/map.hpp"
+#include "engine/map/node_search.hpp"
+#include "engine/map/voxel_region.hpp"
+
+namespace platform {
+
+namespace {
+
+using engine::MapBlock;
+using engine::NodePos;
+
+constexpr int level_mask = 0x3f;  // a leveled node keeps its level in param2's low six bits
+
+NodeRecord record_of(engine::Registry& registry, const MapBlock& block, int index) {
+    return {registry.content_name(block.content[index]), block.param1[index], block.param2[index]};
+}
+
+bool is_leveled(const NodeDef& def) { return def.node_box && def.node_box->kind == "leveled"; }
+
+// Replaces the node at a loaded position, running the old type's removal callbacks and,
+// when `run_created`, the new type's creation callback. The node's metadata and timer go.
+void replace_node(const NodePos& p, const NodeRecord& node, bool run_created) {
+    auto& server = engine::active();
+    auto& map = server.map();
+    auto& registry = server.registry();
+    MapBlock* block = map.block_at(p);
+    if (!block) return;
+    const ContentId new_id = registry.content_id(node.name);
+    if (new_id == engine::content_ignore) return;  // "ignore" means unloaded space; never stored
+    const int i = engine::local_index(p);
+    const Position at = engine::to_position(p);
+
+    const NodeDef& old_def = registry.node_def(block->content[i]);
+    const bool old_has_callbacks = old_def.on_removing || old_def.on_removed;
+    NodeRecord old_record;
+    std::function<void(const Position&, const NodeRecord&)> on_removed;
+    if (old_has_callbacks) {
+        old_record = record_of(registry, *block, i);
+        on_removed = old_def.on_removed;
+        if (auto on_removing = old_def.on_removing) {
+            on_removing(at);
+            block = map.block_at(p);  // the callback may have changed the map
+            if (!block) return;
+        }
+    }
+
+    block->content[i] = new_id;
+    block->param1[i] = node.param1;
+    block->param2[i] = node.param2;
+    const auto index = static_cast<std::uint16_t>(i);
+    if (!block->meta.empty()) block->meta.erase(index);
+    if (!block->timers.empty()) block->timers.erase(index);
+    block->dirty = true;
+
+    if (on_removed) on_removed(at, old_record);
+    if (run_created) {
+        if (auto on_created = registry.node_def(new_id).on_created) on_created(at);
+    }
+}
+
+} // namespace
+
+NodeRecord read_node(const Position& pos) {
+    auto& server = engine::active();
+    if (auto p = engine::world_node_pos(pos)) {
+        if (const MapBlock* block = server.map().block_at(*p))
+            return record_of(server.registry(), *block, engine::local_index(*p));
+    }
+    return {"ignore", 0, 0};
+}
+
+std::optional<NodeRecord> read_node_if_loaded(const Position& pos) {
+    auto& server = engine::active();
+    auto p = engine::world_node_pos(pos);
+    if (!p) return std::nullopt;
+    const MapBlock* block = server.map().block_at(*p);
+    if (!block) return std::nullopt;
+    return record_of(server.registry(), *block, engine::local_index(*p));
+}
+
+void write_node(const Position& pos, const NodeRecord& node) {
+    if (auto p = engine::world_node_pos(pos)) replace_node(*p, node, true);
+}
+
+void swap_node_keep_meta(const Position& pos, const NodeRecord& node) {
+    auto& server = engine::active();
+    auto p = engine::world_node_pos(pos);
+    if (!p) return;
+    const ContentId id = server.registry().content_id(node.name);
+    if (id == engine::content_ignore) return;
+    server.map().set_cell(*p, {id, node.param1, node.param2});
+}
+
+void clear_node(const Position& pos) {
+    if (auto p = engine::world_node_pos(pos)) replace_node(*p, NodeRecord{"air", 0, 0}, false);
+}
+
+// Until the standard dig exists: the type's own dig, else the node is cleared.
+void dig_node_as_world(const Position& pos) {
+    auto& server = engine::active();
+    auto p = engine::world_node_pos(pos);
+    if (!p) return;
+    auto cell = server.map().cell(*p);
+    if (!cell || cell->content == engine::content_air) return;
+    const NodeDef& def = server.registry().node_def(cell->content);
+    if (auto on_dig = def.on_dig) {
+        on_dig(engine::to_position(*p), NodeRecord{server.registry().content_name(cell->content), cell->param1, cell->param2},
+               ObjectHandle{});
+        return;
+    }
+    clear_node(pos);
+}
+
+// Until the lighting engine exists: full light wherever the map is loaded.
+std::optional<LightLevel> node_light(const Position& pos, std::optional<TimeOfDay>) {
+    auto p = engine::world_node_pos(pos);
+    if (!p || !engine::active().map().is_loaded(*p)) return std::nullopt;
+    return LightLevel{15};
+}
+
+// A level of 0 stands for the type's initial level: nodes made through bulk writes or
+// written with param2 0 start there.
+int read_node_level(const Position& pos) {
+    auto& server = engine::active();
+    auto p = engine::world_node_pos(pos);
+    if (!p) return 0;
+    auto cell = server.map().cell(*p);
+    if (!cell) return 0;
+    const NodeDef& def = server.registry().node_def(cell->content);
+    if (!is_leveled(def)) return 0;
+    const int level = cell->param2 & level_mask;
+    return level != 0 ? level : std::clamp(def.initial_level, 0, level_mask);
+}
+
+void write_node_level(const Position& pos, int level) {
+    auto& server = engine::active();
+    auto p = engine::world_node_pos(pos);
+    if (!p) return;
+    auto cell = server.map().cell(*p);
+    if (!cell || !is_leveled(server.registry().node_def(cell->content))) return;
+    cell->param2 = static_cast<std::uint8_t>((cell->param2 & ~level_mask) | std::clamp(level, 0, level_mask));
+    server.map().set_cell(*p, *cell);
+}
+
+std::optional<Position> find_nearby_node(const Position& pos, int radius, const std::vector<std::string>& names) {
+    auto& server = engine::active();
+    auto p = engine::world_node_pos(pos);
+    if (!p) return std::nullopt;
+    engine::NodeMatcher matcher(server.registry(), names);
+    auto found = engine::find_nearby(server.map(), matcher, *p, radius);
+    if (!found) return std::nullopt;
+    return engine::to_position(*found);
+}
+
+std::optional<Position> find_nearby_node(const Position& pos, int radius, std::string_view name) {
+    return find_nearby_node(pos, radius, std::vector<std::string>{std::string(name)});
+}
+
+std::vector<Position> find_nodes_in_box(const Position& min, const Position& max,
+                                        const std::vector<std::string>& names) {
+    auto& server = engine::active();
+    const NodePos lo{engine::clamp_to_world(std::min(min.x, max.x)), engine::clamp_to_world(std::min(min.y, max.y)),
+                     engine::clamp_to_world(std::min(min.z, max.z))};
+    const NodePos hi{engine::clamp_to_world(std::max(min.x, max.x)), engine::clamp_to_world(std::max(min.y, max.y)),
+                     engine::clamp_to_world(std::max(min.z, max.z))};
+    engine::NodeMatcher matcher(server.registry(), names);
+    std::vector<Position> out;
+    for (const NodePos& p : engine::find_in_box(server.map(), matcher, lo, hi)) out.push_back(engine::to_position(p));
+    return out;
+}
+
+ContentId node_content_id(std::string_view name) { return engine::active().registry().content_id(name); }
+
+std::string content_name(ContentId id) {
+    auto& registry = engine::active().registry();
+    if (id >= registry.content_count()) return {};
+    return registry.content_name(id);
+}
+
+VoxelBuffer open_voxel_buffer() { return {}; }
+
+std::pair<Position, Position> load_region(VoxelBuffer& buffer, const Position& min, const Position& max) {
+    return engine::load_region(engine::active().map(), buffer, min, max);
+}
+
+ContentList get_content_ids(const VoxelBuffer& buffer) {
+    if (buffer.staged && buffer.staged->size() == buffer.content.size()) return *buffer.staged;
+    return buffer.content;
+}
+
+void set_content_ids(VoxelBuffer& buffer, ContentList ids) {
+    if (!buffer.loaded || ids.size() != buffer.content.size()) return;  // a list of another box is refused
+    buffer.staged = std::move(ids);
+}
+
+void commit_region(VoxelBuffer& buffer) { engine::commit_region(engine::active().map(), buffer); }
+
+// Clients are a later concern; committed blocks are already marked changed.
+void refresh_region(VoxelBuffer&) {}
+
+void set_region_light(VoxelBuffer& buffer, RegionLight light) {
+    engine::set_region_light(buffer, light.day, light.night);
+}
+
+void compute_region_light(VoxelBuffer& buffer) { engine::compute_region_light(engine::active().registry(), buffer); }
+
+BoxIndexer make_voxel_area(const Position& min_edge, const Position& max_edge) {
+    const Position lo{std::round(std::min(min_edge.x, max_edge.x)), std::round(std::min(min_edge.y, max_edge.y)),
+                      std::round(std::min(min_edge.z, max_edge.z))};
+    const Position hi{std::round(std::max(min_edge.x, max_edge.x)), std::round(std::max(min_edge.y, max_edge.y)),
+                      std::round(std::max(min_edge.z, max_edge.z))};
+    return {lo, hi};
+}
+
+std::int64_t area_index(const BoxIndexer& area, std::int64_t x, std::int64_t y, std::int64_t z) {
+    return area.index(x, y, z);
+}
+
+bool area_contains(const BoxIndexer& area, double x, double y, double z) { return area.contains(x, y, z); }
+
+// Rule-grown trees and node updates belong to later work; for now they change nothing.
+void grow_lsystem_tree(const Position&, const LsystemTreeDef&) {}
+void update_nodes_around(const Position&) {}
+
+std::int64_t position_hash(const Position& pos) {
+    // 21 bits an axis: distinct for every whole-number position within +-2^20.
+    constexpr std::int64_t offset = std::int64_t{1} << 20, mask = (std::int64_t{1} << 21) - 1;
+    auto part = [&](double v) {
+        const double r = std::floor(v + 0.5);
+        const double clamped = std::clamp(r != r ? 0.0 : r, -double(offset), double(offset - 1));
+        return (static_cast<std::int64_t>(clamped) + offset) & mask;
+    };
+    return part(pos.x) | (part(pos.y) << 21) | (part(pos.z) << 42);
+}
+
+Facing facedir_from_direction(const Vector& dir, bool six_ways) { return engine::facing_from_direction(dir, six_ways); }
+
+Vector direction_from_facedir(Facing facing) { return engine::direction_of_facing(facing); }
+
+Position pos_add(const Position& a, const Position& b) { return a + b; }
+Position pos_subtract(const Position& a, const Position& b) { return a - b; }
+double pos_distance(const Position& a, const Position& b) {
+    const Position d = a - b;
+    return std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+}
+
+} // namespace platform

@@ -1,0 +1,48 @@
+#pragma once
+// Interned node names: a 16-bit id per name and a flat id -> definition table for the hot paths.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <deque>
+#include <vector>
+
+#include "engine/content/string_hash.hpp"
+#include "platform/definitions.hpp"
+#include "platform/world_records.hpp"
+
+namespace engine {
+
+class ContentTable {
+public:
+    // Every id starts out pointing at `fallback`, which must outlive the table.
+    explicit ContentTable(const platform::NodeDef& fallback) : fallback_(&fallback) {}
+
+    // The id of the name, interned on first use; nothing once every id is taken.
+    std::optional<platform::ContentId> intern(std::string_view name);
+    std::optional<platform::ContentId> find(std::string_view name) const;
+
+    // "" for an id that was never given out.
+    const std::string& name(platform::ContentId id) const {
+        return id < names_.size() ? names_[id] : no_name_;
+    }
+    // The fallback for an id that was never given out or has no node definition.
+    const platform::NodeDef& def(platform::ContentId id) const {
+        return id < defs_.size() ? *defs_[id] : *fallback_;
+    }
+    // nullptr = the fallback.
+    void set_def(platform::ContentId id, const platform::NodeDef* def) {
+        if (id < defs_.size()) defs_[id] = def ? def : fallback_;
+    }
+
+    std::size_t size() const { return names_.size(); }
+
+private:
+    const platform::NodeDef* fallback_;
+    std::deque<std::string> names_;  // a deque keeps handed-out names in place
+    std::vector<const platform::NodeDef*> defs_;
+    std::unordered_map<std::string, platform::ContentId, StringHash, std::equal_to<>> ids_;
+    std::string no_name_;
+};
+
+} // namespace engine

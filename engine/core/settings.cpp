@@ -1,0 +1,106 @@
+#include "engine/core/settings.hpp"
+
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+#include "engine/core/server.hpp"
+
+namespace engine {
+
+namespace {
+
+constexpr std::string_view settings_file_name = "frostvale.conf";
+
+std::string_view trimmed(std::string_view text) {
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+    return text;
+}
+
+bool has_blank(std::string_view text) {
+    return text.find_first_of(" \t") != std::string_view::npos;
+}
+
+} // namespace
+
+bool text_is_yes(std::string_view text) {
+    std::string lower;
+    for (const char c : text) lower += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    return lower == "true" || lower == "yes" || lower == "on" || lower == "1";
+}
+
+std::map<std::string, std::string, std::less<>> parse_settings_text(std::string_view text, std::string_view source,
+                                                                    std::vector<std::string>& problems) {
+    std::map<std::string, std::string, std::less<>> values;
+    int line_number = 0;
+    while (!text.empty()) {
+        const std::size_t end = text.find('\n');
+        const std::string_view raw = text.substr(0, end);
+        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+        ++line_number;
+
+        const std::string_view line = trimmed(raw);
+        if (line.empty() || line.front() == '#') continue;
+        const std::size_t equals = line.find('=');
+        const std::string_view key = equals == std::string_view::npos ? line : trimmed(line.substr(0, equals));
+        std::string reason;
+        if (equals == std::string_view::npos) {
+            reason = "no '=' in the line";
+        } else if (key.empty()) {
+            reason = "no key before '='";
+        } else if (has_blank(key)) {
+            reason = "a blank inside the key";
+        }
+        if (!reason.empty()) {
+            problems.push_back(std::string(source) + ":" + std::to_string(line_number) + ": " + reason +
+                               "; line skipped");
+            continue;
+        }
+        values[std::string(key)] = std::string(trimmed(line.substr(equals + 1)));
+    }
+    return values;
+}
+
+Settings::Settings(Server& server) {
+    if (server.config().storage) {
+        const auto path = server.world_dir() / settings_file_name;
+        std::error_code ec;
+        if (std::filesystem::exists(path, ec)) {
+            std::ifstream in;
+            if (!std::filesystem::is_directory(path, ec)) in.open(path, std::ios::binary);
+            if (!in.is_open()) {
+                problems_.push_back(path.string() + ": cannot be read; no settings taken from it");
+            } else {
+                std::ostringstream content;
+                content << in.rdbuf();
+                values_ = parse_settings_text(content.str(), path.string(), problems_);
+            }
+        }
+    }
+    for (const auto& [key, value] : server.config().setting_overrides) {
+        const std::string_view k = trimmed(key);
+        if (k.empty() || has_blank(k)) {
+            problems_.push_back("--set " + key + "=" + value + ": not a setting key; skipped");
+            continue;
+        }
+        values_[std::string(k)] = value;
+    }
+}
+
+std::optional<std::string> Settings::get(std::string_view key) const {
+    const auto it = values_.find(key);
+    if (it == values_.end()) return std::nullopt;
+    return it->second;
+}
+
+std::optional<bool> Settings::get_bool(std::string_view key) const {
+    const auto text = get(key);
+    if (!text || text->empty()) return std::nullopt;
+    return text_is_yes(*text);
+}
+
+void Settings::set(std::string key, std::string value) { values_[std::move(key)] = std::move(value); }
+
+} // namespace engine

@@ -1,0 +1,40 @@
+#include "engine/inventory/inventory_access.hpp"
+
+#include "engine/core/server.hpp"
+#include "engine/inventory/detached_inventories.hpp"
+#include "engine/map/block_pos.hpp"
+#include "engine/map/map.hpp"
+#include "engine/map/node_meta_data.hpp"
+#include "engine/objects/objects.hpp"
+#include "engine/objects/player_record.hpp"
+
+namespace engine {
+
+InventoryLists* resolve_inventory(Server& server, const platform::Inventory& inv, bool create) {
+    using Owner = platform::Inventory::Owner;
+    switch (inv.owner) {
+        case Owner::player: {
+            PlayerRecord* player = server.objects().player_by_name(inv.name);
+            return player ? &player->inventory : nullptr;
+        }
+        case Owner::node: {
+            NodeMetaData* meta = server.map().meta(to_node_pos(inv.pos), create);
+            return meta ? &meta->lists : nullptr;
+        }
+        case Owner::detached: return server.detached().lists(inv.name);
+    }
+    return nullptr;
+}
+
+InventoryList* resolve_list(Server& server, const platform::Inventory& inv, std::string_view list) {
+    InventoryLists* lists = resolve_inventory(server, inv, false);
+    if (!lists) return nullptr;
+    auto it = lists->find(list);
+    return it == lists->end() ? nullptr : &it->second;
+}
+
+void inventory_changed(Server& server, const platform::Inventory& inv) {
+    if (inv.owner == platform::Inventory::Owner::node) server.map().mark_dirty(to_node_pos(inv.pos));
+}
+
+} // namespace engine

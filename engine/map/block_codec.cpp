@@ -1,0 +1,229 @@
+#include "engine/map/block_codec.hpp"
+
+#include <algorithm>
+#include <limits>
+#include <vector>
+
+#include "engine/content/registry.hpp"
+#include "engine/map/byte_stream.hpp"
+
+namespace engine {
+
+namespace {
+
+constexpr std::string_view magic = "FVBK";
+constexpr std::uint8_t format_version = 1;
+constexpr std::size_t checksum_size = 8;
+
+template <class T> void write_runs(ByteWriter& w, const T* values, int n, auto&& write_value) {
+    int i = 0;
+    while (i < n) {
+        int j = i + 1;
+        while (j < n && values[j] == values[i]) ++j;
+        w.varint(static_cast<std::uint64_t>(j - i));
+        write_value(values[i]);
+        i = j;
+    }
+}
+
+// Reads runs until exactly `n` values are filled; false on overrun or a bad value.
+template <class T> bool read_runs(ByteReader& r, T* out, int n, auto&& read_value) {
+    int filled = 0;
+    while (filled < n && r.ok()) {
+        const auto run = static_cast<int>(r.bounded(static_cast<std::uint64_t>(n - filled)));
+        if (run == 0) return false;
+        const T value = read_value();
+        if (!r.ok()) return false;
+        std::fill(out + filled, out + filled + run, value);
+        filled += run;
+    }
+    return r.ok() && filled == n;
+}
+
+void write_stack(ByteWriter& w, const platform::StackValue& s) {
+    w.text(s.name);
+    w.svarint(s.count);
+    w.varint(static_cast<std::uint64_t>(std::max(0, s.wear)));
+    w.text(s.metadata);
+}
+
+bool read_stack(ByteReader& r, platform::StackValue& s) {
+    s.name = r.text();
+    const std::int64_t count = r.svarint();
+    if (count < 0 || count > std::numeric_limits<int>::max()) return false;
+    s.count = static_cast<int>(count);
+    s.wear = static_cast<int>(r.bounded(platform::max_wear));
+    s.metadata = r.text();
+    return r.ok();
+}
+
+void write_meta(ByteWriter& w, const NodeMetaData& m) {
+    w.varint(m.fields.size());
+    for (const auto& [key, value] : m.fields) {
+        w.text(key);
+        w.text(value);
+    }
+    w.varint(m.lists.size());
+    for (const auto& [name, list] : m.lists) {
+        w.text(name);
+        w.varint(list.size());
+        for (const auto& stack : list) write_stack(w, stack);
+    }
+}
+
+bool read_meta(ByteReader& r, NodeMetaData& m) {
+    const auto fields = r.bounded(r.remaining());
+    for (std::uint64_t i = 0; i < fields && r.ok(); ++i) {
+        std::string key = r.text();
+        std::string value = r.text();
+        m.fields[std::move(key)] = std::move(value);
+    }
+    const auto lists = r.bounded(r.remaining());
+    for (std::uint64_t i = 0; i < lists && r.ok(); ++i) {
+        std::string name = r.text();
+        const auto slots = r.bounded(r.remaining());
+        InventoryList list;
+        list.reserve(slots);
+        for (std::uint64_t s = 0; s < slots && r.ok(); ++s) {
+            platform::StackValue stack;
+            if (!read_stack(r, stack)) return false;
+            list.push_back(std::move(stack));
+        }
+        m.lists[std::move(name)] = std::move(list);
+    }
+    return r.ok();
+}
+
+void write_object(ByteWriter& w, const StoredObject& o) {
+    w.text(o.entity_name);
+    for (double v : {o.pos.x, o.pos.y, o.pos.z, o.velocity.x, o.velocity.y, o.velocity.z, o.yaw}) w.f64(v);
+    w.svarint(o.hp);
+    w.text(o.saved_text);
+    w.svarint(o.stored_at);
+}
+
+bool read_object(ByteReader& r, StoredObject& o) {
+    o.entity_name = r.text();
+    o.pos = {r.f64(), r.f64(), r.f64()};
+    o.velocity = {r.f64(), r.f64(), r.f64()};
+    o.yaw = r.f64();
+    const std::int64_t hp = r.svarint();
+    if (hp < std::numeric_limits<int>::min() || hp > std::numeric_limits<int>::max()) return false;
+    o.hp = static_cast<int>(hp);
+    o.saved_text = r.text();
+    o.stored_at = r.svarint();
+    return r.ok();
+}
+
+} // namespace
+
+std::string encode_block(const MapBlock& block, const Registry& registry) {
+    // Local name table: each content id present gets the next small number.
+    platform::ContentId max_id = 0;
+    for (platform::ContentId id : block.content) max_id = std::max(max_id, id);
+    std::vector<std::uint32_t> local(static_cast<std::size_t>(max_id) + 1, 0);  // number + 1; 0 = unseen
+    std::vector<platform::ContentId> names;
+    std::vector<std::uint32_t> runs_of(block_volume);
+    for (int i = 0; i < block_volume; ++i) {
+        const platform::ContentId id = block.content[i];
+        if (local[id] == 0) {
+            names.push_back(id);
+            local[id] = static_cast<std::uint32_t>(names.size());
+        }
+        runs_of[i] = local[id] - 1;
+    }
+
+    ByteWriter w;
+    w.raw(magic);
+    w.u8(format_version);
+    w.varint(names.size());
+    for (platform::ContentId id : names) w.text(registry.content_name(id));
+    write_runs(w, runs_of.data(), block_volume, [&](std::uint32_t v) { w.varint(v); });
+    write_runs(w, block.param1.data(), block_volume, [&](std::uint8_t v) { w.u8(v); });
+    write_runs(w, block.param2.data(), block_volume, [&](std::uint8_t v) { w.u8(v); });
+
+    std::size_t meta_count = 0;
+    for (const auto& [index, m] : block.meta) meta_count += m.empty() ? 0 : 1;
+    w.varint(meta_count);
+    for (const auto& [index, m] : block.meta) {
+        if (m.empty()) continue;
+        w.varint(index);
+        write_meta(w, m);
+    }
+    w.varint(block.timers.size());
+    for (const auto& [index, t] : block.timers) {
+        w.varint(index);
+        w.f64(t.timeout);
+        w.f64(t.elapsed);
+    }
+    w.varint(block.stored_objects.size());
+    for (const auto& o : block.stored_objects) write_object(w, o);
+
+    w.u64(fnv1a64(w.bytes()));
+    return w.take();
+}
+
+bool decode_block_into(std::string_view data, BlockPos pos, Registry& registry, MapBlock& out) {
+    if (data.size() < magic.size() + 1 + checksum_size) return false;
+    const std::string_view body = data.substr(0, data.size() - checksum_size);
+    ByteReader tail(data.substr(body.size()));
+    if (tail.u64() != fnv1a64(body)) return false;
+    if (body.substr(0, magic.size()) != magic) return false;
+
+    ByteReader r(body.substr(magic.size()));
+    if (r.u8() != format_version) return false;
+
+    out.pos = pos;
+    out.meta.clear();
+    out.timers.clear();
+    out.stored_objects.clear();
+    out.dirty = false;
+
+    const auto name_count = r.bounded(block_volume);
+    std::vector<platform::ContentId> ids;
+    ids.reserve(name_count);
+    for (std::uint64_t i = 0; i < name_count && r.ok(); ++i) {
+        const std::string name = r.text();
+        if (name.empty()) return false;
+        ids.push_back(registry.content_id(name));
+    }
+    if (!r.ok() || ids.empty()) return false;
+    if (!read_runs(r, out.content.data(), block_volume, [&] {
+            const auto local = r.bounded(ids.size() - 1);
+            return ids[local];
+        }))
+        return false;
+    if (!read_runs(r, out.param1.data(), block_volume, [&] { return r.u8(); })) return false;
+    if (!read_runs(r, out.param2.data(), block_volume, [&] { return r.u8(); })) return false;
+
+    const auto meta_count = r.bounded(block_volume);
+    for (std::uint64_t i = 0; i < meta_count && r.ok(); ++i) {
+        const auto index = static_cast<std::uint16_t>(r.bounded(block_volume - 1));
+        NodeMetaData m;
+        if (!read_meta(r, m)) return false;
+        out.meta[index] = std::move(m);
+    }
+    const auto timer_count = r.bounded(block_volume);
+    for (std::uint64_t i = 0; i < timer_count && r.ok(); ++i) {
+        const auto index = static_cast<std::uint16_t>(r.bounded(block_volume - 1));
+        NodeTimer t;
+        t.timeout = r.f64();
+        t.elapsed = r.f64();
+        out.timers[index] = t;
+    }
+    const auto object_count = r.bounded(r.remaining());
+    for (std::uint64_t i = 0; i < object_count && r.ok(); ++i) {
+        StoredObject o;
+        if (!read_object(r, o)) return false;
+        out.stored_objects.push_back(std::move(o));
+    }
+    return r.ok() && r.at_end();
+}
+
+std::optional<MapBlock> decode_block(std::string_view data, BlockPos pos, Registry& registry) {
+    std::optional<MapBlock> out(std::in_place);
+    if (!decode_block_into(data, pos, registry, *out)) return std::nullopt;
+    return out;
+}
+
+} // namespace engine

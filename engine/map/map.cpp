@@ -1,0 +1,201 @@
+#include "engine/map/map.hpp"
+
+#include <algorithm>
+#include <string>
+
+#include "engine/core/server.hpp"
+#include "engine/map/block_codec.hpp"
+#include "engine/core/log.hpp"
+#include "engine/storage/world_database.hpp"
+
+namespace engine {
+
+namespace {
+std::string block_text(BlockPos bp) {
+    return "(" + std::to_string(bp.x) + "," + std::to_string(bp.y) + "," + std::to_string(bp.z) + ")";
+}
+
+std::unique_ptr<MapBlock> air_block(BlockPos bp) {
+    auto block = std::make_unique<MapBlock>();  // content{} is all content_air
+    block->pos = bp;
+    return block;
+}
+} // namespace
+
+Map::Map(Server& server) : server_(server) {}
+Map::~Map() = default;
+
+MapBlock* Map::block(BlockPos bp) {
+    if (cached_block_ && cached_pos_ == bp) return cached_block_;
+    auto it = blocks_.find(bp);
+    if (it == blocks_.end()) return nullptr;
+    cached_pos_ = bp;
+    cached_block_ = it->second.get();
+    return cached_block_;
+}
+
+MapBlock& Map::insert_block(BlockPos bp, std::unique_ptr<MapBlock> block) {
+    auto& slot = blocks_[bp];
+    slot = std::move(block);
+    cached_pos_ = bp;
+    cached_block_ = slot.get();
+    return *slot;
+}
+
+void Map::report_unreadable(BlockPos bp) {
+    if (!unreadable_.insert(bp).second) return;
+    server_.database().protect_block(block_key(bp));
+    server_.log().write("error", "map block " + block_text(bp) +
+                               " cannot be read; it is left as stored and will not be written");
+}
+
+MapBlock* Map::load_block(BlockPos bp) {
+    if (MapBlock* loaded = block(bp)) return loaded;
+    if (is_unreadable(bp)) return nullptr;
+    LoadedBlob blob = server_.database().load_block(block_key(bp));
+    if (blob.status == LoadStatus::missing) return nullptr;
+    if (blob.status == LoadStatus::unreadable) {
+        report_unreadable(bp);
+        return nullptr;
+    }
+    auto decoded = std::make_unique<MapBlock>();
+    if (!decode_block_into(blob.data, bp, server_.registry(), *decoded)) {
+        report_unreadable(bp);
+        return nullptr;
+    }
+    decoded->dirty = false;
+    return &insert_block(bp, std::move(decoded));
+}
+
+MapBlock& Map::create_block(BlockPos bp) {
+    MapBlock& block = insert_block(bp, air_block(bp));
+    block.dirty = true;
+    return block;
+}
+
+MapBlock* Map::emerge_block(BlockPos bp) {
+    if (MapBlock* loaded = load_block(bp)) return loaded;
+    if (is_unreadable(bp)) return nullptr;
+    auto fresh = air_block(bp);
+    if (generator_) {
+        generator_(*fresh);
+        fresh->pos = bp;
+    }
+    fresh->dirty = true;
+    return &insert_block(bp, std::move(fresh));
+}
+
+void Map::emerge_area(const NodePos& a, const NodePos& b) {
+    const BlockPos lo = block_containing({std::min(a.x, b.x), std::min(a.y, b.y), std::min(a.z, b.z)});
+    const BlockPos hi = block_containing({std::max(a.x, b.x), std::max(a.y, b.y), std::max(a.z, b.z)});
+    for (int z = lo.z; z <= hi.z; ++z)
+        for (int y = lo.y; y <= hi.y; ++y)
+            for (int x = lo.x; x <= hi.x; ++x) emerge_block({x, y, z});
+}
+
+void Map::set_generator(Generator generator) { generator_ = std::move(generator); }
+
+void Map::unload_block(BlockPos bp) {
+    auto it = blocks_.find(bp);
+    if (it == blocks_.end()) return;
+    if (it->second->dirty && !is_unreadable(bp)) {
+        server_.database().save_blocks({{block_key(bp), encode_block(*it->second, server_.registry())}});
+    }
+    if (cached_block_ == it->second.get()) cached_block_ = nullptr;
+    blocks_.erase(it);
+}
+
+std::vector<BlockPos> Map::loaded_blocks() const {
+    std::vector<BlockPos> out;
+    out.reserve(blocks_.size());
+    for (const auto& [bp, block] : blocks_) out.push_back(bp);
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+std::optional<NodeCell> Map::cell(const NodePos& p) {
+    if (!in_world(p)) return std::nullopt;
+    const MapBlock* b = block_at(p);
+    if (!b) return std::nullopt;
+    const int i = local_index(p);
+    return NodeCell{b->content[i], b->param1[i], b->param2[i]};
+}
+
+platform::ContentId Map::content_at(const NodePos& p) {
+    if (!in_world(p)) return content_ignore;
+    const MapBlock* b = block_at(p);
+    return b ? b->content[local_index(p)] : content_ignore;
+}
+
+bool Map::set_cell(const NodePos& p, const NodeCell& c) {
+    if (!in_world(p)) return false;
+    MapBlock* b = block_at(p);
+    if (!b) return false;
+    const int i = local_index(p);
+    b->content[i] = c.content;
+    b->param1[i] = c.param1;
+    b->param2[i] = c.param2;
+    b->dirty = true;
+    return true;
+}
+
+NodeMetaData* Map::meta(const NodePos& p, bool create) {
+    if (!in_world(p)) return nullptr;
+    MapBlock* b = block_at(p);
+    if (!b) return nullptr;
+    const auto i = static_cast<std::uint16_t>(local_index(p));
+    if (create) return &b->meta[i];
+    auto it = b->meta.find(i);
+    return it == b->meta.end() ? nullptr : &it->second;
+}
+
+void Map::erase_meta(const NodePos& p) {
+    MapBlock* b = block_at(p);
+    if (b && b->meta.erase(static_cast<std::uint16_t>(local_index(p)))) b->dirty = true;
+}
+
+void Map::drop_meta_if_empty(const NodePos& p) {
+    MapBlock* b = block_at(p);
+    if (!b) return;
+    auto it = b->meta.find(static_cast<std::uint16_t>(local_index(p)));
+    if (it != b->meta.end() && it->second.empty()) b->meta.erase(it);
+}
+
+NodeTimer* Map::timer(const NodePos& p) {
+    MapBlock* b = block_at(p);
+    if (!b) return nullptr;
+    auto it = b->timers.find(static_cast<std::uint16_t>(local_index(p)));
+    return it == b->timers.end() ? nullptr : &it->second;
+}
+
+void Map::set_timer(const NodePos& p, const NodeTimer& t) {
+    if (!in_world(p)) return;
+    MapBlock* b = block_at(p);
+    if (!b) return;
+    b->timers[static_cast<std::uint16_t>(local_index(p))] = t;
+    b->dirty = true;
+}
+
+void Map::erase_timer(const NodePos& p) {
+    MapBlock* b = block_at(p);
+    if (b && b->timers.erase(static_cast<std::uint16_t>(local_index(p)))) b->dirty = true;
+}
+
+void Map::mark_dirty(const NodePos& p) {
+    if (MapBlock* b = block_at(p)) b->dirty = true;
+}
+
+std::vector<BlockPos> Map::dirty_blocks() const {
+    std::vector<BlockPos> out;
+    for (const auto& [bp, block] : blocks_)
+        if (block->dirty && !is_unreadable(bp)) out.push_back(bp);
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+void Map::clear_dirty(BlockPos bp) {
+    auto it = blocks_.find(bp);
+    if (it != blocks_.end()) it->second->dirty = false;
+}
+
+} // namespace engine

@@ -1,0 +1,19 @@
+#pragma once
+// The engine's own entity type for items lying in the world.
+#include <string>
+
+#include "platform/definitions.hpp"
+
+namespace engine {
+
+// "__builtin:item"
+const std::string& dropped_item_entity_name();
+
+// Its instances own a platform::DroppedItem; the saved text is the carried ItemString. An
+// item whose stack was taken ("") removes itself on its next step.
+platform::EntityType make_dropped_item_type();
+
+// The dropped item an instance owns, or nullptr when it is not one.
+platform::DroppedItem* dropped_item_of(platform::EntityInstance& instance);
+
+} // namespace engine

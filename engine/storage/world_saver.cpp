@@ -1,0 +1,171 @@
+#include "engine/storage/world_saver.hpp"
+
+#include <charconv>
+#include <cmath>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/content/registry.hpp"
+#include "engine/core/server.hpp"
+#include "engine/core/settings.hpp"
+#include "engine/map/block_codec.hpp"
+#include "engine/map/map.hpp"
+#include "engine/objects/objects.hpp"
+#include "engine/objects/player_codec.hpp"
+#include "engine/objects/player_record.hpp"
+#include "engine/storage/storage_report.hpp"
+#include "engine/storage/world_database.hpp"
+
+namespace engine {
+
+namespace {
+
+const std::string seed_key = "seed";
+const std::string game_time_key = "game_time";
+const std::string time_of_day_key = "time_of_day";
+
+std::string number_text(double value) {
+    char buf[32];
+    const auto end = std::to_chars(buf, buf + sizeof buf, value).ptr;
+    return std::string(buf, end);
+}
+
+template <class T> std::optional<T> parse_whole(std::string_view text) {
+    T value{};
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return value;
+}
+
+std::optional<double> parse_number(std::string_view text) {
+    double value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) return std::nullopt;
+    return value;
+}
+
+// A stored value read through `parse`; text that does not parse is reported and kept as stored.
+template <class Parse>
+auto parse_stored(Server& server, WorldDatabase& db, const std::string& key, const std::optional<std::string>& text,
+                  Parse parse) -> decltype(parse(std::string_view())) {
+    if (!text) return std::nullopt;
+    if (auto value = parse(*text)) return value;
+    report_storage_problem(server, "the world value \"" + key + "\" is unreadable (\"" + *text +
+                                       "\"); it is kept as stored and the default is used");
+    db.protect_value(key);
+    return std::nullopt;
+}
+
+std::uint64_t new_world_seed(Server& server) {
+    if (const auto fixed = server.settings().get("fixed_map_seed"); fixed && !fixed->empty())
+        return seed_from_text(*fixed);
+    std::random_device device;
+    return (static_cast<std::uint64_t>(device()) << 32) ^ device();
+}
+
+void write_world_state(WorldDatabase& db, const WorldState& state) {
+    db.write_value(seed_key, std::to_string(state.seed));
+    db.write_value(game_time_key, number_text(state.game_time));
+    db.write_value(time_of_day_key, number_text(state.time_of_day));
+}
+
+// The changed blocks, encoded. Blocks the map could not read are never written.
+struct ChangedBlocks {
+    std::vector<BlockPos> positions;
+    std::vector<std::pair<std::int64_t, std::string>> rows;
+};
+
+ChangedBlocks collect_changed_blocks(Server& server) {
+    Map& map = server.map();
+    ChangedBlocks changed;
+    for (const BlockPos& pos : map.dirty_blocks()) {
+        if (map.is_unreadable(pos)) continue;
+        const MapBlock* block = map.block(pos);
+        if (!block) continue;
+        changed.rows.emplace_back(block_key(pos), encode_block(*block, server.registry()));
+        changed.positions.push_back(pos);
+    }
+    return changed;
+}
+
+// The map forgets the changes only once they are stored.
+void mark_stored(Server& server, const ChangedBlocks& changed) {
+    for (const BlockPos& pos : changed.positions) server.map().clear_dirty(pos);
+}
+
+} // namespace
+
+std::uint64_t seed_from_text(std::string_view text) {
+    if (const auto whole = parse_whole<std::uint64_t>(text)) return *whole;
+    if (const auto negative = parse_whole<std::int64_t>(text)) return static_cast<std::uint64_t>(*negative);
+    std::uint64_t hash = 14695981039346656037ull;  // FNV-1a: the same seed on every platform
+    for (const unsigned char c : text) {
+        hash ^= c;
+        hash *= 1099511628211ull;
+    }
+    return hash;
+}
+
+void load_world_state(Server& server) {
+    WorldDatabase& db = server.database();
+    WorldState& state = server.world_state();
+    const auto seed_text = db.read_value(seed_key);
+    if (const auto seed = parse_stored(server, db, seed_key, seed_text, parse_whole<std::uint64_t>)) {
+        state.seed = *seed;
+    } else {
+        state.seed = new_world_seed(server);
+        if (!seed_text) db.write_value(seed_key, std::to_string(state.seed));  // a new world
+    }
+    const auto not_negative = [](std::string_view text) -> std::optional<double> {
+        const auto v = parse_number(text);
+        return v && *v >= 0 ? v : std::nullopt;
+    };
+    const auto in_day = [](std::string_view text) -> std::optional<double> {
+        const auto v = parse_number(text);
+        return v && *v >= 0 && *v < 1 ? v : std::nullopt;
+    };
+    if (const auto t = parse_stored(server, db, game_time_key, db.read_value(game_time_key), not_negative))
+        state.game_time = *t;
+    if (const auto t = parse_stored(server, db, time_of_day_key, db.read_value(time_of_day_key), in_day))
+        state.time_of_day = *t;
+}
+
+void save_world(Server& server) {
+    WorldDatabase& db = server.database();
+    if (!db.usable()) return;
+    const ChangedBlocks changed = collect_changed_blocks(server);
+    WorldDatabase::Batch batch(db);
+    if (!batch.active()) {
+        report_storage_problem(server, "the world could not be saved; the stored world is as it was before");
+        return;
+    }
+    if (!changed.rows.empty()) db.save_blocks(changed.rows);
+    for (const PlayerRecord* player : server.objects().players())
+        db.save_player(player->name, encode_player(*player));
+    write_world_state(db, server.world_state());
+    if (batch.commit())
+        mark_stored(server, changed);
+    else
+        report_storage_problem(server, "the world could not be saved; the stored world is as it was before");
+}
+
+void save_changed_blocks(Server& server) {
+    if (!server.database().usable()) return;
+    const ChangedBlocks changed = collect_changed_blocks(server);
+    if (!changed.rows.empty() && server.database().save_blocks(changed.rows)) mark_stored(server, changed);
+}
+
+bool load_player(Server& server, PlayerRecord& player) {
+    WorldDatabase& db = server.database();
+    const LoadedBlob stored = db.load_player(player.name);
+    if (stored.status == LoadStatus::missing) return false;
+    if (stored.status == LoadStatus::ok && decode_player(stored.data, player)) return true;
+    report_storage_problem(server, "the stored player \"" + player.name +
+                                       "\" is unreadable; the player starts afresh and the stored data is kept");
+    db.protect_player(player.name);
+    return false;
+}
+
+} // namespace engine

@@ -1,0 +1,29 @@
+#pragma once
+// Moving the world between the running server and its database.
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+namespace engine {
+
+class Server;
+struct PlayerRecord;
+
+// Reads the seed, game time and time of day. A new world gets its seed from the setting
+// `fixed_map_seed`, else a random one, and stores it at once.
+void load_world_state(Server& server);
+
+// Writes every changed block, every known player and the world's clock in one transaction.
+void save_world(Server& server);
+
+// The periodic write of the blocks changed since the last save, in one transaction.
+void save_changed_blocks(Server& server);
+
+// Fills the record of `player.name` from the database; false for a player not stored or
+// stored unreadably (reported; that row is then never written over).
+bool load_player(Server& server, PlayerRecord& player);
+
+// The seed a `fixed_map_seed` text names: a whole number as itself, other text hashed.
+std::uint64_t seed_from_text(std::string_view text);
+
+} // namespace engine

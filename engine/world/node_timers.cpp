@@ -1,0 +1,7 @@
+#include "engine/world/world_step.hpp"
+
+namespace engine {
+
+void run_node_timers(Server&, double) {}
+
+} // namespace engine

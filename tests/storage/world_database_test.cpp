@@ -1,0 +1,165 @@
+#include "engine/storage/world_database.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+
+#include "tests/storage/sqlite_file.hpp"
+#include "tests/support/test_server.hpp"
+
+using engine::LoadStatus;
+using engine::WorldDatabase;
+using frostvale_test::SqliteFile;
+using frostvale_test::TestServer;
+
+namespace {
+
+std::filesystem::path map_file(const TestServer& t) { return t.dir() / "map.sqlite"; }
+
+} // namespace
+
+TEST(WorldDatabase, StoredRowsSurviveRestart) {
+    TestServer t;
+    const std::string bytes("\0\x01\xff block", 9);
+    {
+        WorldDatabase& db = t.server().database();
+        ASSERT_TRUE(db.usable());
+        ASSERT_TRUE(db.save_blocks({{5, bytes}, {9, "first"}}));
+        ASSERT_TRUE(db.save_blocks({{9, "second"}}));
+        ASSERT_TRUE(db.save_player("Ann", bytes));
+        ASSERT_TRUE(db.write_value("key", "value"));
+    }
+    t.restart();
+    WorldDatabase& db = t.server().database();
+    ASSERT_TRUE(db.usable());
+
+    const auto block = db.load_block(5);
+    EXPECT_EQ(block.status, LoadStatus::ok);
+    EXPECT_EQ(block.data, bytes);
+    EXPECT_EQ(db.load_block(9).data, "second");
+    EXPECT_EQ(db.load_player("Ann").data, bytes);
+    EXPECT_EQ(db.read_value("key"), "value");
+
+    EXPECT_EQ(db.load_block(6).status, LoadStatus::missing);
+    EXPECT_EQ(db.load_player("Bob").status, LoadStatus::missing);
+    EXPECT_EQ(db.read_value("other"), std::nullopt);
+
+    auto keys = db.stored_block_keys();
+    std::sort(keys.begin(), keys.end());
+    EXPECT_EQ(keys, (std::vector<std::int64_t>{5, 9}));
+}
+
+TEST(WorldDatabase, EmptyRowsAreUnreadableAndNeverOverwritten) {
+    TestServer t;
+    ASSERT_TRUE(t.server().database().save_blocks({{1, "a"}, {2, "b"}}));
+    ASSERT_TRUE(t.server().database().save_player("Ann", "p"));
+    t.restart();
+    {
+        SqliteFile file(map_file(t));
+        file.run("UPDATE blocks SET data = x'' WHERE pos = 1");
+        file.run("UPDATE blocks SET data = NULL WHERE pos = 2");
+        file.run("UPDATE players SET data = NULL WHERE name = 'Ann'");
+    }
+    WorldDatabase& db = t.server().database();
+    for (const std::int64_t key : {1, 2}) {
+        EXPECT_EQ(db.load_block(key).status, LoadStatus::unreadable) << key;
+        EXPECT_TRUE(db.save_blocks({{key, "replacement"}, {3, "c"}}));  // the rest of the batch is written
+    }
+    EXPECT_EQ(db.load_block(3).data, "c");
+    EXPECT_EQ(db.load_player("Ann").status, LoadStatus::unreadable);
+    EXPECT_FALSE(db.save_player("Ann", "replacement"));
+
+    SqliteFile file(map_file(t));
+    EXPECT_EQ(file.block_data(1), "");
+    EXPECT_EQ(file.block_data(2), "");  // NULL reads back as no bytes
+}
+
+TEST(WorldDatabase, UncommittedBatchWritesNothing) {
+    TestServer t;
+    WorldDatabase& db = t.server().database();
+    {
+        WorldDatabase::Batch outer(db);
+        ASSERT_TRUE(db.save_blocks({{1, "a"}}));  // joins the outer batch
+        ASSERT_TRUE(db.write_value("key", "value"));
+    }
+    EXPECT_EQ(db.load_block(1).status, LoadStatus::missing);
+    EXPECT_EQ(db.read_value("key"), std::nullopt);
+
+    WorldDatabase::Batch batch(db);
+    db.save_blocks({{1, "a"}});
+    EXPECT_TRUE(batch.commit());
+    EXPECT_EQ(db.load_block(1).data, "a");
+}
+
+TEST(WorldDatabase, SchemaVersionIsNotAWorldValue) {
+    TestServer t;
+    EXPECT_FALSE(t.server().database().write_value(std::string(WorldDatabase::schema_version_key), "99"));
+    t.restart();
+    EXPECT_TRUE(t.server().database().usable());
+}
+
+// A map.sqlite the engine cannot take as its own: the world runs without storage and
+// the file keeps every byte through saves and restarts.
+TEST(WorldDatabase, ForeignFilesAreLeftUntouched) {
+    using Setup = std::function<void(const std::filesystem::path&)>;
+    const auto with_sql = [](std::string sql) {
+        return Setup([sql](const std::filesystem::path& f) { SqliteFile(f).run(sql); });
+    };
+    const auto with_bytes = [](std::string bytes) {
+        return Setup([bytes](const std::filesystem::path& f) { frostvale_test::write_file(f, bytes); });
+    };
+    const std::string sqlite_magic("SQLite format 3\0", 16);
+    const std::string our_tables =
+        "CREATE TABLE blocks (pos INTEGER PRIMARY KEY, data BLOB);"
+        "CREATE TABLE players (name TEXT PRIMARY KEY, data BLOB);"
+        "CREATE TABLE world (key TEXT PRIMARY KEY, value TEXT);";
+    const struct {
+        const char* what;
+        Setup setup;
+    } cases[] = {
+        {"text", with_bytes("not a database\n")},
+        {"shorter than a header", with_bytes("SQLite")},
+        {"header over garbage", with_bytes(sqlite_magic + std::string(4080, '\x5a'))},
+        {"another program's tables", with_sql("CREATE TABLE notes (id INTEGER, body TEXT); INSERT INTO notes VALUES (1, 'x');")},
+        {"newer schema", with_sql(our_tables + "INSERT INTO world VALUES ('schema_version', '99');")},
+        {"no schema version", with_sql(our_tables + "INSERT INTO blocks VALUES (1, x'00');")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto dir = frostvale_test::fresh_world_dir();
+        const auto file = dir / "map.sqlite";
+        c.setup(file);
+        const std::string before = frostvale_test::file_bytes(file);
+        {
+            TestServer t({}, dir);
+            WorldDatabase& db = t.server().database();
+            EXPECT_FALSE(db.usable());
+            EXPECT_EQ(db.load_block(1).status, LoadStatus::missing);
+            EXPECT_FALSE(db.save_blocks({{1, "a"}}));
+            EXPECT_FALSE(db.write_value("key", "value"));
+            t.restart();
+            EXPECT_FALSE(t.server().database().usable());
+            t.server().save();
+            t.keep_dir();
+        }
+        EXPECT_EQ(frostvale_test::file_bytes(file), before);
+        EXPECT_FALSE(std::filesystem::exists(dir / "map.sqlite-wal"));
+        EXPECT_FALSE(std::filesystem::exists(dir / "map.sqlite-journal"));
+        std::filesystem::remove_all(dir);
+    }
+}
+
+TEST(WorldDatabase, DisabledStorageKeepsNoFile) {
+    const auto dir = frostvale_test::fresh_world_dir();
+    {
+        engine::ServerConfig config;
+        config.world_dir = dir;
+        config.storage = false;
+        engine::Server server(std::move(config));
+        EXPECT_FALSE(server.database().usable());
+        server.save();
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir / "map.sqlite"));
+    std::filesystem::remove_all(dir);
+}
