@@ -9,6 +9,7 @@
 
 #include "engine/core/server.hpp"
 #include "engine/map/map.hpp"
+#include "engine/map/voxel_region.hpp"
 #include "platform/content_registry.hpp"
 #include "platform/voxel_world.hpp"
 
@@ -65,26 +66,29 @@ void BM_BufferLoadFillCommit(benchmark::State& state) {
 }
 BENCHMARK(BM_BufferLoadFillCommit)->Unit(benchmark::kMillisecond);
 
-// The commit alone, each time changing every node.
-void BM_BufferCommit(benchmark::State& state) {
+// The commit alone, each time changing every node: the platform call, with whatever the
+// engine does after writing (light), and the map's own bulk write.
+template <bool map_only> void BM_BufferCommit(benchmark::State& state) {
     world();
     const platform::ContentId ids[2] = {platform::node_content_id("bench:stone"),
                                         platform::node_content_id("bench:cobble")};
     int turn = 0;
+    platform::VoxelBuffer buffer;  // freed outside the timed part
     for (auto _ : state) {
         state.PauseTiming();
-        platform::VoxelBuffer buffer;
         platform::load_region(buffer, box_min, box_max);
         auto list = platform::get_content_ids(buffer);
         std::fill(list.raw().begin(), list.raw().end(), ids[turn ^= 1]);
         platform::set_content_ids(buffer, std::move(list));
         state.ResumeTiming();
-        platform::commit_region(buffer);
+        if constexpr (map_only) engine::commit_region(world().server->map(), buffer);
+        else platform::commit_region(buffer);
         benchmark::ClobberMemory();
     }
     per_node(state);
 }
-BENCHMARK(BM_BufferCommit)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BufferCommit<false>)->Name("BM_BufferCommit")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BufferCommit<true>)->Name("BM_MapCommit")->Unit(benchmark::kMillisecond);
 
 void BM_BufferLoad(benchmark::State& state) {
     world();

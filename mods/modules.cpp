@@ -1,6 +1,9 @@
 #include "mods/modules.hpp"
 
 #include "mods/default/default.hpp"
+#include "mods/flowers/flowers.hpp"
+#include "mods/mesemoney/mesemoney.hpp"
+#include "mods/stairs/stairs.hpp"
 
 namespace mods {
 
@@ -11,6 +14,9 @@ std::filesystem::path module_path(const char* name) { return std::filesystem::pa
 std::vector<engine::ModuleEntry> game_modules() {
     return {
         {"default", module_path("default"), load_default},
+        {"stairs", module_path("stairs"), load_stairs},
+        {"flowers", module_path("flowers"), load_flowers},
+        {"mesemoney", module_path("mesemoney"), load_mesemoney},
     };
 }
 

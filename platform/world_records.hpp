@@ -56,10 +56,28 @@ struct NoiseParams {
     double persistence = 0.6;
 };
 
-// Handles to engine-side noise and random generators.
-struct Noise2D { int id = 0; };
-struct NoiseMap { int id = 0; };
-struct RandomSource { int id = 0; };
+// Noise over the plane (perlin_noise): its parameters and the world seed it belongs to.
+// An unusable noise (parameters that describe none) reads 0 everywhere.
+struct Noise2D {
+    NoiseParams params;
+    std::uint64_t world_seed = 0;
+    bool usable = false;
+};
+
+// Bulk noise over a box (perlin_noise_map); an unusable map gives empty lists.
+struct NoiseMap {
+    NoiseParams params;
+    int size_x = 0, size_y = 0, size_z = 0;
+    std::uint64_t world_seed = 0;
+    bool usable = false;
+};
+
+// A seeded random sequence carried by value: the generator's whole state. A copy draws
+// the same numbers as the original from the point where it was copied.
+struct RandomSource {
+    std::uint64_t state = 0;
+    std::uint64_t increment = 1;
+};
 
 using ContentId = std::uint16_t;
 
@@ -107,6 +125,7 @@ struct VoxelBuffer {
     std::vector<std::uint8_t> param2;
     std::optional<ContentList> staged;  // set_content_ids
     bool loaded = false;
+    bool light_changed = false;  // param1 was set or computed; commit_region writes it back
 };
 
 struct RegionLight {

@@ -1,1 +1,49 @@
-int main() { return 0; }
+// The frostvale program: opens (or creates) a world, loads the game and runs the console on
+// standard input or a script, shutting the server down cleanly at the end.
+#include <exception>
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "apps/frostvale/console.hpp"
+#include "apps/frostvale/program_options.hpp"
+#include "engine/core/log.hpp"
+#include "engine/core/server.hpp"
+#include "mods/modules.hpp"
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    const auto options = console::parse_program_options(args);
+    if (!options) {
+        std::cerr << "frostvale: " << options.error() << '\n' << console::usage_text << '\n';
+        return 2;
+    }
+
+    // The script is opened before the world, so that a wrong path leaves no trace.
+    std::ifstream script;
+    if (options->script) {
+        script.open(*options->script);
+        if (!script) {
+            std::cerr << "frostvale: cannot read the script " << options->script->string() << '\n';
+            return 2;
+        }
+    }
+
+    try {
+        engine::ServerConfig config;
+        config.world_dir = options->world_dir;
+        config.setting_overrides = options->settings;
+        config.modules = mods::game_modules();
+        engine::Server server(std::move(config));
+        engine::ServerScope scope(server);
+        console::Console console(server, std::cout);
+        server.log().remove_sink(engine::Log::stderr_sink);
+        server.load_modules();
+        std::istream& in = options->script ? static_cast<std::istream&>(script) : std::cin;
+        return console::run_console(console, in, options->strict);
+    } catch (const std::exception& e) {
+        std::cerr << "frostvale: cannot run the world in " << options->world_dir.string() << ": " << e.what() << '\n';
+        return 1;
+    }
+}

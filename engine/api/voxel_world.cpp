@@ -7,10 +7,13 @@
 #include "engine/content/content_ids.hpp"
 #include "engine/content/registry.hpp"
 #include "engine/core/server.hpp"
+#include "engine/light/light.hpp"
 #include "engine/map/facing.hpp"
 #include "engine/map/map.hpp"
 #include "engine/map/node_search.hpp"
 #include "engine/map/voxel_region.hpp"
+#include "engine/world/node_updates.hpp"
+#include "engine/rules/digging.hpp"
 
 namespace platform {
 
@@ -34,7 +37,7 @@ void replace_node(const NodePos& p, const NodeRecord& node, bool run_created) {
     auto& map = server.map();
     auto& registry = server.registry();
     MapBlock* block = map.block_at(p);
-    if (!block) return;
+    if (!block || node.name.empty()) return;
     const ContentId new_id = registry.content_id(node.name);
     if (new_id == engine::content_ignore) return;  // "ignore" means unloaded space; never stored
     const int i = engine::local_index(p);
@@ -54,13 +57,17 @@ void replace_node(const NodePos& p, const NodeRecord& node, bool run_created) {
         }
     }
 
+    const ContentId old_id = block->content[i];
+    const std::uint8_t old_param1 = block->param1[i];
     block->content[i] = new_id;
+    ++block->content_version;
     block->param1[i] = node.param1;
     block->param2[i] = node.param2;
     const auto index = static_cast<std::uint16_t>(i);
     if (!block->meta.empty()) block->meta.erase(index);
     if (!block->timers.empty()) block->timers.erase(index);
     block->dirty = true;
+    engine::light_node_written(server, p, old_id, old_param1);
 
     if (on_removed) on_removed(at, old_record);
     if (run_created) {
@@ -95,7 +102,7 @@ void write_node(const Position& pos, const NodeRecord& node) {
 void swap_node_keep_meta(const Position& pos, const NodeRecord& node) {
     auto& server = engine::active();
     auto p = engine::world_node_pos(pos);
-    if (!p) return;
+    if (!p || node.name.empty() || !server.map().is_loaded(*p)) return;
     const ContentId id = server.registry().content_id(node.name);
     if (id == engine::content_ignore) return;
     server.map().set_cell(*p, {id, node.param1, node.param2});
@@ -105,27 +112,12 @@ void clear_node(const Position& pos) {
     if (auto p = engine::world_node_pos(pos)) replace_node(*p, NodeRecord{"air", 0, 0}, false);
 }
 
-// Until the standard dig exists: the type's own dig, else the node is cleared.
-void dig_node_as_world(const Position& pos) {
-    auto& server = engine::active();
-    auto p = engine::world_node_pos(pos);
-    if (!p) return;
-    auto cell = server.map().cell(*p);
-    if (!cell || cell->content == engine::content_air) return;
-    const NodeDef& def = server.registry().node_def(cell->content);
-    if (auto on_dig = def.on_dig) {
-        on_dig(engine::to_position(*p), NodeRecord{server.registry().content_name(cell->content), cell->param1, cell->param2},
-               ObjectHandle{});
-        return;
-    }
-    clear_node(pos);
-}
+void dig_node_as_world(const Position& pos) { engine::dig_as_world(engine::active(), pos); }
 
-// Until the lighting engine exists: full light wherever the map is loaded.
-std::optional<LightLevel> node_light(const Position& pos, std::optional<TimeOfDay>) {
+std::optional<LightLevel> node_light(const Position& pos, std::optional<TimeOfDay> time_of_day) {
     auto p = engine::world_node_pos(pos);
-    if (!p || !engine::active().map().is_loaded(*p)) return std::nullopt;
-    return LightLevel{15};
+    if (!p) return std::nullopt;
+    return engine::node_light(engine::active(), *p, time_of_day);
 }
 
 // A level of 0 stands for the type's initial level: nodes made through bulk writes or
@@ -203,16 +195,20 @@ void set_content_ids(VoxelBuffer& buffer, ContentList ids) {
     buffer.staged = std::move(ids);
 }
 
-void commit_region(VoxelBuffer& buffer) { engine::commit_region(engine::active().map(), buffer); }
+void commit_region(VoxelBuffer& buffer) { engine::commit_region_lit(engine::active(), buffer); }
 
 // Clients are a later concern; committed blocks are already marked changed.
 void refresh_region(VoxelBuffer&) {}
 
+// commit_region writes a buffer's param1 back only when light_changed is set.
 void set_region_light(VoxelBuffer& buffer, RegionLight light) {
     engine::set_region_light(buffer, light.day, light.night);
+    buffer.light_changed = buffer.loaded;
 }
 
-void compute_region_light(VoxelBuffer& buffer) { engine::compute_region_light(engine::active().registry(), buffer); }
+void compute_region_light(VoxelBuffer& buffer) {
+    engine::compute_buffer_light(engine::active(), buffer);
+}
 
 BoxIndexer make_voxel_area(const Position& min_edge, const Position& max_edge) {
     const Position lo{std::round(std::min(min_edge.x, max_edge.x)), std::round(std::min(min_edge.y, max_edge.y)),
@@ -228,9 +224,12 @@ std::int64_t area_index(const BoxIndexer& area, std::int64_t x, std::int64_t y, 
 
 bool area_contains(const BoxIndexer& area, double x, double y, double z) { return area.contains(x, y, z); }
 
-// Rule-grown trees and node updates belong to later work; for now they change nothing.
+// Rule-grown trees belong to later work; for now they change nothing.
 void grow_lsystem_tree(const Position&, const LsystemTreeDef&) {}
-void update_nodes_around(const Position&) {}
+
+void update_nodes_around(const Position& pos) {
+    if (auto p = engine::world_node_pos(pos)) engine::update_nodes_around(engine::active(), *p);
+}
 
 std::int64_t position_hash(const Position& pos) {
     // 21 bits an axis: distinct for every whole-number position within +-2^20.

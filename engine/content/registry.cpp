@@ -59,6 +59,7 @@ bool Registry::store_item(std::string_view op, std::string_view given, std::uniq
     auto [it, inserted] = items_.try_emplace(std::string(name));
     if (!inserted) retired_items_.push_back(std::move(it->second));
     it->second = std::move(def);
+    ++revision_;
     refresh_content(name);
     refresh_aliased_content();
     return true;
@@ -99,6 +100,7 @@ bool Registry::amend_stored(std::string_view op, platform::ItemDef* def, std::st
     const auto stored_name = def->name;
     const auto kind = def->item_kind;
     if (edit) edit(*def);
+    ++revision_;
     def->item_kind = kind;
     settle_defaults(*def, stored_name);
     return true;
@@ -164,6 +166,7 @@ bool Registry::define_alias(std::string_view old_given, std::string_view new_giv
     if (is_builtin_node(old_name))
         return refuse("define_alias", "\"" + std::string(old_name) + "\" is the engine's own node");
     aliases_.insert_or_assign(std::string(old_name), std::string(new_name));
+    ++revision_;
     if (auto id = content_.find(old_name);
         id && std::find(aliased_ids_.begin(), aliased_ids_.end(), *id) == aliased_ids_.end())
         aliased_ids_.push_back(*id);

@@ -2,6 +2,7 @@
 // The content registry: item, node and entity definitions, aliases, content ids, and the rules the
 // game registers (ores, periodic node actions, craft recipes, privileges, chat commands).
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -60,6 +61,8 @@ public:
     const platform::NodeDef& node_def(platform::ContentId id) const { return content_.def(id); }
     std::size_t content_count() const { return content_.size(); }
     bool in_group(platform::ContentId id, std::string_view group) const;  // node group rating > 0
+    // Bumped by every definition, alias and amendment, so derived tables know to rebuild.
+    std::uint64_t revision() const { return revision_; }
 
     // Lookups by name, aliases resolved; nullptr when not defined.
     const platform::NodeDef* node(std::string_view name) const;  // nullptr when not a defined node
@@ -103,6 +106,7 @@ private:
     // Ids of names that were interned before an alias of that name was defined.
     std::vector<platform::ContentId> aliased_ids_;
     std::vector<platform::PeriodicNodeAction> periodic_actions_;
+    std::uint64_t revision_ = 0;
     std::vector<platform::OreDef> ores_;
     std::vector<platform::CraftRecipe> craft_recipes_;
     std::map<std::string, platform::PrivilegeDef, std::less<>> privileges_;

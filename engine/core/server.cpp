@@ -1,15 +1,21 @@
 #include "engine/core/server.hpp"
 
 #include <cassert>
+#include <charconv>
+#include <cmath>
 
+#include "engine/client/client_events.hpp"
 #include "engine/content/registry.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/settings.hpp"
 #include "engine/inventory/detached_inventories.hpp"
 #include "engine/map/map.hpp"
+#include "engine/mapgen/chunk_generator.hpp"
 #include "engine/objects/objects.hpp"
 #include "engine/storage/world_database.hpp"
 #include "engine/storage/world_saver.hpp"
+#include "engine/util/serialized_table.hpp"
+#include "engine/world/active_area.hpp"
 #include "engine/world/world_step.hpp"
 
 #include <exception>
@@ -18,6 +24,41 @@ namespace engine {
 
 namespace {
 Server* active_server = nullptr;
+
+constexpr double seconds_per_day = 86400;
+// A sum of step lengths falls a little short of the decimal delay it should reach.
+constexpr double clock_tolerance = 1e-9;
+
+// A finite number from the setting, at least `minimum` (and above it unless `minimum_allowed`);
+// anything else is reported and the fallback used.
+double number_setting(Server& server, std::string_view key, double fallback, double minimum, bool minimum_allowed) {
+    const auto text = server.settings().get(key);
+    const auto first = text ? text->find_first_not_of(" \t") : std::string::npos;
+    if (first == std::string::npos) return fallback;
+    const auto last = text->find_last_not_of(" \t");
+    double value = 0;
+    const char* end = text->data() + last + 1;
+    const auto [stop, ec] = std::from_chars(text->data() + first, end, value);
+    const bool in_range = value > minimum || (minimum_allowed && value == minimum);
+    if (ec == std::errc() && stop == end && std::isfinite(value) && in_range) return value;
+    server.log().write("error", "setting " + std::string(key) + " = \"" + *text + "\" is not usable; " +
+                                    number_text(fallback) + " is used");
+    return fallback;
+}
+
+// Runs every handler of the list, each guarded: one failing handler does not stop the others.
+template <class List, class... Args> void run_guarded(Server& server, const char* what, const List& list,
+                                                      const Args&... args) {
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const auto handler = list[i];  // a copy: handlers added meanwhile may move the list
+        server.guarded(what, [&] { handler(args...); });
+    }
+}
+} // namespace
+
+double wrap_time_of_day(double time) {
+    const double wrapped = time - std::floor(time);
+    return wrapped < 1 ? wrapped : 0;
 }
 
 Server& active() {
@@ -39,6 +80,12 @@ Server::Server(ServerConfig config) : config_(std::move(config)) {
     objects_ = std::make_unique<Objects>(*this);
     detached_ = std::make_unique<DetachedInventories>(*this);
     database_ = std::make_unique<WorldDatabase>(*this, config_.world_dir / "map.sqlite", config_.storage);
+    client_events_ = std::make_unique<ClientEvents>();
+    chunk_generator_ = std::make_unique<mapgen::ChunkGenerator>(*this);
+    active_area_ = std::make_unique<ActiveArea>(*this);
+    step_length_ = number_setting(*this, "dedicated_server_step", step_length_, 0, false);
+    time_speed_ = number_setting(*this, "time_speed", time_speed_, 0, true);
+    protection_test_ = [](const platform::Position&, std::string_view) { return false; };
     load_world_state(*this);
 }
 
@@ -68,26 +115,25 @@ bool Server::guarded(const char* what, const std::function<void()>& fn) {
 }
 
 void Server::step(double dtime) {
-    if (shut_down_) return;
+    if (shut_down_ || !(dtime > 0) || !std::isfinite(dtime)) return;
     ServerScope scope(*this);
     uptime_ += dtime;
     world_state_.game_time += dtime;
-    scheduler_.run_due(uptime_, [&](const std::function<void()>& fn) { guarded("deferred call", fn); });
+    world_state_.time_of_day = wrap_time_of_day(world_state_.time_of_day + dtime * time_speed_ / seconds_per_day);
+    scheduler_.run_due(uptime_ + clock_tolerance,
+                       [&](const std::function<void()>& fn) { guarded("deferred call", fn); });
     update_active_area(*this);
     run_node_timers(*this, dtime);
     run_periodic_actions(*this, dtime);
     step_objects(*this, dtime);
     step_players(*this, dtime);
-    hooks_.server_step.run_all(dtime);
+    run_guarded(*this, "server step handler", hooks_.server_step, dtime);
 }
 
 void Server::shutdown() {
     if (shut_down_) return;
     ServerScope scope(*this);
-    for (std::size_t i = 0; i < hooks_.shutdown.size(); ++i) {
-        auto fn = hooks_.shutdown[i];
-        guarded("shutdown handler", fn);
-    }
+    run_guarded(*this, "shutdown handler", hooks_.shutdown);
     scheduler_.clear();
     save();
     shut_down_ = true;

@@ -14,6 +14,7 @@
 
 #include "engine/core/hooks.hpp"
 #include "engine/core/scheduler.hpp"
+#include "platform/protection.hpp"
 
 namespace engine {
 
@@ -24,6 +25,11 @@ class Map;
 class Objects;
 class DetachedInventories;
 class WorldDatabase;
+class ClientEvents;
+class ActiveArea;
+namespace mapgen {
+class ChunkGenerator;
+}
 
 // One module of the game: its name, the directory of its files and its entry.
 struct ModuleEntry {
@@ -60,6 +66,11 @@ public:
     Objects& objects() { return *objects_; }
     DetachedInventories& detached() { return *detached_; }
     WorldDatabase& database() { return *database_; }
+    // Observers of what players are shown (chat lines, forms).
+    ClientEvents& client_events() { return *client_events_; }
+    // The map generator (the map's source of new blocks) and the loading around players.
+    mapgen::ChunkGenerator& chunk_generator() { return *chunk_generator_; }
+    ActiveArea& active_area() { return *active_area_; }
 
     WorldState& world_state() { return world_state_; }
     Hooks& hooks() { return hooks_; }
@@ -75,6 +86,8 @@ public:
     void step(double dtime);
     // The step length (setting dedicated_server_step, default 0.1 s).
     double step_length() const { return step_length_; }
+    // Game days per real day (setting time_speed, default 72: a day lasts 20 minutes).
+    double time_speed() const { return time_speed_; }
     // Runs the shutdown handlers, drops pending deferred calls and saves. Safe to call twice.
     void shutdown();
     bool is_shut_down() const { return shut_down_; }
@@ -85,6 +98,13 @@ public:
     // Runs one game callback; an exception stops that action only and is logged at level
     // "error" with what was running. Answers false when the callback failed.
     bool guarded(const char* what, const std::function<void()>& fn);
+
+    // The protection test in place; the engine's own answers false everywhere.
+    const platform::ProtectionTest& protection_test() const { return protection_test_; }
+    void set_protection_test(platform::ProtectionTest test) { protection_test_ = std::move(test); }
+
+    // A new handle for a sound played.
+    int next_sound_handle() { return ++last_sound_handle_; }
 
     // Writes every changed block, the players and the world's clock to the database.
     void save();
@@ -109,6 +129,7 @@ private:
     std::unique_ptr<Objects> objects_;
     std::unique_ptr<DetachedInventories> detached_;
     std::unique_ptr<WorldDatabase> database_;
+    std::unique_ptr<ClientEvents> client_events_;
     WorldState world_state_;
     Hooks hooks_;
     std::unordered_map<std::type_index, std::shared_ptr<void>> module_tables_;
@@ -116,9 +137,18 @@ private:
     Scheduler scheduler_;
     double uptime_ = 0;
     double step_length_ = 0.1;
+    double time_speed_ = 72;
+    platform::ProtectionTest protection_test_;
+    int last_sound_handle_ = 0;
     bool loading_ = false;
     bool shut_down_ = false;
+    // Last, so they go first: the generator unhooks itself from the map.
+    std::unique_ptr<mapgen::ChunkGenerator> chunk_generator_;
+    std::unique_ptr<ActiveArea> active_area_;
 };
+
+// A time of day brought into 0..1 (1.25 is 0.25).
+double wrap_time_of_day(double time);
 
 // The one active server, on which the platform operations act.
 Server& active();

@@ -66,7 +66,7 @@ const CraftIndex::Positions* CraftIndex::making(std::string_view item) const { r
 const CraftIndex& CraftIndexCache::get(const Registry& registry) {
     const auto recipes = registry.craft_recipes().size();
     const auto aliases = registry.aliases().size();
-    if (!index_ || recipes != recipe_count_) {
+    if (!index_ || recipes != recipe_count_ || aliases != alias_count_) {
         index_.emplace(registry);
         recipe_count_ = recipes;
         alias_count_ = aliases;

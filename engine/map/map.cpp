@@ -6,7 +6,9 @@
 #include "engine/core/server.hpp"
 #include "engine/map/block_codec.hpp"
 #include "engine/core/log.hpp"
+#include "engine/light/light.hpp"
 #include "engine/storage/world_database.hpp"
+#include "engine/world/object_storage.hpp"
 
 namespace engine {
 
@@ -37,8 +39,10 @@ MapBlock* Map::block(BlockPos bp) {
 MapBlock& Map::insert_block(BlockPos bp, std::unique_ptr<MapBlock> block) {
     auto& slot = blocks_[bp];
     slot = std::move(block);
+    slot->content_version = ++block_epoch_ << 32;
     cached_pos_ = bp;
     cached_block_ = slot.get();
+    light_block_arrived(server_, bp);
     return *slot;
 }
 
@@ -64,7 +68,9 @@ MapBlock* Map::load_block(BlockPos bp) {
         return nullptr;
     }
     decoded->dirty = false;
-    return &insert_block(bp, std::move(decoded));
+    MapBlock& loaded = insert_block(bp, std::move(decoded));
+    activate_stored_objects(server_, loaded);
+    return &loaded;
 }
 
 MapBlock& Map::create_block(BlockPos bp) {
@@ -76,6 +82,10 @@ MapBlock& Map::create_block(BlockPos bp) {
 MapBlock* Map::emerge_block(BlockPos bp) {
     if (MapBlock* loaded = load_block(bp)) return loaded;
     if (is_unreadable(bp)) return nullptr;
+    if (block_source_) {
+        block_source_(bp);
+        if (MapBlock* made = block(bp)) return made;
+    }
     auto fresh = air_block(bp);
     if (generator_) {
         generator_(*fresh);
@@ -94,9 +104,13 @@ void Map::emerge_area(const NodePos& a, const NodePos& b) {
 }
 
 void Map::set_generator(Generator generator) { generator_ = std::move(generator); }
+void Map::set_block_source(BlockSource source) { block_source_ = std::move(source); }
 
 void Map::unload_block(BlockPos bp) {
     auto it = blocks_.find(bp);
+    if (it == blocks_.end()) return;
+    store_unloading_objects(server_, *it->second);
+    it = blocks_.find(bp);  // the entities' callbacks may have loaded other blocks
     if (it == blocks_.end()) return;
     if (it->second->dirty && !is_unreadable(bp)) {
         server_.database().save_blocks({{block_key(bp), encode_block(*it->second, server_.registry())}});
@@ -132,10 +146,13 @@ bool Map::set_cell(const NodePos& p, const NodeCell& c) {
     MapBlock* b = block_at(p);
     if (!b) return false;
     const int i = local_index(p);
+    const NodeCell old{b->content[i], b->param1[i], b->param2[i]};
     b->content[i] = c.content;
+    ++b->content_version;
     b->param1[i] = c.param1;
     b->param2[i] = c.param2;
     b->dirty = true;
+    light_node_written(server_, p, old.content, old.param1);
     return true;
 }
 

@@ -39,7 +39,8 @@ public:
     // --- blocks ---
     MapBlock* block(BlockPos bp);  // loaded block or nullptr
     MapBlock* block_at(const NodePos& p) { return block(block_containing(p)); }
-    // Loaded block, else the stored one; nullptr when missing or unreadable.
+    // Loaded block, else the stored one; nullptr when missing or unreadable. A block read from
+    // the database brings its stored objects back to life (engine/world/object_storage.hpp).
     MapBlock* load_block(BlockPos bp);
     // A new all-air block (replacing any loaded one), marked dirty.
     MapBlock& create_block(BlockPos bp);
@@ -49,7 +50,13 @@ public:
     // Emerges every block touching the node box (corners in any order).
     void emerge_area(const NodePos& a, const NodePos& b);
     void set_generator(Generator generator);
-    // Drops a block from memory; a changed block is written to the database first.
+    // Asked first for a block that is neither loaded nor stored; it may load that block
+    // together with others around it (a whole map chunk). A block it leaves unloaded comes
+    // from the generator above.
+    using BlockSource = std::function<void(BlockPos)>;
+    void set_block_source(BlockSource source);
+    // Drops a block from memory; the entities inside it are stored with it first, and a changed
+    // block is written to the database.
     void unload_block(BlockPos bp);
     std::vector<BlockPos> loaded_blocks() const;
 
@@ -86,6 +93,8 @@ private:
     std::unordered_map<BlockPos, std::unique_ptr<MapBlock>, BlockPosHash> blocks_;
     std::unordered_set<BlockPos, BlockPosHash> unreadable_;
     Generator generator_;
+    BlockSource block_source_;
+    std::uint64_t block_epoch_ = 0;  // blocks made so far, for MapBlock::content_version
     // The last block found, so runs of nodes in one block hash once.
     BlockPos cached_pos_{};
     MapBlock* cached_block_ = nullptr;

@@ -34,6 +34,10 @@ struct MapBlock {
     std::unordered_map<std::uint16_t, NodeTimer> timers;    // by index_in_block
     std::vector<StoredObject> stored_objects;
     bool dirty = false;  // changed since it was last saved
+    // Bumped by every content write. The map starts each block it makes at a fresh epoch
+    // (the high 32 bits), so a block reloaded at the same place never repeats a value;
+    // caches derived from the content compare it.
+    std::uint64_t content_version = 0;
 };
 
 } // namespace engine

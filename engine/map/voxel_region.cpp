@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <vector>
 
 #include "engine/content/content_ids.hpp"
@@ -36,12 +39,6 @@ struct RegionLayout {
                (bp.z - lo.z) * std::int64_t{block_size} * sx * sy;
     }
     std::int64_t row_offset(int y, int z) const { return y * sx + z * sx * sy; }
-
-    template <class F> void for_each_block(F&& f) const {
-        for (int z = lo.z; z <= hi.z; ++z)
-            for (int y = lo.y; y <= hi.y; ++y)
-                for (int x = lo.x; x <= hi.x; ++x) f(BlockPos{x, y, z});
-    }
 };
 
 int row_start(int y, int z) { return (y << 4) | (z << 8); }
@@ -52,44 +49,78 @@ bool buffer_is_consistent(const platform::VoxelBuffer& buffer, const RegionLayou
            buffer.param2.size() == n;
 }
 
-// Writes one row of 16 cells; true when anything changed.
-bool commit_row(MapBlock& b, int start, const ContentId* staged, const std::uint8_t* light) {
-    ContentId* content = b.content.data() + start;
-    std::uint8_t* param1 = b.param1.data() + start;
-    bool has_ignore = false, content_differs = false;
-    for (int i = 0; i < block_size; ++i) {
-        has_ignore |= staged[i] == content_ignore;
-        content_differs |= staged[i] != content[i];
+// Merges a staged row of 16 cells into a block row: where the staged id is "ignore" the
+// block keeps its own cell, and light moves only with the content it belongs to.
+// `changed` gets one bit per cell whose content changes; `light_changed` tells whether any
+// light byte changed. With SSE2 each row takes a few vector operations.
+struct RowMerge {
+    std::uint32_t changed = 0;
+    bool light_changed = false;
+};
+
+static_assert(content_ignore == 1 && block_size == 16);
+
+#if defined(__SSE2__)
+RowMerge merge_row(ContentId* content, const ContentId* staged, std::uint8_t* param1, const std::uint8_t* light) {
+    const __m128i ignore = _mm_set1_epi16(static_cast<short>(content_ignore));
+    const __m128i s0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(staged));
+    const __m128i s1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(staged + 8));
+    const __m128i d0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(content));
+    const __m128i d1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(content + 8));
+    const __m128i k0 = _mm_cmpeq_epi16(s0, ignore), k1 = _mm_cmpeq_epi16(s1, ignore);
+    const __m128i m0 = _mm_or_si128(_mm_and_si128(k0, d0), _mm_andnot_si128(k0, s0));
+    const __m128i m1 = _mm_or_si128(_mm_and_si128(k1, d1), _mm_andnot_si128(k1, s1));
+    const __m128i same = _mm_packs_epi16(_mm_cmpeq_epi16(m0, d0), _mm_cmpeq_epi16(m1, d1));
+    RowMerge r;
+    r.changed = ~static_cast<std::uint32_t>(_mm_movemask_epi8(same)) & 0xffffu;
+    if (r.changed) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(content), m0);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(content + 8), m1);
     }
-    const bool keeps_extras = !b.meta.empty() || !b.timers.empty();
-    if (!has_ignore && (!content_differs || !keeps_extras)) {
-        bool changed = false;
-        if (content_differs) {
-            std::memcpy(content, staged, sizeof(ContentId) * block_size);
-            changed = true;
+    if (light) {
+        const __m128i keep = _mm_packs_epi16(k0, k1);
+        const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(param1));
+        const __m128i given = _mm_loadu_si128(reinterpret_cast<const __m128i*>(light));
+        const __m128i merged = _mm_or_si128(_mm_and_si128(keep, old), _mm_andnot_si128(keep, given));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi8(merged, old)) != 0xffff) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(param1), merged);
+            r.light_changed = true;
         }
-        if (std::memcmp(param1, light, block_size) != 0) {
-            std::memcpy(param1, light, block_size);
-            changed = true;
-        }
-        return changed;
     }
-    bool changed = false;
+    return r;
+}
+#else
+RowMerge merge_row(ContentId* content, const ContentId* staged, std::uint8_t* param1, const std::uint8_t* light) {
+    RowMerge r;
     for (int i = 0; i < block_size; ++i) {
         if (staged[i] == content_ignore) continue;
-        if (staged[i] != content[i]) {
+        if (content[i] != staged[i]) {
             content[i] = staged[i];
+            r.changed |= 1u << i;
+        }
+        if (light && param1[i] != light[i]) {
+            param1[i] = light[i];
+            r.light_changed = true;
+        }
+    }
+    return r;
+}
+#endif
+
+// Writes one row of 16 cells, and their light when `light` is given; true when anything
+// changed. Cells whose content changes lose their metadata and timer.
+bool commit_row(MapBlock& b, int start, const ContentId* staged, const std::uint8_t* light) {
+    const RowMerge r = merge_row(b.content.data() + start, staged, b.param1.data() + start, light);
+    if (r.changed) ++b.content_version;
+    if (r.changed && (!b.meta.empty() || !b.timers.empty())) {
+        for (int i = 0; i < block_size; ++i) {
+            if (!(r.changed & (1u << i))) continue;
             const auto index = static_cast<std::uint16_t>(start + i);
             b.meta.erase(index);
             b.timers.erase(index);
-            changed = true;
-        }
-        if (param1[i] != light[i]) {
-            param1[i] = light[i];
-            changed = true;
         }
     }
-    return changed;
+    return r.changed != 0 || r.light_changed;
 }
 
 // Light a content lets through and gives off, looked up once per content id.
@@ -166,7 +197,12 @@ std::pair<platform::Position, platform::Position> load_region(Map& map, platform
                           clamp_to_world(std::max(a.z, b.z))};
     const BlockPos lo = block_containing(lo_node), hi = block_containing(hi_node);
 
-    buffer = platform::VoxelBuffer{};
+    // Keep the buffer's lists (and their memory) but nothing of what they held.
+    buffer.content.raw().clear();
+    buffer.param1.clear();
+    buffer.param2.clear();
+    buffer.staged.reset();
+    buffer.loaded = buffer.light_changed = false;
     const std::int64_t blocks = std::int64_t{hi.x - lo.x + 1} * (hi.y - lo.y + 1) * (hi.z - lo.z + 1);
     if (blocks * block_volume > max_region_cells) {
         buffer.min_edge = to_position(lo_node);
@@ -182,23 +218,34 @@ std::pair<platform::Position, platform::Position> load_region(Map& map, platform
     buffer.param1.resize(n);
     buffer.param2.resize(n);
 
-    l.for_each_block([&](const BlockPos& bp) {
-        const MapBlock* block = map.block(bp);
-        const std::int64_t base = l.block_offset(bp);
-        for (int z = 0; z < block_size; ++z) {
-            for (int y = 0; y < block_size; ++y) {
-                const std::int64_t at = base + l.row_offset(y, z);
-                if (!block) {
-                    std::fill_n(content.data() + at, block_size, content_ignore);
-                    continue;  // params stay 0
+    // Filled in buffer order, row by row across each row of blocks.
+    const int blocks_x = hi.x - lo.x + 1;
+    std::vector<const MapBlock*> row_blocks(static_cast<std::size_t>(blocks_x));
+    for (int bz = lo.z; bz <= hi.z; ++bz)
+        for (int by = lo.y; by <= hi.y; ++by) {
+            for (int i = 0; i < blocks_x; ++i) row_blocks[i] = map.block({lo.x + i, by, bz});
+            const std::int64_t base = l.block_offset({lo.x, by, bz});
+            for (int z = 0; z < block_size; ++z)
+                for (int y = 0; y < block_size; ++y) {
+                    const int start = row_start(y, z);
+                    const std::int64_t at = base + l.row_offset(y, z);
+                    ContentId* ids_out = content.data() + at;
+                    std::uint8_t* p1_out = buffer.param1.data() + at;
+                    std::uint8_t* p2_out = buffer.param2.data() + at;
+                    for (const MapBlock* block : row_blocks) {
+                        if (block) {
+                            std::memcpy(ids_out, block->content.data() + start, sizeof(ContentId) * block_size);
+                            std::memcpy(p1_out, block->param1.data() + start, block_size);
+                            std::memcpy(p2_out, block->param2.data() + start, block_size);
+                        } else {
+                            std::fill_n(ids_out, block_size, content_ignore);  // params stay 0
+                        }
+                        ids_out += block_size;
+                        p1_out += block_size;
+                        p2_out += block_size;
+                    }
                 }
-                const int start = row_start(y, z);
-                std::memcpy(content.data() + at, block->content.data() + start, sizeof(ContentId) * block_size);
-                std::memcpy(buffer.param1.data() + at, block->param1.data() + start, block_size);
-                std::memcpy(buffer.param2.data() + at, block->param2.data() + start, block_size);
-            }
         }
-    });
     buffer.loaded = true;
     return {buffer.min_edge, buffer.max_edge};
 }
@@ -211,29 +258,43 @@ void commit_region(Map& map, platform::VoxelBuffer& buffer) {
         return;
     }
     const ContentId* staged = buffer.staged ? buffer.staged->raw().data() : buffer.content.raw().data();
-    const std::uint8_t* light = buffer.param1.data();
+    const std::uint8_t* light = buffer.light_changed ? buffer.param1.data() : nullptr;
 
-    l.for_each_block([&](const BlockPos& bp) {
-        MapBlock* block = map.block(bp);
-        if (!block) return;
-        const std::int64_t base = l.block_offset(bp);
-        bool changed = false;
-        for (int z = 0; z < block_size; ++z)
-            for (int y = 0; y < block_size; ++y) {
-                const std::int64_t at = base + l.row_offset(y, z);
-                changed |= commit_row(*block, row_start(y, z), staged + at, light + at);
+    // Row by row through the buffer, so its lists are read in order; each row of the
+    // buffer crosses one row of blocks.
+    const int blocks_x = l.hi.x - l.lo.x + 1;
+    std::vector<MapBlock*> row_blocks(static_cast<std::size_t>(blocks_x));
+    std::vector<std::uint8_t> row_changed(static_cast<std::size_t>(blocks_x));
+    for (int bz = l.lo.z; bz <= l.hi.z; ++bz)
+        for (int by = l.lo.y; by <= l.hi.y; ++by) {
+            bool any = false;
+            for (int i = 0; i < blocks_x; ++i) {
+                row_blocks[i] = map.block({l.lo.x + i, by, bz});
+                row_changed[i] = 0;
+                any |= row_blocks[i] != nullptr;
             }
-        if (changed) block->dirty = true;
-    });
-    if (buffer.staged) {
-        buffer.content = std::move(*buffer.staged);
-        buffer.staged.reset();
-    }
+            if (!any) continue;
+            const std::int64_t base = l.block_offset({l.lo.x, by, bz});
+            for (int z = 0; z < block_size; ++z)
+                for (int y = 0; y < block_size; ++y) {
+                    const std::int64_t at = base + l.row_offset(y, z);
+                    const int start = row_start(y, z);
+                    for (int i = 0; i < blocks_x; ++i) {
+                        if (!row_blocks[i]) continue;
+                        const std::int64_t x_at = at + std::int64_t{i} * block_size;
+                        row_changed[i] |=
+                            commit_row(*row_blocks[i], start, staged + x_at, light ? light + x_at : nullptr);
+                    }
+                }
+            for (int i = 0; i < blocks_x; ++i)
+                if (row_changed[i]) row_blocks[i]->dirty = true;
+        }
 }
 
 void set_region_light(platform::VoxelBuffer& buffer, int day, int night) {
     const auto value = static_cast<std::uint8_t>(std::clamp(day, 0, 15) | (std::clamp(night, 0, 15) << 4));
     std::fill(buffer.param1.begin(), buffer.param1.end(), value);
+    buffer.light_changed = buffer.loaded;
 }
 
 void compute_region_light(const Registry& registry, platform::VoxelBuffer& buffer) {
@@ -260,6 +321,7 @@ void compute_region_light(const Registry& registry, platform::VoxelBuffer& buffe
     spread_light(day, lets, l);
     spread_light(night, lets, l);
     for (std::size_t i = 0; i < n; ++i) buffer.param1[i] = static_cast<std::uint8_t>(day[i] | (night[i] << 4));
+    buffer.light_changed = true;
 }
 
 } // namespace engine

@@ -24,9 +24,11 @@ std::pair<platform::Position, platform::Position> load_region(Map& map, platform
                                                               const platform::Position& a,
                                                               const platform::Position& b);
 
-// Writes the staged content (or, with nothing staged, the buffer's own) and the buffer's
-// param1 into the loaded blocks it covers. Cells whose staged content is "ignore" are
+// Writes the staged content (or, with nothing staged, the buffer's own) into the loaded
+// blocks it covers, and the buffer's param1 when its light was set or computed. Cells whose staged content is "ignore" are
 // left alone; a cell whose content changes loses its metadata and timer. No callbacks run.
+// The staged list stays with the buffer (get_content_ids keeps giving it); `content`
+// remains what was loaded.
 void commit_region(Map& map, platform::VoxelBuffer& buffer);
 
 void set_region_light(platform::VoxelBuffer& buffer, int day, int night);

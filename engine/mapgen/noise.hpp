@@ -22,6 +22,7 @@ public:
     // finite number, octaves outside 1..max_octaves, or a non-finite factor.
     static std::optional<Noise> make(const platform::NoiseParams& params, std::uint64_t world_seed);
 
+    // 2D noise stretches x by spread.x and y by spread.y; the map's z goes into y.
     double at(double x, double y) const;
     double at(double x, double y, double z) const;
 

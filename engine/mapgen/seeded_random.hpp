@@ -9,6 +9,14 @@ class SeededRandom {
 public:
     explicit SeededRandom(std::uint64_t seed);
 
+    // The generator's whole state, so that a sequence can be carried as a value and resumed.
+    struct State {
+        std::uint64_t state = 0;
+        std::uint64_t increment = 1;
+    };
+    explicit SeededRandom(State state) : state_(state.state), increment_(state.increment | 1u) {}
+    State state() const { return {state_, increment_}; }
+
     // A whole number from min to max, both ends included, every value equally likely.
     // Bounds given the wrong way round are taken as the same range.
     std::int64_t next(std::int64_t min, std::int64_t max);

@@ -62,6 +62,7 @@ private:
     void run(int from, int to, ContentId id) {
         from = std::max(from, min_y);
         to = std::min(to, max_y);
+        if (from > to) return;
         ContentId* node = content_.data() + column_ + static_cast<std::size_t>(from - min_y) * ChunkArea::side;
         for (int y = from; y <= to; ++y, node += ChunkArea::side) *node = id;
     }

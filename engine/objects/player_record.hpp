@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/client/client_view.hpp"
 #include "engine/inventory/inventory_lists.hpp"
 #include "engine/objects/object_state.hpp"
 #include "platform/command_records.hpp"
@@ -48,6 +49,8 @@ struct PlayerRecord {
     AnimationState animation;
 
     std::int64_t last_known_time = 0;  // game time the player was last seen online
+
+    ClientView view;  // what the server showed the player; not stored
 };
 
 // A fresh record: full health and breath, the standard empty lists and a player's body.

@@ -17,6 +17,7 @@
 #include "engine/objects/player_record.hpp"
 #include "engine/storage/storage_report.hpp"
 #include "engine/storage/world_database.hpp"
+#include "engine/world/object_storage.hpp"
 
 namespace engine {
 
@@ -135,6 +136,7 @@ void load_world_state(Server& server) {
 void save_world(Server& server) {
     WorldDatabase& db = server.database();
     if (!db.usable()) return;
+    store_objects_for_save(server);
     const ChangedBlocks changed = collect_changed_blocks(server);
     WorldDatabase::Batch batch(db);
     if (!batch.active()) {
@@ -153,6 +155,7 @@ void save_world(Server& server) {
 
 void save_changed_blocks(Server& server) {
     if (!server.database().usable()) return;
+    store_objects_for_save(server);
     const ChangedBlocks changed = collect_changed_blocks(server);
     if (!changed.rows.empty() && server.database().save_blocks(changed.rows)) mark_stored(server, changed);
 }

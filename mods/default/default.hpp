@@ -1,8 +1,17 @@
 #pragma once
 // The base module's shared table: the node-sound builders and, later, the chest and furnace
 // forms, the world-rule state, the tree growers, the map-generation builders and the player model.
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <unordered_map>
+
 #include "mods/default/constants.hpp"
+#include "mods/default/mapgen_box.hpp"
+#include "platform/geometry.hpp"
 #include "platform/media.hpp"
+#include "platform/screen_records.hpp"
+#include "platform/world_records.hpp"
 
 namespace mods {
 
@@ -16,6 +25,47 @@ struct DefaultTable {
     platform::NodeSoundSet node_sound_wood_defaults(platform::NodeSoundSet set = {}) const;
     platform::NodeSoundSet node_sound_leaves_defaults(platform::NodeSoundSet set = {}) const;
     platform::NodeSoundSet node_sound_glass_defaults(platform::NodeSoundSet set = {}) const;
+
+    // The chest's form: its "main" list above the player's.
+    platform::FormText chest_form =
+        "size[8,9]list[current_name;main;0,0;8,4;]list[current_player;main;0,5;8,4;]";
+    // The locked chest's form, shown by name, so it names the chest's list by position.
+    platform::FormText get_locked_chest_form(const platform::Position& pos) const;
+    // The idle furnace's form: the empty fire picture between "src" and "fuel", "dst" beside.
+    platform::FormText furnace_inactive_form =
+        "size[8,9]image[2,2;1,1;default_furnace_fire_bg.png]list[current_name;fuel;2,3;1,1;]"
+        "list[current_name;src;2,1;1,1;]list[current_name;dst;5,1;2,2;]list[current_player;main;0,5;8,4;]";
+    // The burning furnace's form: the flame filled to 100 - percent (0..99) per cent.
+    platform::FormText get_furnace_active_form(const platform::Position& pos, int percent) const;
+
+    // Map-generation builders. Writes outside `within` are skipped, so that a chunk pass
+    // leaves the chunks generated before its own as they are.
+    // A column of papyrus (cactus) from pos upward, up to the first node that is not replaceable.
+    void make_papyrus(const platform::Position& pos, int size, const std::optional<NodeBox>& within = {}) const;
+    void make_cactus(const platform::Position& pos, int size, const std::optional<NodeBox>& within = {}) const;
+    // A cat's head at pos and `length` rainbow nodes behind it; facedir 0 +z, 1 +x, 2 -z, 3 -x.
+    void make_nyancat(const platform::Position& pos, int facedir, int length,
+                      const std::optional<NodeBox>& within = {}) const;
+
+    // Lava cooling: what lava touching water becomes, with the cooling sound. The lava rules
+    // look these up at every run, so a module may replace them.
+    std::function<void(const platform::Position&)> cool_lava_source;
+    std::function<void(const platform::Position&)> cool_lava_flowing;
+
+    // Leaf decay: the support each leaf's last search found, by position_hash of the leaf;
+    // whether that cache is used; the trunk searches the current server step still allows.
+    std::unordered_map<std::int64_t, platform::Position> leafdecay_trunk_cache;
+    bool leafdecay_enable_cache = true;
+    int leafdecay_trunk_find_allow_accumulator = 0;
+
+    // Tree growers: write a tree whose trunk stands at pos into a voxel buffer's content list,
+    // every random choice drawn from one generator made from the seed.
+    std::function<void(platform::ContentList& data, const platform::BoxIndexer& a, const platform::Position& pos,
+                       bool is_apple_tree, std::int64_t seed)>
+        grow_tree;
+    std::function<void(platform::ContentList& data, const platform::BoxIndexer& a, const platform::Position& pos,
+                       std::int64_t seed)>
+        grow_jungletree;
 };
 
 // The active server's base-module table.

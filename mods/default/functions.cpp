@@ -1,6 +1,7 @@
 #include <optional>
 
 #include "mods/default/default.hpp"
+#include "mods/default/world_rules.hpp"
 
 namespace mods {
 
@@ -63,7 +64,7 @@ NodeSoundSet DefaultTable::node_sound_glass_defaults(NodeSoundSet set) const {
 }
 
 namespace default_files {
-void functions() {}
+void functions() { world_rules::register_world_rules(); }
 } // namespace default_files
 
 } // namespace mods

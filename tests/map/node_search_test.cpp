@@ -41,10 +41,10 @@ TEST_F(NodeSearchTest, NearbyFindsNamesGroupsAndTheNearestShellFirst) {
 }
 
 TEST_F(NodeSearchTest, NearbyIgnoreMatchesSpaceNotLoaded) {
-    // Loaded space ends at x = 31.
-    const auto found = platform::find_nearby_node({30, 0, 0}, 2, std::vector<std::string>{"ignore"});
+    // Loaded space ends at x = 47, the edge of the map chunk the fixture's blocks lie in.
+    const auto found = platform::find_nearby_node({46, 0, 0}, 2, std::vector<std::string>{"ignore"});
     ASSERT_TRUE(found.has_value());
-    EXPECT_EQ(found->x, 32);
+    EXPECT_EQ(found->x, 48);
 }
 
 TEST_F(NodeSearchTest, BoxFindsEveryMatchCornersIncluded) {

@@ -115,14 +115,16 @@ TEST_F(NodeWriteTest, SpaceNotLoadedReadsIgnoreAndTakesNoWrites) {
     }
     EXPECT_TRUE(log.empty());
     EXPECT_FALSE(map().is_loaded({500, 0, 0}));
-    EXPECT_EQ(platform::read_node_if_loaded(at), (NodeRecord{"air", 0, 0}));
+    EXPECT_EQ(platform::read_node_if_loaded(at), (NodeRecord{"air", 15, 0}));  // param1: lit by the open sky
     EXPECT_EQ(platform::node_light(at), 15);
 }
 
-TEST_F(NodeWriteTest, IgnoreIsNeverWritten) {
-    platform::write_node(at, {"ignore"});
-    platform::swap_node_keep_meta(at, {"ignore"});
-    EXPECT_EQ(name_at(at), "air");
+TEST_F(NodeWriteTest, IgnoreAndTheEmptyNameAreNeverWritten) {
+    for (const char* name : {"ignore", ""}) {
+        platform::write_node(at, {name});
+        platform::swap_node_keep_meta(at, {name});
+        EXPECT_EQ(name_at(at), "air") << '"' << name << '"';
+    }
 }
 
 TEST_F(NodeWriteTest, WritesMarkTheBlockDirty) {

@@ -27,15 +27,15 @@ TEST(BoxIndexer, NumbersCellsXFastestFromOne) {
 
 TEST_F(VoxelBufferTest, LoadCoversWholeBlocksAndUnloadedSpaceReadsIgnore) {
     platform::VoxelBuffer buffer = platform::open_voxel_buffer();
-    // x 10..40 spans blocks 0..2, but block 2 (x 32..47) is not loaded.
-    const auto [lo, hi] = platform::load_region(buffer, {40, 5, 1}, {10, 3, 2});
+    // x 10..56 spans blocks 0..3, but block 3 (x 48..63) lies past the loaded map chunk.
+    const auto [lo, hi] = platform::load_region(buffer, {56, 5, 1}, {10, 3, 2});
     EXPECT_EQ(lo, (Position{0, 0, 0}));
-    EXPECT_EQ(hi, (Position{47, 15, 15}));
+    EXPECT_EQ(hi, (Position{63, 15, 15}));
     const auto area = platform::make_voxel_area(lo, hi);
     const auto ids = platform::get_content_ids(buffer);
     ASSERT_EQ(ids.size(), area.volume());
-    EXPECT_EQ(ids[area.index(31, 0, 0)], engine::content_air);
-    EXPECT_EQ(ids[area.index(32, 0, 0)], engine::content_ignore);
+    EXPECT_EQ(ids[area.index(47, 0, 0)], engine::content_air);
+    EXPECT_EQ(ids[area.index(48, 0, 0)], engine::content_ignore);
 }
 
 TEST_F(VoxelBufferTest, CommitWritesChangesButNeverIgnoreAndRunsNoCallbacks) {

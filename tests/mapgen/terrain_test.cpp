@@ -4,6 +4,7 @@
 #include <tuple>
 
 #include "engine/mapgen/terrain.hpp"
+#include "engine/mapgen/terrain_shape.hpp"
 #include "tests/mapgen/test_roles.hpp"
 
 namespace {
@@ -83,6 +84,18 @@ TEST(Terrain, SameSeedBuildsTheSameChunkAndAnotherSeedAnother) {
     for (std::size_t i = 0; i < ChunkArea::volume; ++i) differ += a.content[i] != other.content[i];
     EXPECT_GT(differ, 10000u);
 
+    // The column shape read one column at a time matches the bulk read.
+    const TerrainShape shape(1);
+    std::vector<Column> columns;
+    shape.columns(-500, 300, 40, 30, columns);
+    for (int k = 0; k < 30; k += 7)
+        for (int j = 0; j < 40; j += 3) {
+            const Column one = shape.column(-500 + j, 300 + k), bulk = columns[std::size_t(k * 40 + j)];
+            EXPECT_EQ(one.surface, bulk.surface);
+            EXPECT_EQ(one.ground, bulk.ground);
+            EXPECT_EQ(one.growth, bulk.growth);
+        }
+
     EXPECT_EQ(chunk_seed(1, {-32, -32, -32}), chunk_seed(1, {-32, -32, -32}));
     EXPECT_NE(chunk_seed(1, {-32, -32, -32}), chunk_seed(2, {-32, -32, -32}));
     EXPECT_NE(chunk_seed(1, {-32, -32, -32}), chunk_seed(1, {48, -32, -32}));
@@ -133,7 +146,7 @@ TEST(Terrain, SampleWorldHasShoreGrassDesertSandAndDeepStone) {
 TEST(Terrain, TreesStandOnGrassWithWholeCrownsAcrossChunkBorders) {
     World world(2024);
     int border_trees = 0, trees = 0;
-    for (int cx = 0; cx < 8 && border_trees < 3; ++cx) {
+    for (int cx = 0; cx < 12 && (border_trees < 5 || trees < 30); ++cx) {
         const Chunk& c = world.chunk({cx * 80, 0, 0});
         const NodePos min = c.area.min(), max = c.area.max();
         for (int z = min.z; z <= max.z; ++z)

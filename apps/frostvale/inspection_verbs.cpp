@@ -1,0 +1,250 @@
+// The inspection verbs: what a node, an inventory, a player, a screen, the objects near a
+// point, a box, the light, a definition or a craft query show. They change nothing.
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "apps/frostvale/argument_parsing.hpp"
+#include "apps/frostvale/console_text.hpp"
+#include "apps/frostvale/event_lines.hpp"
+#include "apps/frostvale/verbs.hpp"
+#include "engine/core/server.hpp"
+#include "engine/map/node_search.hpp"
+#include "engine/objects/player_record.hpp"
+#include "platform/content_registry.hpp"
+#include "platform/inventory.hpp"
+#include "platform/item_behaviour.hpp"
+#include "platform/node_metadata.hpp"
+#include "platform/objects.hpp"
+#include "platform/voxel_world.hpp"
+
+namespace console {
+
+namespace {
+
+using Handler = Answer (*)(VerbContext&, const Words&);
+
+constexpr int craft_grid_cells = 9;
+
+void list_lines(std::vector<std::string>& out, const std::string& list, const std::vector<platform::StackValue>& stacks) {
+    for (std::size_t i = 0; i < stacks.size(); ++i) {
+        if (!stacks[i].empty()) out.push_back("list " + list + " " + std::to_string(i + 1) + " " + stack_text(stacks[i]));
+    }
+}
+
+Answer node(VerbContext&, const Words& words) {
+    if (words.size() != 4) return wrong_arguments("node X Y Z");
+    const auto pos = parse_node_position(words, 1);
+    if (!pos) return Answer::refused(pos.error());
+    const platform::NodeRecord record = platform::read_node(*pos);
+    std::vector<std::string> lines{"node " + position_text(*pos) + " " + record.name + " " +
+                                   std::to_string(record.param1) + " " + std::to_string(record.param2)};
+    const platform::NodeMetaSnapshot meta = platform::export_meta(platform::node_meta(*pos));
+    for (const auto& [key, value] : meta.fields) lines.push_back("meta " + key + "=" + c_escaped(value));
+    for (const auto& [list, stacks] : meta.lists) list_lines(lines, list, stacks);
+    return Answer::listing(std::move(lines));
+}
+
+Answer inv(VerbContext& context, const Words& words) {
+    if (words.size() != 2 && words.size() != 3) return wrong_arguments("inv NAME [LIST]");
+    const engine::PlayerRecord* player = known_player(context.server, words[1]);
+    if (!player) return unknown_player(words[1]);
+    std::vector<std::string> lines;
+    if (words.size() == 3) {
+        const auto found = player->inventory.find(words[2]);
+        if (found == player->inventory.end())
+            return Answer::refused("player " + player->name + " has no list " + std::string(words[2]));
+        list_lines(lines, found->first, found->second);
+    } else {
+        for (const auto& [list, stacks] : player->inventory) list_lines(lines, list, stacks);
+    }
+    return Answer::listing(std::move(lines));
+}
+
+Answer player(VerbContext& context, const Words& words) {
+    if (words.size() != 2) return wrong_arguments("player NAME");
+    const engine::PlayerRecord* p = known_player(context.server, words[1]);
+    if (!p) return unknown_player(words[1]);
+    return Answer::listing({"player " + p->name + " pos=" + position_text(p->position) + " hp=" + std::to_string(p->hp) +
+                            " breath=" + std::to_string(p->breath) + " wield=" + std::to_string(p->wield_index)});
+}
+
+Answer screen(VerbContext& context, const Words& words) {
+    if (words.size() != 2) return wrong_arguments("screen NAME");
+    const engine::PlayerRecord* p = known_player(context.server, words[1]);
+    if (!p) return unknown_player(words[1]);
+    const engine::ClientView& view = p->view;
+    std::vector<std::string> lines;
+    if (view.form) lines.push_back("form " + shown_form_name(*view.form) + " " + c_escaped(view.form->text));
+    lines.push_back("invpage " + c_escaped(view.inventory_form));
+    for (const auto& [id, hud] : view.hud) {
+        lines.push_back("hud " + std::to_string(id) + " " + hud.kind + " name=" + c_escaped(hud.name) +
+                        " text=" + c_escaped(hud.text) + " number=" + c_escaped(hud.number));
+    }
+    return Answer::listing(std::move(lines));
+}
+
+Answer objects(VerbContext&, const Words& words) {
+    if (words.size() != 5) return wrong_arguments("objects X Y Z RADIUS");
+    const auto centre = parse_node_position(words, 1);
+    if (!centre) return Answer::refused(centre.error());
+    const auto radius = parse_real(words[4], "RADIUS");
+    if (!radius) return Answer::refused(radius.error());
+    if (*radius < 0) return Answer::refused("RADIUS must not be negative");
+    std::vector<std::string> lines;
+    for (const platform::ObjectHandle object : platform::objects_in_radius(*centre, *radius)) {
+        std::string kind;
+        if (platform::object_is_player(object)) {
+            kind = "player " + platform::object_player_name(object);
+        } else if (const platform::EntityInstance* entity = platform::entity_record(object)) {
+            kind = entity->name;
+        } else {
+            continue;
+        }
+        lines.push_back("object " + std::to_string(object.id) + " " + kind + " " +
+                        position_text(platform::object_position(object)));
+    }
+    return Answer::listing(std::move(lines));
+}
+
+Answer find(VerbContext&, const Words& words) {
+    if (words.size() != 8) return wrong_arguments("find X Y Z X Y Z NAME");
+    const auto a = parse_node_position(words, 1);
+    if (!a) return Answer::refused(a.error());
+    const auto b = parse_node_position(words, 4);
+    if (!b) return Answer::refused(b.error());
+    const std::string_view word = words[7];
+    const bool group = word.starts_with("group:") && word.size() > 6;
+    const std::string name = group ? std::string(word) : platform::resolve_alias(word);
+    if (!group && !platform::lookup_node_def(name)) return Answer::refused("no node is named " + name);
+    const auto span = [](double u, double v) { return static_cast<std::int64_t>(u > v ? u - v : v - u) + 1; };
+    const std::int64_t cells = span(a->x, b->x) * span(a->y, b->y) * span(a->z, b->z);
+    if (cells > engine::max_search_cells)
+        return Answer::refused("the box holds " + std::to_string(cells) + " nodes; at most " +
+                               std::to_string(engine::max_search_cells) + " are searched at once");
+    const auto found = platform::find_nodes_in_box(*a, *b, {name});
+    return Answer::listing({"count " + std::to_string(found.size())});
+}
+
+Answer light(VerbContext&, const Words& words) {
+    if (words.size() != 4 && words.size() != 5) return wrong_arguments("light X Y Z [T]");
+    const auto pos = parse_node_position(words, 1);
+    if (!pos) return Answer::refused(pos.error());
+    std::optional<platform::TimeOfDay> time;
+    if (words.size() == 5) {
+        const auto t = parse_real(words[4], "T");
+        if (!t) return Answer::refused(t.error());
+        if (*t < 0 || *t > 1) return Answer::refused("T must be 0 to 1");
+        time = *t;
+    }
+    const auto level = platform::node_light(*pos, time);
+    if (!level) return Answer::refused("the node at " + position_text(*pos) + " is not loaded");
+    return Answer::listing({"light " + std::to_string(*level)});
+}
+
+std::string groups_text(const platform::GroupRatings& groups) {
+    std::string out;
+    for (const auto& [group, rating] : groups.all())
+        out += (out.empty() ? "" : ",") + group + ":" + std::to_string(rating);
+    return out;
+}
+
+// The node itself, an ItemString ("" = nothing), or `table[max_items=N] CHOICE,...` with each
+// choice's ItemStrings joined by '+' and "/RARITY" after a rarity other than 1.
+std::string drop_text(const std::string& node_name, const platform::NodeDrop& drop) {
+    if (std::holds_alternative<std::monostate>(drop)) return node_name;
+    if (const auto* item = std::get_if<std::string>(&drop)) return *item;
+    const auto& table = std::get<platform::DropTable>(drop);
+    std::string out = "table";
+    if (table.max_items) out += "[max_items=" + std::to_string(*table.max_items) + "]";
+    std::string choices;
+    for (const auto& choice : table.items) {
+        std::string items;
+        for (const auto& item : choice.items) items += (items.empty() ? "" : "+") + item;
+        if (choice.rarity != 1) items += "/" + std::to_string(choice.rarity);
+        choices += (choices.empty() ? "" : ",") + items;
+    }
+    return out + " " + choices;
+}
+
+std::string sounds_text(const std::optional<platform::NodeSoundSet>& sounds) {
+    if (!sounds) return {};
+    std::string out;
+    const auto add = [&](const char* event, const std::optional<platform::SoundSpec>& sound) {
+        if (sound) out += (out.empty() ? "" : ",") + std::string(event) + ":" + sound->name + ":" + real_text(sound->gain);
+    };
+    add("footstep", sounds->footstep);
+    add("dig", sounds->dig);
+    add("dug", sounds->dug);
+    add("place", sounds->place);
+    return out;
+}
+
+Answer def(VerbContext&, const Words& words) {
+    if (words.size() != 2) return wrong_arguments("def NAME");
+    const platform::ItemDef* item = platform::lookup_item_def(words[1]);
+    if (!item) return Answer::refused("no item is named " + std::string(words[1]));
+    std::vector<std::string> lines{"def " + item->name + " " + item->item_kind,
+                                   "description=" + c_escaped(item->description),
+                                   "groups=" + groups_text(item->groups)};
+    if (const auto* node = dynamic_cast<const platform::NodeDef*>(item)) {
+        lines.push_back("drop=" + drop_text(node->name, node->drop));
+        lines.push_back("light_source=" + std::to_string(node->light_source));
+        lines.push_back(std::string("walkable=") + (node->walkable ? "true" : "false"));
+        lines.push_back("sounds=" + sounds_text(node->sounds));
+    }
+    return Answer::listing(std::move(lines));
+}
+
+Answer craftquery(VerbContext&, const Words& words) {
+    if (words.size() != 3) return wrong_arguments("craftquery METHOD ITEM,...");
+    platform::CraftQuery query;
+    query.method = std::string(words[1]);
+    if (query.method != "normal" && query.method != "cooking" && query.method != "fuel")
+        return Answer::refused("METHOD must be normal, cooking or fuel");
+    std::string_view rest = words[2];
+    while (true) {
+        const std::size_t comma = rest.find(',');
+        const std::string_view cell = rest.substr(0, comma);
+        if (cell.empty()) return Answer::refused("an empty cell is written \"-\"");
+        platform::StackValue stack;
+        if (cell != "-") {
+            const std::string name = platform::resolve_alias(cell);
+            if (!platform::lookup_item_def(name)) return Answer::refused("no item is named " + name);
+            stack = platform::make_stack(name);
+        }
+        query.items.push_back(stack);
+        if (comma == std::string_view::npos) break;
+        rest.remove_prefix(comma + 1);
+    }
+    const std::size_t most = query.method == "normal" ? craft_grid_cells : 1;
+    if (query.items.size() > most)
+        return Answer::refused(query.method == "normal" ? "a normal query has at most 9 cells (3x3)"
+                                                        : "a " + query.method + " query takes one item");
+    if (query.method == "normal") query.items.resize(craft_grid_cells);
+    query.width = query.method == "normal" ? 3 : 1;
+    const auto [result, remainder] = platform::craft_result(query);
+    return Answer::listing({"result " + stack_text(result.item) + " time=" + real_text(result.time)});
+}
+
+struct InspectionVerb {
+    std::string_view word;
+    Handler handler;
+};
+
+constexpr InspectionVerb inspection_verbs[] = {
+    {"node", node},     {"inv", inv},   {"player", player}, {"screen", screen},         {"objects", objects},
+    {"find", find},     {"light", light}, {"def", def},     {"craftquery", craftquery},
+};
+
+} // namespace
+
+std::optional<Answer> run_inspection_verb(VerbContext& context, const Words& words) {
+    for (const InspectionVerb& verb : inspection_verbs) {
+        if (verb.word == words[0]) return verb.handler(context, words);
+    }
+    return std::nullopt;
+}
+
+} // namespace console

@@ -1,0 +1,162 @@
+// The operator's verbs: running the server, the clock, giving items, privileges, writing nodes,
+// loading the map and saving.
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <string_view>
+
+#include "apps/frostvale/argument_parsing.hpp"
+#include "apps/frostvale/console_text.hpp"
+#include "apps/frostvale/verbs.hpp"
+#include "engine/core/server.hpp"
+#include "engine/map/map.hpp"
+#include "engine/map/world_pos.hpp"
+#include "engine/objects/player_record.hpp"
+#include "engine/util/itemstring.hpp"
+#include "engine/world/emerge.hpp"
+#include "platform/content_registry.hpp"
+#include "platform/inventory.hpp"
+#include "platform/time.hpp"
+#include "platform/voxel_world.hpp"
+
+namespace console {
+
+namespace {
+
+using Handler = Answer (*)(VerbContext&, const Words&);
+
+// The longest run one `step` line asks for: a game day at the default speed is 20 minutes.
+constexpr double max_step_seconds = 86400;
+// A sum of decimal seconds falls a little short of the whole number of steps it means.
+constexpr double step_tolerance = 1e-9;
+
+std::string joined(const platform::PrivilegeSet& privileges) {
+    std::string out;
+    for (const auto& name : privileges) out += (out.empty() ? "" : ",") + name;
+    return out.empty() ? std::string("no privileges") : out;
+}
+
+Answer step(VerbContext& context, const Words& words) {
+    if (words.size() != 2) return wrong_arguments("step SECONDS");
+    const auto seconds = parse_real(words[1], "SECONDS");
+    if (!seconds) return Answer::refused(seconds.error());
+    if (*seconds < 0 || *seconds > max_step_seconds)
+        return Answer::refused("SECONDS must be 0 to " + real_text(max_step_seconds));
+    engine::Server& server = context.server;
+    const double length = server.step_length();
+    long long steps = static_cast<long long>(std::floor(*seconds / length + step_tolerance));
+    if (*seconds > 0) steps = std::max(steps, 1LL);
+    for (long long i = 0; i < steps; ++i) server.step(length);
+    return Answer::done();
+}
+
+Answer time(VerbContext&, const Words& words) {
+    if (words.size() != 2) return wrong_arguments("time T");
+    const auto t = parse_real(words[1], "T");
+    if (!t) return Answer::refused(t.error());
+    if (*t < 0 || *t > 1) return Answer::refused("T must be 0 to 1");
+    platform::set_time_of_day(*t);
+    return Answer::done();
+}
+
+Answer give(VerbContext& context, const Words& words) {
+    if (words.size() < 3) return wrong_arguments("give NAME ITEMSTRING");
+    engine::PlayerRecord* player = known_player(context.server, words[1]);
+    if (!player) return unknown_player(words[1]);
+    const std::string_view text = words.rest(2);
+    auto stack = engine::parse_itemstring(text);
+    if (!stack) return Answer::refused("\"" + std::string(text) + "\" is not an ItemString");
+    if (stack->empty()) return Answer::refused("the stack is empty");
+    stack->name = platform::resolve_alias(stack->name);
+    if (!platform::lookup_item_def(stack->name)) return Answer::refused("no item is named " + stack->name);
+    const platform::Inventory inventory{platform::Inventory::Owner::player, player->name, {}};
+    if (!platform::has_room_for(inventory, "main", *stack))
+        return Answer::refused("no room in the main list of " + player->name + " for " + stack_text(*stack));
+    platform::add_to_list(inventory, "main", *stack);
+    return Answer::done();
+}
+
+template <bool Grant> Answer change_privileges(VerbContext& context, const Words& words) {
+    if (words.size() != 3) return wrong_arguments(Grant ? "grant NAME PRIV,PRIV..." : "revoke NAME PRIV,PRIV...");
+    engine::PlayerRecord* player = known_player(context.server, words[1]);
+    if (!player) return unknown_player(words[1]);
+    const auto privileges = parse_privileges(words[2]);
+    if (!privileges) return Answer::refused(privileges.error());
+    for (const auto& name : *privileges) {
+        if (Grant) player->privileges.insert(name);
+        else player->privileges.erase(name);
+    }
+    return Answer::done(player->name + " holds " + joined(player->privileges));
+}
+
+Answer setnode(VerbContext& context, const Words& words) {
+    if (words.size() != 5 && words.size() != 6) return wrong_arguments("setnode X Y Z NAME [PARAM2]");
+    const auto pos = parse_node_position(words, 1);
+    if (!pos) return Answer::refused(pos.error());
+    const std::string name = platform::resolve_alias(words[4]);
+    if (name == "ignore" || !platform::lookup_node_def(name)) return Answer::refused("no node is named " + name);
+    int param2 = 0;
+    if (words.size() == 6) {
+        const auto p = parse_whole(words[5], "PARAM2", 0, 255);
+        if (!p) return Answer::refused(p.error());
+        param2 = static_cast<int>(*p);
+    }
+    const auto node = engine::world_node_pos(*pos);
+    if (!node || !context.server.map().is_loaded(*node))
+        return Answer::refused("the node at " + position_text(*pos) + " is not loaded (emerge it first)");
+    platform::write_node(*pos, platform::NodeRecord{name, 0, static_cast<std::uint8_t>(param2)});
+    return Answer::done();
+}
+
+Answer emerge(VerbContext& context, const Words& words) {
+    if (words.size() != 7) return wrong_arguments("emerge X Y Z X Y Z");
+    const auto a = parse_node_position(words, 1);
+    if (!a) return Answer::refused(a.error());
+    const auto b = parse_node_position(words, 4);
+    if (!b) return Answer::refused(b.error());
+    const auto blocks_along = [](double u, double v) {
+        const int lo = static_cast<int>(std::min(u, v)), hi = static_cast<int>(std::max(u, v));
+        return std::int64_t{(hi >> 4) - (lo >> 4) + 1};
+    };
+    const std::int64_t blocks = blocks_along(a->x, b->x) * blocks_along(a->y, b->y) * blocks_along(a->z, b->z);
+    if (blocks > engine::max_emerge_blocks)
+        return Answer::refused("the box spans " + std::to_string(blocks) + " blocks; at most " +
+                               std::to_string(engine::max_emerge_blocks) + " load at once");
+    if (!engine::emerge_area(context.server, *a, *b)) return Answer::refused("the box could not be loaded");
+    return Answer::done();
+}
+
+Answer save(VerbContext& context, const Words& words) {
+    if (words.size() != 1) return wrong_arguments("save");
+    context.server.save();
+    return Answer::done();
+}
+
+Answer shutdown(VerbContext& context, const Words& words) {
+    if (words.size() != 1) return wrong_arguments("shutdown");
+    context.server.shutdown();
+    context.shutdown_done = true;
+    return Answer::done();
+}
+
+struct OperatorVerb {
+    std::string_view word;
+    Handler handler;
+};
+
+constexpr OperatorVerb operator_verbs[] = {
+    {"step", step},       {"time", time},       {"give", give}, {"grant", change_privileges<true>},
+    {"revoke", change_privileges<false>}, {"setnode", setnode}, {"emerge", emerge}, {"save", save},
+    {"shutdown", shutdown},
+};
+
+} // namespace
+
+std::optional<Answer> run_operator_verb(VerbContext& context, const Words& words) {
+    for (const OperatorVerb& verb : operator_verbs) {
+        if (verb.word == words[0]) return verb.handler(context, words);
+    }
+    return std::nullopt;
+}
+
+} // namespace console

@@ -1,0 +1,115 @@
+// The player's screen: forms, the inventory page, HUD elements and the hotbar, kept on each
+// player's view as a client would be sent them.
+#include "platform/screen.hpp"
+
+#include <charconv>
+#include <string>
+
+#include "engine/client/client_events.hpp"
+#include "engine/core/log.hpp"
+#include "engine/core/server.hpp"
+#include "engine/objects/objects.hpp"
+
+namespace platform {
+
+namespace {
+
+engine::ClientView* view_of(ObjectHandle player) {
+    auto* record = engine::active().objects().online_player(player);
+    return record ? &record->view : nullptr;
+}
+
+HudElementSpec* hud_element(ObjectHandle player, HudElementId id) {
+    auto* view = view_of(player);
+    if (!view) return nullptr;
+    const auto found = view->hud.find(id);
+    return found == view->hud.end() ? nullptr : &found->second;
+}
+
+void refuse(std::string_view operation, const std::string& reason) {
+    engine::active().log().write("error", std::string(operation) + ": " + reason);
+}
+
+} // namespace
+
+void show_form(std::string_view player_name, std::string_view form_name, const FormText& form) {
+    engine::Server& server = engine::active();
+    auto* player = server.objects().player_by_name(player_name);
+    if (!player || !player->online) return;
+    engine::open_form(server, *player, engine::OpenForm{std::string(form_name), form, std::nullopt});
+}
+
+std::string escape_form_text(std::string_view text) {
+    std::string escaped;
+    escaped.reserve(text.size());
+    for (const char c : text) {
+        if (c == '\\' || c == '[' || c == ']' || c == ';' || c == ',') escaped += '\\';
+        escaped += c;
+    }
+    return escaped;
+}
+
+void set_inventory_form(ObjectHandle player, const FormText& form) {
+    if (auto* view = view_of(player)) view->inventory_form = form;
+}
+
+FormText inventory_form(ObjectHandle player) {
+    const auto* view = view_of(player);
+    return view ? view->inventory_form : FormText{};
+}
+
+HudElementId hud_add_element(ObjectHandle player, const HudElementSpec& spec) {
+    auto* view = view_of(player);
+    if (!view) return 0;
+    if (spec.kind != "statbar" && spec.kind != "text") {
+        refuse("hud_add_element", "unknown kind \"" + spec.kind + "\"");
+        return 0;
+    }
+    const HudElementId id = view->next_hud_id++;
+    view->hud.emplace(id, spec);
+    return id;
+}
+
+void hud_change_element(ObjectHandle player, HudElementId id, std::string_view field, std::string_view value) {
+    auto* element = hud_element(player, id);
+    if (!element) return;
+    if (field == "number") {
+        element->number = value;
+    } else if (field == "text") {
+        element->text = value;
+    } else if (field == "name") {
+        element->name = value;
+    } else if (field == "direction") {
+        int direction = 0;
+        const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), direction);
+        if (ec != std::errc() || end != value.data() + value.size())
+            return refuse("hud_change_element", "direction \"" + std::string(value) + "\" is not a whole number");
+        element->direction = direction;
+    } else {
+        refuse("hud_change_element", "the field \"" + std::string(field) + "\" cannot be changed");
+    }
+}
+
+void hud_change_element(ObjectHandle player, HudElementId id, std::string_view field, int value) {
+    hud_change_element(player, id, field, std::string_view(std::to_string(value)));
+}
+
+void hud_remove_element(ObjectHandle player, HudElementId id) {
+    if (auto* view = view_of(player)) view->hud.erase(id);
+}
+
+void hud_set_builtin_flags(ObjectHandle player, const HudFlags& flags) {
+    if (auto* view = view_of(player)) view->hud_flags = flags;
+}
+
+void set_hotbar_image(ObjectHandle player, const TextureSpec& image) {
+    if (auto* view = view_of(player)) view->hotbar_image = image;
+}
+
+void set_hotbar_selected_image(ObjectHandle player, const TextureSpec& image) {
+    if (auto* view = view_of(player)) view->hotbar_selected_image = image;
+}
+
+bool has_scalable_statbars() { return true; }
+
+} // namespace platform

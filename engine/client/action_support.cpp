@@ -1,0 +1,70 @@
+#include "engine/client/action_support.hpp"
+
+#include <cmath>
+
+#include "engine/content/registry.hpp"
+#include "engine/core/server.hpp"
+#include "engine/objects/objects.hpp"
+#include "platform/objects.hpp"
+#include "platform/settings.hpp"
+#include "platform/voxel_world.hpp"
+
+namespace engine {
+
+PlayerRecord* online_actor(Server& server, std::string_view name, ActionResult& refusal) {
+    PlayerRecord* player = server.objects().player_by_name(name);
+    if (player && player->online) return player;
+    refusal = ActionResult::refused("player " + std::string(name) + " is not online");
+    return nullptr;
+}
+
+PlayerRecord* living_actor(Server& server, std::string_view name, ActionResult& refusal) {
+    PlayerRecord* player = online_actor(server, name, refusal);
+    if (!player || !player->dead) return player;
+    refusal = ActionResult::refused("player " + player->name + " is dead");
+    return nullptr;
+}
+
+ActionResult guarded_action(Server& server, const std::string& what, const std::function<ActionResult()>& body) {
+    ActionResult result;
+    if (server.guarded(what.c_str(), [&] { result = body(); })) return result;
+    return ActionResult::refused(what + " stopped: a game callback failed");
+}
+
+const platform::NodeDef& node_def_of(Server& server, std::string_view node_name) {
+    const platform::NodeDef* def = server.registry().node(node_name);
+    return def ? *def : server.registry().unknown_node_def();
+}
+
+bool can_point_at(Server& server, const PlayerRecord& player, const platform::NodeDef& def) {
+    if (!def.pointable) return false;
+    if (def.liquid_kind == "none") return true;
+    const platform::StackValue held = platform::wielded_stack(player.handle);
+    const platform::ItemDef* item = held.empty() ? nullptr : server.registry().item(held.name);
+    return item && item->points_at_liquids;
+}
+
+bool pointed_node(Server& server, const PlayerRecord& player, const platform::Position& pos, platform::NodeRecord& node,
+                  ActionResult& refusal) {
+    const auto found = platform::read_node_if_loaded(pos);
+    if (!found || found->name == "ignore") {
+        refusal = ActionResult::refused("the node at " + where(pos) + " is not loaded");
+        return false;
+    }
+    if (!can_point_at(server, player, node_def_of(server, found->name))) {
+        refusal = ActionResult::refused(found->name + " at " + where(pos) + " cannot be pointed at");
+        return false;
+    }
+    node = *found;
+    return true;
+}
+
+bool is_face_step(const platform::Vector& face) {
+    const double size = std::abs(face.x) + std::abs(face.y) + std::abs(face.z);
+    const auto unit_or_zero = [](double v) { return v == 0 || v == 1 || v == -1; };
+    return size == 1 && unit_or_zero(face.x) && unit_or_zero(face.y) && unit_or_zero(face.z);
+}
+
+std::string where(const platform::Position& pos) { return platform::position_text(pos); }
+
+} // namespace engine

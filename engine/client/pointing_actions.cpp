@@ -1,0 +1,184 @@
+// The dig and place buttons aimed at nodes, at objects and at nothing.
+#include <string>
+
+#include "engine/client/action_support.hpp"
+#include "engine/client/node_forms.hpp"
+#include "engine/client/player_actions.hpp"
+#include "engine/content/registry.hpp"
+#include "engine/core/server.hpp"
+#include "engine/objects/objects.hpp"
+#include "engine/rules/digging.hpp"
+#include "platform/item_behaviour.hpp"
+#include "platform/objects.hpp"
+#include "platform/voxel_world.hpp"
+
+namespace engine {
+
+namespace {
+
+using platform::NodeRecord;
+using platform::ObjectHandle;
+using platform::PointedTarget;
+using platform::Position;
+using platform::StackValue;
+
+const std::string bad_face = "the face must be one of +x -x +y -y +z -z";
+
+// The definition of what the player holds; the bare hand's when the hand is empty.
+const platform::ItemDef* held_item_def(Server& server, const StackValue& held) {
+    return server.registry().item(held.empty() ? std::string() : held.name);
+}
+
+// The node type's on_punch, then the on_node_punched handlers, all with the node as punched.
+void punch_node(Server& server, const Position& pos, const NodeRecord& node, ObjectHandle puncher) {
+    if (const auto on_punch = node_def_of(server, node.name).on_punch) on_punch(pos, node, puncher);
+    server.hooks().node_punched.run_all(pos, node, puncher);
+}
+
+// The dig button with the wielded item: its on_use with the target, or else a punch of the
+// pointed node.
+ActionResult use_on(Server& server, PlayerRecord& player, const PointedTarget& pointed, const NodeRecord* node) {
+    const ObjectHandle handle = player.handle;
+    const StackValue held = platform::wielded_stack(handle);
+    const platform::ItemDef* item = held_item_def(server, held);
+    if (item && item->on_use) {
+        const auto on_use = item->on_use;  // the callback may redefine its own item
+        if (const auto left = on_use(held, handle, pointed)) platform::set_wielded_stack(handle, *left);
+        return ActionResult::done(player.name + " used " + (held.empty() ? std::string("the hand") : held.name));
+    }
+    if (!node) return ActionResult::done(player.name + " used nothing: the held item has no use");
+    punch_node(server, pointed.under, *node, handle);
+    return ActionResult::done(player.name + " punched " + node->name + " at " + where(pointed.under));
+}
+
+// What the place button left: the node that appeared at `under` or `above`, if any.
+std::string placing_outcome(const PointedTarget& pointed, const NodeRecord& under_before,
+                            const NodeRecord& above_before) {
+    const NodeRecord under_now = platform::read_node(pointed.under);
+    if (under_now != under_before) return "placed " + under_now.name + " at " + where(pointed.under);
+    const NodeRecord above_now = platform::read_node(pointed.above);
+    if (above_now != above_before) return "placed " + above_now.name + " at " + where(pointed.above);
+    return "placed nothing";
+}
+
+} // namespace
+
+namespace actions {
+
+ActionResult dig(Server& server, std::string_view name, const Position& pos) {
+    ActionResult refusal;
+    PlayerRecord* player = living_actor(server, name, refusal);
+    NodeRecord node;
+    if (!player || !pointed_node(server, *player, pos, node, refusal)) return refusal;
+    return guarded_action(server, player->name + " dig at " + where(pos), [&] {
+        dig_by_player(server, pos, player->handle);
+        const NodeRecord now = platform::read_node(pos);
+        if (now == node) return ActionResult::done(node.name + " at " + where(pos) + " stays");
+        return ActionResult::done(player->name + " dug " + node.name + " at " + where(pos));
+    });
+}
+
+ActionResult punch(Server& server, std::string_view name, const Position& pos) {
+    ActionResult refusal;
+    PlayerRecord* player = living_actor(server, name, refusal);
+    NodeRecord node;
+    if (!player || !pointed_node(server, *player, pos, node, refusal)) return refusal;
+    return guarded_action(server, player->name + " punch at " + where(pos), [&] {
+        punch_node(server, pos, node, player->handle);
+        return ActionResult::done(player->name + " punched " + node.name + " at " + where(pos));
+    });
+}
+
+ActionResult place(Server& server, std::string_view name, const Position& under, const platform::Vector& face) {
+    ActionResult refusal;
+    PlayerRecord* player = living_actor(server, name, refusal);
+    if (!player) return refusal;
+    if (!is_face_step(face)) return ActionResult::refused(bad_face);
+    NodeRecord node;
+    if (!pointed_node(server, *player, under, node, refusal)) return refusal;
+
+    return guarded_action(server, player->name + " place at " + where(under), [&] {
+        const ObjectHandle handle = player->handle;
+        if (!player->controls.sneak && !node_def_of(server, node.name).on_right_click &&
+            open_node_form(server, *player, under))
+            return ActionResult::done(player->name + " opened the form of " + node.name + " at " + where(under));
+
+        const PointedTarget pointed = PointedTarget::at_node(under, under + face);
+        const NodeRecord above_before = platform::read_node(pointed.above);
+        const StackValue held = platform::wielded_stack(handle);
+        const platform::ItemDef* item = held_item_def(server, held);
+        if (item && item->on_place) {
+            const auto on_place = item->on_place;
+            if (const auto left = on_place(held, handle, pointed)) platform::set_wielded_stack(handle, *left);
+        } else {
+            platform::set_wielded_stack(handle, platform::standard_place_item(held, handle, pointed).first);
+        }
+        return ActionResult::done(player->name + " " + placing_outcome(pointed, node, above_before));
+    });
+}
+
+ActionResult use(Server& server, std::string_view name) {
+    ActionResult refusal;
+    PlayerRecord* player = living_actor(server, name, refusal);
+    if (!player) return refusal;
+    return guarded_action(server, player->name + " use", [&] { return use_on(server, *player, PointedTarget{}, nullptr); });
+}
+
+ActionResult use(Server& server, std::string_view name, const Position& under, const platform::Vector& face) {
+    ActionResult refusal;
+    PlayerRecord* player = living_actor(server, name, refusal);
+    if (!player) return refusal;
+    if (!is_face_step(face)) return ActionResult::refused(bad_face);
+    NodeRecord node;
+    if (!pointed_node(server, *player, under, node, refusal)) return refusal;
+    return guarded_action(server, player->name + " use at " + where(under), [&] {
+        return use_on(server, *player, PointedTarget::at_node(under, under + face), &node);
+    });
+}
+
+ActionResult click(Server& server, std::string_view name, std::uint32_t object_id) {
+    ActionResult refusal;
+    PlayerRecord* player = living_actor(server, name, refusal);
+    if (!player) return refusal;
+    const ObjectHandle target{object_id};
+    Objects& objects = server.objects();
+    const std::string object_text = "object " + std::to_string(object_id);
+    if (objects.online_player(target)) return ActionResult::done(player->name + " clicked a player: nothing happens");
+    EntityRecord* entity = objects.entity(target);
+    if (!entity) return ActionResult::refused("there is no " + object_text);
+    const platform::EntityType* type = objects.entity_type(entity->instance.name);
+    if (!type || !type->on_right_click)
+        return ActionResult::done(player->name + " clicked " + object_text + ": nothing happens");
+    const auto on_right_click = type->on_right_click;
+    return guarded_action(server, player->name + " click " + object_text, [&] {
+        on_right_click(entity->instance, player->handle);
+        return ActionResult::done(player->name + " clicked " + object_text + " (" + entity->instance.name + ")");
+    });
+}
+
+ActionResult hit(Server& server, std::string_view name, std::uint32_t object_id) {
+    ActionResult refusal;
+    PlayerRecord* player = living_actor(server, name, refusal);
+    if (!player) return refusal;
+    const ObjectHandle target{object_id};
+    const std::string object_text = "object " + std::to_string(object_id);
+    if (target == player->handle) return ActionResult::refused(player->name + " cannot hit itself");
+    if (!server.objects().exists(target)) return ActionResult::refused("there is no " + object_text);
+
+    const platform::ItemDef* item = held_item_def(server, platform::wielded_stack(player->handle));
+    const platform::ItemDef* hand = server.registry().item("");
+    platform::ToolCaps caps;
+    if (item && item->tool_caps) caps = *item->tool_caps;
+    else if (hand && hand->tool_caps) caps = *hand->tool_caps;
+    const Position eyes = player->position + platform::Vector{0, player_eye_height, 0};
+    const platform::Vector direction = platform::object_position(target) - eyes;
+    return guarded_action(server, player->name + " hit " + object_text, [&] {
+        // A simulated player always waits out the punch interval: every hit is at full strength.
+        platform::punch_object(target, player->handle, caps.punch_interval, caps, direction);
+        return ActionResult::done(player->name + " hit " + object_text);
+    });
+}
+
+} // namespace actions
+
+} // namespace engine

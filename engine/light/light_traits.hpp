@@ -1,0 +1,43 @@
+#pragma once
+// What each content id does to light, one byte per id, looked up on the light hot paths.
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "platform/world_records.hpp"
+
+namespace engine {
+
+class Registry;
+
+// The brightest light a node gives; 15 is left to the open sky.
+inline constexpr int max_source_light = 14;
+inline constexpr int sun_light = 15;
+
+class LightTraits {
+public:
+    // Rebuilds the table when the registry has changed since the last call.
+    void refresh(const Registry& registry);
+
+    // Light enters the node and its param1 holds it: param1_mode "light" or passes_sunlight.
+    bool lets_light(platform::ContentId id) const { return flags(id) & lets_bit; }
+    // Sunlight falls through the node without losing strength.
+    bool passes_sun(platform::ContentId id) const { return flags(id) & sun_bit; }
+    // Light the node gives, 0..14.
+    int source(platform::ContentId id) const { return flags(id) >> source_shift; }
+    // The two contents do the same to light, so one may replace the other without relighting.
+    bool same_light(platform::ContentId a, platform::ContentId b) const { return flags(a) == flags(b); }
+
+private:
+    static constexpr std::uint8_t lets_bit = 1, sun_bit = 2;
+    static constexpr int source_shift = 4;
+
+    // Ids beyond the table (interned after the last refresh) have no definition: opaque.
+    std::uint8_t flags(platform::ContentId id) const { return id < flags_.size() ? flags_[id] : 0; }
+
+    std::vector<std::uint8_t> flags_;
+    std::uint64_t revision_ = ~std::uint64_t{0};
+    std::size_t count_ = 0;
+};
+
+} // namespace engine

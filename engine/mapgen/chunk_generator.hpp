@@ -1,0 +1,66 @@
+#pragma once
+// The engine's map generator. A block that is neither loaded nor stored is made together
+// with the rest of its 80x80x80 chunk: terrain from the map-generator roles, the registered
+// ore scatters, then, for a chunk never generated before, the game's chunk passes
+// (on_chunk_generated) in registration order with the chunk's seed. Nothing the generator
+// writes runs node callbacks.
+#include <cstdint>
+#include <optional>
+#include <unordered_set>
+#include <vector>
+
+#include "engine/map/block_pos.hpp"
+#include "engine/mapgen/chunk_area.hpp"
+#include "engine/mapgen/generator_inputs.hpp"
+#include "platform/world_records.hpp"
+
+namespace engine {
+class Server;
+}
+
+namespace engine::mapgen {
+
+class ChunkGenerator {
+public:
+    // The generator's name when the setting mg_name is not given.
+    static constexpr const char* default_name = "v6";
+
+    // Becomes the server's map's block source for its lifetime.
+    explicit ChunkGenerator(Server& server);
+    ~ChunkGenerator();
+    ChunkGenerator(const ChunkGenerator&) = delete;
+    ChunkGenerator& operator=(const ChunkGenerator&) = delete;
+
+    // The generator's start: runs the on_mapgen_init handlers once, with the generator name
+    // from the setting mg_name. Later calls do nothing. The first chunk starts it at the latest.
+    void start();
+    bool started() const { return started_; }
+
+    // Loads the chunk holding the block. Its blocks come from memory or storage where they
+    // exist; the others get the chunk's terrain and ores. Only a chunk none of whose blocks
+    // was stored, and that was not generated in this run, gets its chunk passes.
+    void emerge_chunk(BlockPos bp);
+
+    // Generated in this run, or found with stored blocks.
+    bool is_generated(const ChunkArea& area) const { return generated_.contains(key_of(area)); }
+    // Chunks that got their passes in this run.
+    std::uint64_t chunks_generated() const { return chunks_generated_; }
+
+private:
+    static std::uint64_t key_of(const ChunkArea& area);
+    const GeneratorInputs& inputs();
+    // Terrain and ores of the chunk into content_ and param2_.
+    void make_nodes(const ChunkArea& area);
+    void run_chunk_passes(const ChunkArea& area);
+
+    Server& server_;
+    bool started_ = false;
+    std::unordered_set<std::uint64_t> generated_;
+    std::uint64_t chunks_generated_ = 0;
+    GeneratorInputs inputs_;
+    std::optional<std::uint64_t> inputs_revision_;  // the registry revision inputs_ were resolved at
+    std::vector<platform::ContentId> content_;
+    std::vector<std::uint8_t> param2_;
+};
+
+} // namespace engine::mapgen

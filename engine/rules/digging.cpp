@@ -1,0 +1,100 @@
+#include "engine/rules/digging.hpp"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/content/registry.hpp"
+#include "engine/core/server.hpp"
+#include "engine/rules/dig_rules.hpp"
+#include "engine/rules/drops.hpp"
+#include "platform/inventory.hpp"
+#include "platform/node_metadata.hpp"
+#include "platform/objects.hpp"
+#include "platform/protection.hpp"
+#include "platform/voxel_world.hpp"
+
+namespace engine {
+
+namespace {
+
+using platform::NodeDef;
+using platform::NodeRecord;
+using platform::ObjectHandle;
+using platform::Position;
+using platform::StackValue;
+
+const NodeDef& def_of(Registry& registry, const std::string& name) {
+    const NodeDef* def = registry.node(name);
+    return def ? *def : registry.unknown_node_def();
+}
+
+// Whether the player may dig a node of these groups, wearing the wielded tool when it did the work.
+bool dig_with_wielded(Registry& registry, const platform::GroupRatings& groups, ObjectHandle player) {
+    StackValue wielded = platform::wielded_stack(player);
+    const platform::ItemDef* tool = wielded.empty() ? nullptr : registry.item(wielded.name);
+    if (tool && tool->tool_caps) {
+        if (const auto outcome = dig_outcome(groups, *tool->tool_caps)) {
+            if (outcome->wear > 0 && tool->item_kind == "tool") {
+                platform::add_stack_wear(wielded, outcome->wear);
+                platform::set_wielded_stack(player, wielded);
+            }
+            return true;
+        }
+    }
+    const platform::ItemDef* hand = registry.item("");
+    return (hand && hand->tool_caps && dig_outcome(groups, *hand->tool_caps)) ||
+           dig_outcome(groups, platform::ToolCaps{});
+}
+
+std::vector<StackValue> drop_stacks(Server& server, const std::string& node_name) {
+    std::vector<StackValue> stacks;
+    for (const auto& itemstring : draw_node_drops(server, node_name)) {
+        StackValue stack = platform::make_stack(itemstring);
+        if (!stack.empty()) stacks.push_back(std::move(stack));
+    }
+    return stacks;
+}
+
+void dig_with(Server& server, const Position& pos, ObjectHandle digger) {
+    const NodeRecord node = platform::read_node(pos);
+    if (node.name == "ignore") return;
+    if (const auto on_dig = def_of(server.registry(), node.name).on_dig) {
+        on_dig(pos, node, digger);
+        return;
+    }
+    standard_dig(server, pos, node, digger);
+}
+
+} // namespace
+
+void standard_dig(Server& server, const Position& pos, const NodeRecord& node, ObjectHandle digger) {
+    if (!platform::read_node_if_loaded(pos)) return;
+    auto& registry = server.registry();
+    const NodeDef& def = def_of(registry, node.name);
+    if (!def.diggable) return;
+    const auto on_dug = def.on_dug;  // copies: callbacks may redefine the node
+    if (const auto allow_dig = def.allow_dig; allow_dig && !allow_dig(pos, digger)) return;
+
+    if (platform::object_is_player(digger)) {
+        const std::string name = platform::object_player_name(digger);
+        if (platform::is_protected_for(pos, name)) {
+            platform::report_protection_violation(pos, name);
+            return;
+        }
+        if (!dig_with_wielded(registry, def.groups, digger)) return;
+    }
+
+    hand_out_drops(server, pos, drop_stacks(server, node.name), digger);
+    const platform::NodeMetaSnapshot meta = platform::export_meta(platform::node_meta(pos));
+    platform::clear_node(pos);
+    if (on_dug) on_dug(pos, node, meta, digger);
+    server.hooks().node_dug.run_all(pos, node, digger);
+    platform::update_nodes_around(pos);
+}
+
+void dig_by_player(Server& server, const Position& pos, ObjectHandle player) { dig_with(server, pos, player); }
+
+void dig_as_world(Server& server, const Position& pos) { dig_with(server, pos, ObjectHandle{}); }
+
+} // namespace engine

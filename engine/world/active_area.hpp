@@ -1,0 +1,46 @@
+#pragma once
+// Which map blocks stay loaded. Each step the blocks within `active_block_range` blocks of
+// every online player are loaded, generated where missing. A loaded block that no player has
+// come within that range + 2 of for keep_seconds of uptime, nor emerge_area asked for in that
+// time, is saved and unloaded. Changed blocks are written every save_interval seconds.
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/map/block_pos.hpp"
+
+namespace engine {
+
+class Server;
+
+class ActiveArea {
+public:
+    static constexpr int default_range = 2;
+    static constexpr int max_range = 16;
+    static constexpr int unload_margin = 2;  // blocks beyond the range kept loaded
+    static constexpr double keep_seconds = 60;
+    static constexpr double unload_check_interval = 1;
+    static constexpr double save_interval = 5;
+
+    explicit ActiveArea(Server& server) : server_(server) {}
+
+    // One step's work: see the file comment.
+    void update();
+    // The block was wanted just now: it stays loaded for keep_seconds even with nobody near.
+    void keep(BlockPos bp);
+    // The setting active_block_range, read once; a value that is not a whole number in
+    // 0..max_range is reported and default_range used.
+    int range();
+
+private:
+    void load_around(BlockPos centre, int range);
+    void unload_far_blocks(const std::vector<BlockPos>& centres, int reach, double now);
+
+    Server& server_;
+    std::optional<int> range_;
+    std::unordered_map<BlockPos, double, BlockPosHash> last_wanted_;  // uptime
+    double next_unload_check_ = unload_check_interval;
+    double next_save_ = save_interval;
+};
+
+} // namespace engine

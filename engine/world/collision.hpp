@@ -1,0 +1,47 @@
+#pragma once
+// Moving boxes through the map: axis-separated sweeps against walkable nodes, taken as full
+// cubes. Space that is not loaded ("ignore") is solid, so nothing moves into it.
+#include <cstdint>
+#include <vector>
+
+#include "engine/map/block_pos.hpp"
+#include "platform/geometry.hpp"
+
+namespace engine {
+
+class Map;
+class Registry;
+
+// Which content ids are solid, read from the registry once per step.
+class SolidNodes {
+public:
+    SolidNodes(Map& map, const Registry& registry);
+
+    bool solid(const NodePos& p) const;
+
+private:
+    Map& map_;
+    const Registry& registry_;
+    std::vector<std::uint8_t> walkable_;  // by content id
+};
+
+struct MoveResult {
+    platform::Position position;
+    platform::Vector velocity;  // components that hit something are 0
+    bool on_ground = false;     // resting on a solid node at the end of the move
+    bool hit_horizontal = false;
+};
+
+// Longest distance moved along one axis in one move; faster motion is cut to it.
+inline constexpr double max_move_per_axis = 32;
+
+// Moves a box (relative to `position`) by velocity * dtime, y first, then x and z. Cells the box
+// already overlaps do not stop it, so an object stuck in a node can leave. When the horizontal
+// move is blocked while on the ground, a step of up to `step_height` is tried.
+MoveResult move_box(const SolidNodes& nodes, const platform::Box& box, const platform::Position& position,
+                    const platform::Vector& velocity, double dtime, double step_height);
+
+// Whether the box has volume: an all-zero collision box means none.
+bool has_volume(const platform::Box& box);
+
+} // namespace engine

@@ -1,0 +1,12 @@
+#pragma once
+// Movement constants and the settings that change them.
+namespace engine {
+
+class Server;
+
+inline constexpr double default_gravity = 9.81;  // nodes per second squared
+
+// The setting movement_gravity when it is a finite number, else default_gravity.
+double movement_gravity(Server& server);
+
+} // namespace engine

@@ -1,0 +1,36 @@
+#pragma once
+// The server's periodic node actions as the runner needs them: their node and neighbour
+// lists as content id sets, rebuilt when the registry changes, and the time each has waited.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "engine/world/block_summaries.hpp"
+#include "engine/world/content_id_set.hpp"
+
+namespace engine {
+
+class Registry;
+
+struct CompiledRule {
+    ContentIdSet nodes;
+    ContentIdSet neighbors;
+    bool needs_neighbor = false;  // the rule gave a neighbour list
+};
+
+// Owned by the server (one per server, kept as its table).
+struct PeriodicRuleState {
+    std::vector<CompiledRule> rules;  // by registration index
+    std::vector<double> waited;       // seconds since each rule last ran
+    BlockSummaries summaries;
+
+    // Rebuilds the sets when rules, definitions, aliases or content ids changed.
+    void refresh(Registry& registry);
+
+private:
+    std::uint64_t revision_ = 0;
+    std::size_t content_count_ = 0;
+    bool built_ = false;
+};
+
+} // namespace engine

@@ -1,0 +1,190 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tests/client/actions_fixture.hpp"
+
+namespace {
+
+using actions_test::ActionsFixture;
+using engine::InventorySlotRef;
+namespace actions = engine::actions;
+
+const platform::Position chest_pos{3, 0, 0};
+const std::string chest = "nodemeta:3,0,0";
+
+// A chest whose allow_ answers the test sets (nothing set = allow all), and a detached shop
+// that hands out copies. Every callback call is recorded as text.
+class InventoryMoves : public ActionsFixture {
+protected:
+    InventoryMoves() {
+        define_node("t:chest", [this](platform::NodeDef& def) {
+            def.allow_inventory_put = [this](const platform::Position&, const std::string& list, int slot,
+                                             const platform::StackValue& stack, platform::ObjectHandle) {
+                calls.push_back("allow_put " + list + " " + std::to_string(slot) + " " + platform::stack_to_text(stack));
+                return put_answer.value_or(stack.count);
+            };
+            def.allow_inventory_take = [this](const platform::Position&, const std::string& list, int slot,
+                                              const platform::StackValue& stack, platform::ObjectHandle) {
+                calls.push_back("allow_take " + list + " " + std::to_string(slot) + " " + platform::stack_to_text(stack));
+                return take_answer.value_or(stack.count);
+            };
+            def.allow_inventory_move = [this](const platform::Position&, const std::string& from, int from_slot,
+                                              const std::string& to, int to_slot, int count, platform::ObjectHandle) {
+                calls.push_back("allow_move " + from + " " + std::to_string(from_slot) + " " + to + " " +
+                                std::to_string(to_slot) + " " + std::to_string(count));
+                return move_answer.value_or(count);
+            };
+            def.on_inventory_put = [this](const platform::Position&, const std::string&, int,
+                                          const platform::StackValue& stack, platform::ObjectHandle) {
+                calls.push_back("on_put " + platform::stack_to_text(stack));
+            };
+            def.on_inventory_take = [this](const platform::Position&, const std::string&, int,
+                                           const platform::StackValue& stack, platform::ObjectHandle) {
+                calls.push_back("on_take " + platform::stack_to_text(stack));
+            };
+            def.on_inventory_move = [this](const platform::Position&, const std::string&, int, const std::string&,
+                                           int, int count, platform::ObjectHandle) {
+                calls.push_back("on_move " + std::to_string(count));
+            };
+        });
+        platform::write_node(chest_pos, {"t:chest"});
+        chest_inv = platform::meta_inventory(platform::node_meta(chest_pos));
+        platform::set_list_size(chest_inv, "main", 4);
+        platform::set_list_size(chest_inv, "side", 2);
+
+        platform::DetachedInventoryDef shop;
+        shop.allow_inventory_take = [](const platform::Inventory&, const std::string&, int, const platform::StackValue&,
+                                       platform::ObjectHandle) { return -1; };
+        shop.on_inventory_take = [this](const platform::Inventory&, const std::string&, int,
+                                        const platform::StackValue& stack, platform::ObjectHandle) {
+            calls.push_back("shop on_take " + platform::stack_to_text(stack));
+        };
+        shop_inv = platform::open_detached_inventory("shop", shop);
+        platform::set_list_size(shop_inv, "stock", 1);
+        platform::set_slot(shop_inv, "stock", 1, "t:stick 10");
+
+        joined("ann");
+        mine = inventory_of("ann");
+    }
+
+    engine::ActionResult move(const std::string& from, const std::string& to, std::optional<int> count = {}) {
+        return actions::move_items(server(), "ann", *engine::parse_slot_ref(from), *engine::parse_slot_ref(to), count);
+    }
+
+    std::optional<int> put_answer, take_answer, move_answer;
+    std::vector<std::string> calls;
+    platform::Inventory chest_inv, shop_inv, mine;
+};
+
+TEST_F(InventoryMoves, PutAnswerCapsTheCountAndZeroRefuses) {
+    const struct {
+        std::optional<int> answer;
+        int moved;  // 0 = refused
+    } cases[] = {{0, 0}, {3, 3}, {99, 10}, {-1, 0}, {std::nullopt, 10}};
+    for (const auto& c : cases) {
+        platform::set_slot(mine, "main", 1, "t:stick 10");
+        platform::set_slot(chest_inv, "main", 2, "");
+        put_answer = c.answer;
+        calls.clear();
+
+        const auto result = move("player:main:1", chest + ":main:2");
+        EXPECT_EQ(result.ok, c.moved > 0) << result.message;
+        if (!result.ok) {
+            EXPECT_EQ(result.message, "refused");
+        }
+        EXPECT_EQ(platform::get_slot(chest_inv, "main", 2).count, c.moved);
+        EXPECT_EQ(platform::get_slot(mine, "main", 1).count, 10 - c.moved);
+        const std::vector<std::string> expected_calls =
+            c.moved ? std::vector<std::string>{"allow_put main 2 t:stick 10", "on_put t:stick " + std::to_string(c.moved)}
+                    : std::vector<std::string>{"allow_put main 2 t:stick 10"};
+        EXPECT_EQ(calls, expected_calls);
+    }
+}
+
+TEST_F(InventoryMoves, TakingAndMovingWithinTheNodeAskTheirOwnCallbacks) {
+    platform::set_slot(chest_inv, "main", 1, "t:stick 5");
+    take_answer = 2;
+    ASSERT_TRUE(move("node@3,0,0:main:1", "player:main:4").ok);
+    EXPECT_EQ(slot_text(mine, "main", 4), "t:stick 2");
+    EXPECT_EQ(slot_text(chest_inv, "main", 1), "t:stick 3");
+    EXPECT_EQ(calls, (std::vector<std::string>{"allow_take main 1 t:stick 5", "on_take t:stick 2"}));
+
+    calls.clear();
+    move_answer = 1;
+    ASSERT_TRUE(move(chest + ":main:1", chest + ":side:2").ok);
+    EXPECT_EQ(slot_text(chest_inv, "side", 2), "t:stick");
+    EXPECT_EQ(calls, (std::vector<std::string>{"allow_move main 1 side 2 3", "on_move 1"}));
+
+    // Moves among the player's own lists ask nobody.
+    calls.clear();
+    ASSERT_TRUE(move("current_player:main:4", "current_player:main:5", 1).ok);
+    EXPECT_EQ(slot_text(mine, "main", 5), "t:stick");
+    EXPECT_TRUE(calls.empty());
+}
+
+TEST_F(InventoryMoves, DetachedTakeOfMinusOneHandsOutACopy) {
+    ASSERT_TRUE(move("detached@shop:stock:1", "player:main:1", 4).ok);
+    EXPECT_EQ(slot_text(mine, "main", 1), "t:stick 4");
+    EXPECT_EQ(slot_text(shop_inv, "stock", 1), "t:stick 10");
+    EXPECT_EQ(calls, (std::vector<std::string>{"shop on_take t:stick 4"}));
+}
+
+TEST_F(InventoryMoves, BadMovesAreRefusedAndChangeNothing) {
+    platform::set_slot(mine, "main", 1, "t:stick 10");
+    platform::set_slot(mine, "main", 2, "t:stone");
+    platform::set_slot(mine, "main", 3, "t:stick 99");
+    const struct {
+        std::string from, to;
+        std::optional<int> count;
+    } cases[] = {
+        {"player:main:1", "player:main:2", {}},          // another item there
+        {"player:main:1", "player:main:3", {}},          // full
+        {"player:main:1", "player:main:1", {}},          // the same slot
+        {"player:main:9", "player:main:4", {}},          // empty source
+        {"player:main:1", "player:main:33", {}},         // outside the list
+        {"player:main:1", "player:nolist:1", {}},        // no such list
+        {"player:main:1", "detached@nobody:x:1", {}},    // no such inventory
+        {"player:main:1", "node@40,0,0:main:1", {}},     // not loaded
+        {"player:main:1", "node@0,5,0:main:1", {}},      // no inventory there
+        {"player:main:1", "current_name:main:1", {}},    // no node form open
+        {"player:main:1", "player:craftpreview:1", {}},  // the preview takes nothing
+        {"player:main:1", "player:main:4", 0},
+    };
+    for (const auto& c : cases) {
+        const auto result = move(c.from, c.to, c.count);
+        EXPECT_FALSE(result.ok) << c.from << " -> " << c.to;
+        EXPECT_FALSE(result.message.empty());
+    }
+    EXPECT_EQ(slot_text(mine, "main", 1), "t:stick 10");
+    EXPECT_EQ(slot_text(mine, "main", 4), "");
+    EXPECT_TRUE(calls.empty());
+}
+
+TEST(SlotRefs, ConsoleAndLocationForms) {
+    const struct {
+        std::string text;
+        std::optional<std::string> location, list;
+        int slot;
+    } cases[] = {
+        {"player:main:3", "current_player", "main", 3},
+        {"node@1,-2,3:src:1", "nodemeta:1,-2,3", "src", 1},
+        {"detached@creative_ann:main:24", "detached:creative_ann", "main", 24},
+        {"nodemeta:1,2,3:dst:2", "nodemeta:1,2,3", "dst", 2},
+        {"player:main", std::nullopt, std::nullopt, 0},
+        {"player:main:x", std::nullopt, std::nullopt, 0},
+        {"::1", std::nullopt, std::nullopt, 0},
+    };
+    for (const auto& c : cases) {
+        const auto ref = engine::parse_slot_ref(c.text);
+        ASSERT_EQ(ref.has_value(), c.location.has_value()) << c.text;
+        if (!ref) continue;
+        EXPECT_EQ(ref->location, *c.location);
+        EXPECT_EQ(ref->list, *c.list);
+        EXPECT_EQ(ref->slot, c.slot);
+    }
+}
+
+} // namespace

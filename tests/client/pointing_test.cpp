@@ -1,0 +1,174 @@
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/hooks.hpp"
+#include "tests/client/actions_fixture.hpp"
+
+namespace {
+
+using actions_test::ActionsFixture;
+namespace actions = engine::actions;
+
+const platform::Position stone_pos{0, 0, 0};
+const platform::Vector up{0, 1, 0};
+
+class Pointing : public ActionsFixture {
+protected:
+    Pointing() {
+        define_node("t:water", [](platform::NodeDef& def) { def.liquid_kind = "source"; });
+        platform::write_node(stone_pos, {"t:stone"});
+        joined("ann");
+    }
+    void wield(const std::string& itemstring) { platform::set_wielded_stack(handle("ann"), platform::make_stack(itemstring)); }
+};
+
+TEST_F(Pointing, DigPlaceAndPunchAsAClientDoes) {
+    std::vector<std::string> punched;
+    platform::on_node_punched([&](const platform::Position&, const platform::NodeRecord& node, platform::ObjectHandle p) {
+        punched.push_back(platform::object_player_name(p) + " " + node.name);
+    });
+
+    wield("t:stone 3");
+    ASSERT_TRUE(actions::place(server(), "ann", stone_pos, {1, 0, 0}).ok);
+    EXPECT_EQ(platform::read_node({1, 0, 0}).name, "t:stone");
+    EXPECT_EQ(platform::wielded_stack(handle("ann")).count, 2);
+
+    ASSERT_TRUE(actions::punch(server(), "ann", {1, 0, 0}).ok);
+    EXPECT_EQ(punched, std::vector<std::string>{"ann t:stone"});
+
+    ASSERT_TRUE(actions::dig(server(), "ann", {1, 0, 0}).ok);
+    EXPECT_EQ(platform::read_node({1, 0, 0}).name, "air");
+    EXPECT_EQ(slot_text(inventory_of("ann"), "main", 1), "t:stone 3") << "the drop joins the wielded stack";
+}
+
+TEST_F(Pointing, UnpointableOrUnloadedNodesAndBadFacesAreRefused) {
+    platform::write_node({0, 0, 2}, {"t:water"});
+    const struct {
+        const char* what;
+        engine::ActionResult result;
+    } cases[] = {
+        {"dig air", actions::dig(server(), "ann", {0, 5, 0})},
+        {"dig unloaded", actions::dig(server(), "ann", {0, 500, 0})},
+        {"punch water by hand", actions::punch(server(), "ann", {0, 0, 2})},
+        {"place on a diagonal face", actions::place(server(), "ann", stone_pos, {1, 1, 0})},
+        {"use with no face", actions::use(server(), "ann", stone_pos, {0, 0, 0})},
+        {"dig by a stranger", actions::dig(server(), "nobody", stone_pos)},
+        {"hit nothing", actions::hit(server(), "ann", 9999)},
+        {"hit itself", actions::hit(server(), "ann", handle("ann").id)},
+        {"wield slot 9", actions::wield(server(), "ann", 9)},
+    };
+    for (const auto& c : cases) {
+        EXPECT_FALSE(c.result.ok) << c.what;
+        EXPECT_FALSE(c.result.message.empty()) << c.what;
+    }
+    EXPECT_EQ(platform::read_node(stone_pos).name, "t:stone");
+}
+
+TEST_F(Pointing, UseGoesToOnUseOrElsePunchesTheNode) {
+    platform::PointedTarget seen;
+    platform::ItemDef wand;
+    wand.on_use = [&](platform::StackValue stack, platform::ObjectHandle, const platform::PointedTarget& pointed) {
+        seen = pointed;
+        stack.count -= 1;
+        return std::optional<platform::StackValue>(stack);
+    };
+    platform::define_craft_item("t:wand", wand);
+    int punches = 0;
+    platform::on_node_punched([&](const platform::Position&, const platform::NodeRecord&, platform::ObjectHandle) {
+        ++punches;
+    });
+
+    wield("t:wand 5");
+    ASSERT_TRUE(actions::use(server(), "ann", stone_pos, up).ok);
+    EXPECT_EQ(seen.kind, platform::PointedTarget::Kind::node);
+    EXPECT_EQ(seen.under, stone_pos);
+    EXPECT_EQ(seen.above, (platform::Position{0, 1, 0}));
+    ASSERT_TRUE(actions::use(server(), "ann").ok);
+    EXPECT_EQ(seen.kind, platform::PointedTarget::Kind::nothing);
+    EXPECT_EQ(platform::wielded_stack(handle("ann")).count, 3);
+    EXPECT_EQ(punches, 0);
+
+    wield("t:stick");
+    ASSERT_TRUE(actions::use(server(), "ann", stone_pos, up).ok);
+    EXPECT_EQ(punches, 1);
+}
+
+TEST_F(Pointing, LookAndKeysAndWield) {
+    ASSERT_TRUE(actions::move_to(server(), "ann", {0, 0, 0}).ok);
+    ASSERT_TRUE(actions::look_at(server(), "ann", {10, 1.5, 0}).ok);
+    const auto dir = platform::look_direction(handle("ann"));
+    EXPECT_NEAR(dir.x, 1, 1e-9);
+    EXPECT_NEAR(dir.y, 0, 1e-9);
+    ASSERT_TRUE(actions::set_keys(server(), "ann", *engine::parse_control_keys("up,sneak")).ok);
+    EXPECT_TRUE(platform::player_controls(handle("ann")).up);
+    EXPECT_TRUE(platform::player_controls(handle("ann")).sneak);
+    EXPECT_FALSE(platform::player_controls(handle("ann")).jump);
+    ASSERT_TRUE(actions::wield(server(), "ann", 8).ok);
+    EXPECT_EQ(platform::wield_index(handle("ann")), 8);
+
+    EXPECT_FALSE(engine::parse_control_keys("up,fly"));
+    EXPECT_EQ(*engine::parse_control_keys("none"), platform::ControlState{});
+    EXPECT_EQ(*engine::parse_face("-z"), (platform::Vector{0, 0, -1}));
+    EXPECT_FALSE(engine::parse_face("z"));
+}
+
+TEST_F(Pointing, ThrowingCallbackStopsOnlyThatActionAndIsLogged) {
+    define_node("t:trap", [](platform::NodeDef& def) {
+        def.on_punch = [](const platform::Position&, const platform::NodeRecord&, platform::ObjectHandle) {
+            throw std::runtime_error("trap sprung");
+        };
+    });
+    platform::write_node({0, 0, 1}, {"t:trap"});
+    int later_handlers = 0;
+    platform::on_node_punched([&](const platform::Position&, const platform::NodeRecord&, platform::ObjectHandle) {
+        ++later_handlers;
+    });
+
+    const auto result = actions::punch(server(), "ann", {0, 0, 1});
+    EXPECT_FALSE(result.ok);
+    EXPECT_TRUE(logged_error("ann punch at (0,0,1): trap sprung"));
+    EXPECT_EQ(later_handlers, 0) << "the action stopped at the exception";
+
+    ASSERT_TRUE(actions::punch(server(), "ann", stone_pos).ok) << "the server goes on";
+    EXPECT_EQ(later_handlers, 1);
+
+    // A throwing join handler is logged; the other handlers and the join itself go on.
+    int joins = 0;
+    platform::on_player_join([](platform::ObjectHandle) { throw std::runtime_error("bad join"); });
+    platform::on_player_join([&](platform::ObjectHandle) { ++joins; });
+    EXPECT_TRUE(actions::join(server(), "bob").ok);
+    EXPECT_TRUE(logged_error("bad join"));
+    EXPECT_EQ(joins, 1);
+    EXPECT_TRUE(player("bob").online);
+}
+
+TEST_F(Pointing, ClickAndHitReachTheEntity) {
+    int clicks = 0, punches = 0;
+    platform::ToolCaps got;
+    platform::EntityType probe;
+    probe.on_right_click = [&](platform::EntityInstance&, platform::ObjectHandle) { ++clicks; };
+    probe.on_punch = [&](platform::EntityInstance&, platform::ObjectHandle, double, const platform::ToolCaps& caps,
+                         const platform::Vector&) {
+        ++punches;
+        got = caps;
+    };
+    platform::define_entity_type("t:probe", probe);
+    platform::ItemDef sword;
+    sword.tool_caps = platform::ToolCaps{};
+    sword.tool_caps->damage_groups["fleshy"] = 6;
+    platform::define_tool("t:sword", sword);
+    const auto target = platform::spawn_entity({2, 1, 0}, "t:probe");
+    ASSERT_TRUE(target);
+
+    ASSERT_TRUE(actions::click(server(), "ann", target.id).ok);
+    wield("t:sword");
+    ASSERT_TRUE(actions::hit(server(), "ann", target.id).ok);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(punches, 1);
+    EXPECT_EQ(got.damage_groups["fleshy"], 6);
+}
+
+} // namespace

@@ -1,0 +1,127 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "engine/core/log.hpp"
+#include "engine/map/map.hpp"
+#include "engine/mapgen/chunk_generator.hpp"
+#include "engine/objects/objects.hpp"
+#include "engine/storage/world_database.hpp"
+#include "engine/world/active_area.hpp"
+#include "engine/world/emerge.hpp"
+#include "platform/voxel_world.hpp"
+#include "tests/mapgen/chunk_fixture.hpp"
+
+namespace {
+
+using namespace chunk_test;
+using engine::BlockPos;
+using platform::Position;
+
+class ChunkLoading : public ::testing::Test {
+protected:
+    explicit ChunkLoading(std::vector<std::pair<std::string, std::string>> settings = {})
+        : t_({terrain_module(callbacks_)}, frostvale_test::fresh_world_dir(), std::move(settings)) {}
+
+    engine::Server& server() { return t_.server(); }
+    engine::Map& map() { return server().map(); }
+
+    engine::PlayerRecord& join(const std::string& name, const Position& at) {
+        auto& player = server().objects().create_player(name);
+        player.position = at;
+        server().objects().set_online(player, true);
+        return player;
+    }
+    void run_for(double seconds) {
+        for (double t = 0; t < seconds - 1e-9; t += 0.1) server().step(0.1);
+    }
+    bool stored(BlockPos bp) { return server().database().load_block(engine::block_key(bp)).status == engine::LoadStatus::ok; }
+
+    CallbackCount callbacks_;
+    frostvale_test::TestServer t_;
+};
+
+class ChunkLoadingInRangeOne : public ChunkLoading {
+protected:
+    ChunkLoadingInRangeOne() : ChunkLoading({{"active_block_range", "1"}}) {}
+};
+
+TEST_F(ChunkLoadingInRangeOne, BlocksAroundOnlinePlayersLoadEachStep) {
+    join("ann", {100, 20, 100});  // block (6, 1, 6)
+    EXPECT_TRUE(map().loaded_blocks().empty());
+    server().step(0.1);
+    for (int dz = -1; dz <= 1; ++dz)
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) EXPECT_TRUE(map().block({6 + dx, 1 + dy, 6 + dz}));
+    EXPECT_TRUE(server().chunk_generator().is_generated(chunk_at(100, 20, 100)));
+    EXPECT_FALSE(map().block({6, 1, 30}));
+}
+
+TEST_F(ChunkLoading, FarBlocksAreSavedAndUnloadedOnceNobodyCameNearForAMinute) {
+    auto& ann = join("ann", {0, 20, 0});
+    server().step(0.1);
+    const Position changed{3, 21, 3};
+    platform::write_node(changed, {"base:clay"});
+    const BlockPos home = engine::block_containing({3, 21, 3});
+
+    ann.position = {4000, 20, 0};
+    run_for(30);
+    EXPECT_TRUE(map().block(home));
+    run_for(32);
+    EXPECT_FALSE(map().block(home));
+    EXPECT_TRUE(map().block(engine::block_containing({4000, 20, 0})));
+    EXPECT_TRUE(stored(home));
+
+    ann.position = {0, 20, 0};
+    server().step(0.1);
+    EXPECT_EQ(platform::read_node(changed).name, "base:clay");
+}
+
+TEST_F(ChunkLoading, AnEmergedBoxStaysLoadedForAMinuteWithNobodyNear) {
+    ASSERT_TRUE(engine::emerge_area(server(), {-200, 0, 0}, {-190, 40, 10}));
+    const BlockPos corner = engine::block_containing({-200, 40, 10});
+    run_for(59);
+    EXPECT_TRUE(map().block(corner));
+    run_for(3);  // the chunk's other blocks were first seen a step later
+    EXPECT_FALSE(map().block(corner));
+    EXPECT_TRUE(map().loaded_blocks().empty());
+}
+
+TEST_F(ChunkLoading, EmergeRefusesBoxesItCannotLoad) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        const char* what;
+        Position a, b;
+    };
+    for (const Case& c : {Case{"not a number", {nan, 0, 0}, {10, 10, 10}},
+                          Case{"infinite", {0, 0, 0}, {std::numeric_limits<double>::infinity(), 0, 0}},
+                          Case{"too large", {-5000, -100, -5000}, {5000, 100, 5000}}}) {
+        EXPECT_FALSE(engine::emerge_area(server(), c.a, c.b)) << c.what;
+    }
+    EXPECT_TRUE(map().loaded_blocks().empty());
+    EXPECT_TRUE(engine::emerge_area(server(), {1e9, 0, 0}, {1e9, 0, 0}));  // clamped to the world's edge
+    EXPECT_TRUE(map().block(engine::block_containing({engine::map_limit, 0, 0})));
+}
+
+TEST_F(ChunkLoading, ChangedBlocksAreWrittenEveryFewSeconds) {
+    ASSERT_TRUE(engine::emerge_area(server(), {0, 0, 0}, {0, 0, 0}));
+    run_for(engine::ActiveArea::save_interval + 0.2);
+    const BlockPos bp{0, 0, 0};
+    EXPECT_TRUE(stored(bp));
+    EXPECT_TRUE(map().dirty_blocks().empty());
+}
+
+TEST(ChunkLoadingSettings, AnUnusableRangeIsReportedAndTheDefaultUsed) {
+    for (const char* text : {"-1", "abc", "17", "2.5"}) {
+        frostvale_test::TestServer t({}, frostvale_test::fresh_world_dir(), {{"active_block_range", text}});
+        EXPECT_EQ(t.server().active_area().range(), engine::ActiveArea::default_range) << text;
+        EXPECT_TRUE(t.server().log().contains("error", "active_block_range")) << text;
+    }
+    frostvale_test::TestServer t({}, frostvale_test::fresh_world_dir(), {{"active_block_range", "0"}});
+    EXPECT_EQ(t.server().active_area().range(), 0);
+}
+
+} // namespace
