@@ -1,4 +1,5 @@
-// NAME VERB ...: the lines that act as a simulated player, through the player actions.
+// join NAME, leave NAME and NAME VERB ...: the lines that act as a simulated player, through the
+// player actions.
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -195,6 +196,11 @@ constexpr PlayerVerb player_verbs[] = {
 } // namespace
 
 std::optional<Answer> run_player_verb(VerbContext& context, const Words& words) {
+    if (words[0] == "join" || words[0] == "leave") {
+        const bool joining = words[0] == "join";
+        if (words.size() != 2) return wrong_arguments(joining ? "join NAME" : "leave NAME");
+        return Answer::of(joining ? actions::join(context.server, words[1]) : actions::leave(context.server, words[1]));
+    }
     if (words.size() < 2) return std::nullopt;
     for (const PlayerVerb& verb : player_verbs) {
         if (verb.word == words[1]) return verb.handler(context.server, words[0], words);

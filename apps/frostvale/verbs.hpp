@@ -23,7 +23,7 @@ struct VerbContext {
 std::optional<Answer> run_operator_verb(VerbContext& context, const Words& words);
 // Inspection verbs, named by the first word (node, inv, player, ...).
 std::optional<Answer> run_inspection_verb(VerbContext& context, const Words& words);
-// Player verbs: NAME VERB ...; nothing when the second word is not a player verb.
+// Player verbs: join NAME, leave NAME and NAME VERB ...; nothing when the line is none of them.
 std::optional<Answer> run_player_verb(VerbContext& context, const Words& words);
 
 // "NAME dig X Y Z"-style forms of a verb for the reasons of refused lines.

@@ -12,6 +12,7 @@
 #include "engine/map/map.hpp"
 #include "engine/map/node_search.hpp"
 #include "engine/map/voxel_region.hpp"
+#include "engine/world/lsystem_tree.hpp"
 #include "engine/world/node_updates.hpp"
 #include "engine/rules/digging.hpp"
 
@@ -224,8 +225,9 @@ std::int64_t area_index(const BoxIndexer& area, std::int64_t x, std::int64_t y, 
 
 bool area_contains(const BoxIndexer& area, double x, double y, double z) { return area.contains(x, y, z); }
 
-// Rule-grown trees belong to later work; for now they change nothing.
-void grow_lsystem_tree(const Position&, const LsystemTreeDef&) {}
+void grow_lsystem_tree(const Position& pos, const LsystemTreeDef& def) {
+    engine::grow_lsystem_tree(engine::active(), pos, def);
+}
 
 void update_nodes_around(const Position& pos) {
     if (auto p = engine::world_node_pos(pos)) engine::update_nodes_around(engine::active(), *p);

@@ -1,5 +1,6 @@
 #include "engine/inventory/inventory_access.hpp"
 
+#include "engine/client/player_actions.hpp"
 #include "engine/core/server.hpp"
 #include "engine/inventory/detached_inventories.hpp"
 #include "engine/map/block_pos.hpp"
@@ -33,8 +34,35 @@ InventoryList* resolve_list(Server& server, const platform::Inventory& inv, std:
     return it == lists->end() ? nullptr : &it->second;
 }
 
+namespace {
+
+// Set while a player's craft preview is being refreshed, so a change made meanwhile does not
+// start another refresh.
+struct CraftPreviewRefresh {
+    bool running = false;
+};
+
+class RunningFlag {
+public:
+    explicit RunningFlag(bool& flag) : flag_(flag) { flag_ = true; }
+    ~RunningFlag() { flag_ = false; }
+    RunningFlag(const RunningFlag&) = delete;
+    RunningFlag& operator=(const RunningFlag&) = delete;
+
+private:
+    bool& flag_;
+};
+
+} // namespace
+
 void inventory_changed(Server& server, const platform::Inventory& inv) {
     if (inv.owner == platform::Inventory::Owner::node) server.map().mark_dirty(to_node_pos(inv.pos));
+    if (inv.owner != platform::Inventory::Owner::player) return;
+    auto& refresh = server.module_table<CraftPreviewRefresh>();
+    PlayerRecord* player = server.objects().player_by_name(inv.name);
+    if (!player || refresh.running) return;
+    const RunningFlag running(refresh.running);
+    refresh_craft_preview(server, *player);
 }
 
 } // namespace engine

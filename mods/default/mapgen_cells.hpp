@@ -20,9 +20,11 @@ struct CellPass {
     std::int64_t seed_offset = 0;
 };
 
-// One try's column and the cell's generator, for the further draws the try makes.
+// One try: its column, the corner of the cell it was drawn for, and the cell's generator for
+// the further draws the try makes.
 struct Try {
     int x = 0, z = 0;
+    int cell_x = 0, cell_z = 0;
     platform::RandomSource& random;
 };
 
@@ -45,7 +47,7 @@ template <class OnTry> void for_each_try(const CellPass& pass, const NodeBox& ch
                 const int x = platform::random_next(random, x0, x0 + pass.side);
                 const int z = platform::random_next(random, z0, z0 + pass.side);
                 if (!chunk.contains_column(x, z)) continue;
-                on_try(Try{x, z, random});
+                on_try(Try{x, z, x0, z0, random});
             }
         }
     }

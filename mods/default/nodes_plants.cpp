@@ -55,7 +55,7 @@ std::optional<StackValue> place_random_grass(StackValue wielded, ObjectHandle pl
     const int left_over = std::clamp(platform::stack_count(given_back), 0, 1);
     const int count = platform::stack_count(wielded) - (1 - left_over);
     if (count <= 0) return StackValue{};
-    return platform::make_stack(platform::StackRecord{grass_name(1), count});
+    return platform::make_stack(platform::StackRecord{grass_name(1), count, 0, {}});
 }
 
 void define_sapling(const char* name, const char* description) {

@@ -5,7 +5,6 @@
 #include <string_view>
 
 #include "platform/geometry.hpp"
-#include "platform/node_record.hpp"
 
 namespace mods::world_rules {
 

@@ -1,4 +1,7 @@
 // Cactus and papyrus columns grow one node at a time up to four nodes.
+#include <string>
+#include <vector>
+
 #include "mods/default/world_rules.hpp"
 #include "platform/content_registry.hpp"
 #include "platform/voxel_world.hpp"

@@ -1,0 +1,125 @@
+// The base game's map generation: one new 80x80x80 chunk through the server's emerge path with
+// the game's passes (papyrus, cacti, grass, cat-shaped structures, flowers) and without them,
+// and the passes alone on freshly generated terrain.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <string>
+
+#include "engine/core/server.hpp"
+#include "engine/map/map.hpp"
+#include "engine/mapgen/chunk_blocks.hpp"
+#include "engine/mapgen/terrain.hpp"
+#include "mods/modules.hpp"
+
+namespace {
+
+using engine::mapgen::ChunkArea;
+
+constexpr const char* world_seed = "1";
+
+// A server with the whole game loaded on a fresh world directory.
+class GameWorld {
+public:
+    explicit GameWorld(bool with_passes) {
+        dir_ = std::filesystem::temp_directory_path() / ("frostvale-bench-" + std::to_string(std::random_device{}()));
+        engine::ServerConfig config;
+        config.world_dir = dir_;
+        config.modules = mods::game_modules();
+        config.setting_overrides = {{"fixed_map_seed", world_seed}};
+        server_ = std::make_unique<engine::Server>(std::move(config));
+        scope_ = std::make_unique<engine::ServerScope>(*server_);
+        server_->load_modules();
+        passes_ = server_->hooks().chunk_generated;
+        if (!with_passes) server_->hooks().chunk_generated = {};
+    }
+    ~GameWorld() {
+        scope_.reset();
+        server_.reset();
+        std::error_code ec;
+        std::filesystem::remove_all(dir_, ec);
+    }
+
+    engine::Server& server() { return *server_; }
+
+    // The game's chunk passes, in the order the generator runs them.
+    void run_passes(const ChunkArea& area) {
+        const auto corner = [](engine::mapgen::NodePos p) { return platform::Position{double(p.x), double(p.y), double(p.z)}; };
+        const std::uint64_t seed = engine::mapgen::chunk_seed(server_->world_state().seed, area.min());
+        for (std::size_t i = 0; i < passes_.size(); ++i) passes_[i](corner(area.min()), corner(area.max()), seed);
+    }
+
+    std::size_t pass_count() const { return passes_.size(); }
+
+    // Drops a chunk's blocks from memory without writing them.
+    void forget(const ChunkArea& area) {
+        for (const engine::BlockPos& bp : engine::mapgen::chunk_blocks(area)) {
+            server_->map().clear_dirty(bp);
+            server_->map().unload_block(bp);
+        }
+    }
+
+private:
+    std::filesystem::path dir_;
+    std::unique_ptr<engine::Server> server_;
+    std::unique_ptr<engine::ServerScope> scope_;
+    decltype(engine::Hooks::chunk_generated) passes_;
+};
+
+// A chunk never seen before for each step: rows of 256 chunks along x, side by side in z.
+ChunkArea new_chunk(std::int64_t step, int y) {
+    return ChunkArea::containing({static_cast<int>((step % 256) * ChunkArea::side), y,
+                                  static_cast<int>((step / 256) * ChunkArea::side)});
+}
+
+void run_emerge(benchmark::State& state, int y, bool with_passes) {
+    GameWorld world(with_passes);
+    std::int64_t step = 0;
+    for (auto _ : state) {
+        const ChunkArea area = new_chunk(step++, y);
+        benchmark::DoNotOptimize(world.server().map().emerge_block(engine::mapgen::chunk_blocks(area)[0]));
+        state.PauseTiming();
+        world.forget(area);
+        state.ResumeTiming();
+    }
+}
+
+// Terrain and ore scatters only: the engine's figure for the game's terrain.
+void BM_SurfaceChunkBareTerrain(benchmark::State& state) { run_emerge(state, 0, false); }
+// Terrain, ores, the base pass and the flower pass.
+void BM_SurfaceChunkWithBasePasses(benchmark::State& state) { run_emerge(state, 0, true); }
+void BM_DeepChunkBareTerrain(benchmark::State& state) { run_emerge(state, -100, false); }
+void BM_DeepChunkWithBasePasses(benchmark::State& state) { run_emerge(state, -100, true); }
+
+// The game's passes alone, each run on a chunk of fresh terrain.
+void run_passes_only(benchmark::State& state, int y) {
+    GameWorld world(false);
+    std::int64_t step = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const ChunkArea area = new_chunk(step++, y);
+        world.server().map().emerge_block(engine::mapgen::chunk_blocks(area)[0]);
+        state.ResumeTiming();
+        world.run_passes(area);
+        state.PauseTiming();
+        world.forget(area);
+        state.ResumeTiming();
+    }
+    state.counters["passes"] = static_cast<double>(world.pass_count());
+}
+
+void BM_SurfaceChunkPassesOnly(benchmark::State& state) { run_passes_only(state, 0); }
+void BM_DeepChunkPassesOnly(benchmark::State& state) { run_passes_only(state, -100); }
+
+} // namespace
+
+BENCHMARK(BM_SurfaceChunkBareTerrain)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SurfaceChunkWithBasePasses)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SurfaceChunkPassesOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DeepChunkBareTerrain)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DeepChunkWithBasePasses)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DeepChunkPassesOnly)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();

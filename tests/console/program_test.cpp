@@ -1,0 +1,147 @@
+// The frostvale program end to end: the demo, refused lines under --strict, reopening a world,
+// standard input and the command line.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/test_server.hpp"
+
+namespace console_test {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path source_dir = FROSTVALE_SOURCE_DIR;
+
+struct ProgramRun {
+    int status = -1;
+    std::vector<std::string> out;  // stdout, line by line
+    std::string err;
+};
+
+std::string read_file(const fs::path& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+bool has_line(const std::vector<std::string>& lines, const std::string& line) {
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+bool has_line_starting(const std::vector<std::string>& lines, const std::string& start) {
+    return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.starts_with(start); });
+}
+bool mentions(const std::vector<std::string>& lines, const std::string& fragment) {
+    return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(fragment) != l.npos; });
+}
+
+std::string quoted(const std::string& text) { return "'" + text + "'"; }
+
+class Program : public ::testing::Test {
+protected:
+    ~Program() override {
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+
+    // Runs the program with those arguments, its standard input read from `input`.
+    ProgramRun run(const std::vector<std::string>& args, const std::string& input = "") {
+        const fs::path in = dir_ / "stdin.txt", out = dir_ / "stdout.txt", err = dir_ / "stderr.txt";
+        std::ofstream(in) << input;
+        std::string command = quoted(FROSTVALE_BINARY);
+        for (const auto& arg : args) command += " " + quoted(arg);
+        command += " <" + quoted(in.string()) + " >" + quoted(out.string()) + " 2>" + quoted(err.string());
+        const int raw = std::system(command.c_str());
+        ProgramRun result;
+        result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        std::istringstream lines(read_file(out));
+        for (std::string line; std::getline(lines, line);) result.out.push_back(line);
+        result.err = read_file(err);
+        return result;
+    }
+    fs::path script(const std::string& name, const std::string& text) {
+        const fs::path path = dir_ / name;
+        std::ofstream(path) << text;
+        return path;
+    }
+    std::string world() const { return (dir_ / "world").string(); }
+
+    fs::path dir_ = frostvale_test::fresh_world_dir();
+};
+
+TEST_F(Program, TheDemoPlaysUnderStrictAndItsWorldReopens) {
+    const ProgramRun first = run({"--strict", "--world", world(), "--script", (source_dir / "apps/frostvale/demo.txt").string()});
+    EXPECT_EQ(first.status, 0) << first.err;
+    EXPECT_FALSE(has_line_starting(first.out, "error:"));
+    EXPECT_TRUE(has_line(first.out, "node -1,201,0 default:wood 0 0"));
+
+    const ProgramRun second =
+        run({"--strict", "--world", world(), "--script", (source_dir / "apps/frostvale/demo-reopen.txt").string()});
+    EXPECT_EQ(second.status, 0) << second.err;
+    EXPECT_TRUE(has_line(second.out, "ok: Alice joined"));
+    EXPECT_TRUE(has_line(second.out, "node -1,201,0 default:wood 0 0"));
+}
+
+TEST_F(Program, StrictStopsAtTheFirstRefusedLineAndKeepsWhatCameBefore) {
+    const std::string lines =
+        "emerge 0 1000 0 0 1002 0\n"
+        "setnode 0 1000 0 default:stone\n"
+        "setnode 0 1001 0 default:no_such_node\n"
+        "setnode 0 1002 0 default:stone\n";
+    const ProgramRun strict = run({"--strict", "--world", world(), "--script", script("bad.txt", lines).string()});
+    EXPECT_EQ(strict.status, 1);
+    ASSERT_FALSE(strict.out.empty());
+    EXPECT_EQ(strict.out.back(), "error: no node is named default:no_such_node");
+
+    const ProgramRun look = run({"--world", world()}, "emerge 0 1000 0 0 1002 0\nnode 0 1000 0\nnode 0 1001 0\nnode 0 1002 0\n");
+    EXPECT_EQ(look.status, 0) << look.err;
+    EXPECT_TRUE(has_line(look.out, "node 0,1000,0 default:stone 0 0"));
+    EXPECT_TRUE(has_line_starting(look.out, "node 0,1001,0 air "));
+    EXPECT_TRUE(has_line_starting(look.out, "node 0,1002,0 air "));
+
+    // Without --strict the refused line is answered and the rest runs.
+    const ProgramRun lenient = run({"--world", world(), "--script", script("bad.txt", lines).string()});
+    EXPECT_EQ(lenient.status, 0);
+    EXPECT_TRUE(has_line_starting(lenient.out, "error: "));
+    EXPECT_EQ(lenient.out.back(), "ok");
+}
+
+TEST_F(Program, StandardInputRunsUntilItEndsOrShutdown) {
+    const ProgramRun first = run({"--world", world()}, "join Bob\nBob say hi\n");
+    EXPECT_EQ(first.status, 0) << first.err;
+    EXPECT_TRUE(has_line(first.out, "ok: Bob joined as a new player"));
+    EXPECT_TRUE(has_line(first.out, "chat Bob: <Bob> hi"));
+
+    const ProgramRun second = run({"--world", world()}, "join Bob\nshutdown\nBob say never\n");
+    EXPECT_EQ(second.status, 0) << second.err;
+    EXPECT_TRUE(has_line(second.out, "ok: Bob joined"));
+    EXPECT_FALSE(mentions(second.out, "never"));
+}
+
+TEST_F(Program, CommandLineProblemsGiveUsageAndTouchNoWorld) {
+    const std::vector<std::vector<std::string>> bad = {
+        {},
+        {"--world", world(), "--fast"},
+        {"--world", world(), "--set", "novalue"},
+        {"--world", world(), "--script", (dir_ / "missing.txt").string()},
+    };
+    for (const auto& args : bad) {
+        const ProgramRun result = run(args);
+        EXPECT_EQ(result.status, 2) << ::testing::PrintToString(args);
+        EXPECT_NE(result.err.find("frostvale: "), std::string::npos) << ::testing::PrintToString(args);
+        EXPECT_TRUE(result.out.empty());
+        EXPECT_FALSE(fs::exists(world()));
+    }
+}
+
+} // namespace
+} // namespace console_test
