@@ -111,6 +111,20 @@ void run_passes_only(benchmark::State& state, int y) {
 }
 
 void BM_SurfaceChunkPassesOnly(benchmark::State& state) { run_passes_only(state, 0); }
+
+// The passes on one chunk of seed 1 where grassland, desert and water meet, so that every
+// plant kind is placed: its terrain is made again before each run.
+void BM_PlantRichChunkPassesOnly(benchmark::State& state) {
+    GameWorld world(false);
+    const ChunkArea area = ChunkArea::containing({-3 * ChunkArea::side, 0, ChunkArea::side});
+    for (auto _ : state) {
+        state.PauseTiming();
+        world.forget(area);
+        world.server().map().emerge_block(engine::mapgen::chunk_blocks(area)[0]);
+        state.ResumeTiming();
+        world.run_passes(area);
+    }
+}
 void BM_DeepChunkPassesOnly(benchmark::State& state) { run_passes_only(state, -100); }
 
 } // namespace
@@ -118,6 +132,7 @@ void BM_DeepChunkPassesOnly(benchmark::State& state) { run_passes_only(state, -1
 BENCHMARK(BM_SurfaceChunkBareTerrain)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SurfaceChunkWithBasePasses)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SurfaceChunkPassesOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlantRichChunkPassesOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DeepChunkBareTerrain)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DeepChunkWithBasePasses)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DeepChunkPassesOnly)->Unit(benchmark::kMillisecond);
