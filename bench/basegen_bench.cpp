@@ -3,16 +3,14 @@
 // and the passes alone on freshly generated terrain.
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
-#include <memory>
-#include <random>
-#include <string>
-
+#include "bench/fresh_world.hpp"
 #include "engine/core/server.hpp"
+#include "engine/light/light.hpp"
 #include "engine/map/map.hpp"
 #include "engine/mapgen/chunk_blocks.hpp"
 #include "engine/mapgen/terrain.hpp"
 #include "mods/modules.hpp"
+#include "platform/voxel_world.hpp"
 
 namespace {
 
@@ -23,56 +21,38 @@ constexpr const char* world_seed = "1";
 // A server with the whole game loaded on a fresh world directory.
 class GameWorld {
 public:
-    explicit GameWorld(bool with_passes) {
-        dir_ = std::filesystem::temp_directory_path() / ("frostvale-bench-" + std::to_string(std::random_device{}()));
-        engine::ServerConfig config;
-        config.world_dir = dir_;
-        config.modules = mods::game_modules();
-        config.setting_overrides = {{"fixed_map_seed", world_seed}};
-        server_ = std::make_unique<engine::Server>(std::move(config));
-        scope_ = std::make_unique<engine::ServerScope>(*server_);
-        server_->load_modules();
-        passes_ = server_->hooks().chunk_generated;
-        if (!with_passes) server_->hooks().chunk_generated = {};
-    }
-    ~GameWorld() {
-        scope_.reset();
-        server_.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
+    explicit GameWorld(bool with_passes) : world_(game_config()) {
+        server().load_modules();
+        passes_ = server().hooks().chunk_generated;
+        if (!with_passes) server().hooks().chunk_generated = {};
     }
 
-    engine::Server& server() { return *server_; }
+    engine::Server& server() { return world_.server(); }
 
     // The game's chunk passes, in the order the generator runs them.
     void run_passes(const ChunkArea& area) {
         const auto corner = [](engine::mapgen::NodePos p) { return platform::Position{double(p.x), double(p.y), double(p.z)}; };
-        const std::uint64_t seed = engine::mapgen::chunk_seed(server_->world_state().seed, area.min());
+        const std::uint64_t seed = engine::mapgen::chunk_seed(server().world_state().seed, area.min());
         for (std::size_t i = 0; i < passes_.size(); ++i) passes_[i](corner(area.min()), corner(area.max()), seed);
     }
 
     std::size_t pass_count() const { return passes_.size(); }
 
-    // Drops a chunk's blocks from memory without writing them.
-    void forget(const ChunkArea& area) {
-        for (const engine::BlockPos& bp : engine::mapgen::chunk_blocks(area)) {
-            server_->map().clear_dirty(bp);
-            server_->map().unload_block(bp);
-        }
-    }
+    void forget(const ChunkArea& area) { world_.forget(area); }
 
 private:
-    std::filesystem::path dir_;
-    std::unique_ptr<engine::Server> server_;
-    std::unique_ptr<engine::ServerScope> scope_;
+    static engine::ServerConfig game_config() {
+        engine::ServerConfig config;
+        config.modules = mods::game_modules();
+        config.setting_overrides = {{"fixed_map_seed", world_seed}};
+        return config;
+    }
+
+    bench_world::FreshWorld world_;
     decltype(engine::Hooks::chunk_generated) passes_;
 };
 
-// A chunk never seen before for each step: rows of 256 chunks along x, side by side in z.
-ChunkArea new_chunk(std::int64_t step, int y) {
-    return ChunkArea::containing({static_cast<int>((step % 256) * ChunkArea::side), y,
-                                  static_cast<int>((step / 256) * ChunkArea::side)});
-}
+using bench_world::new_chunk;
 
 void run_emerge(benchmark::State& state, int y, bool with_passes) {
     GameWorld world(with_passes);
@@ -121,6 +101,7 @@ void BM_PlantRichChunkPassesOnly(benchmark::State& state) {
         state.PauseTiming();
         world.forget(area);
         world.server().map().emerge_block(engine::mapgen::chunk_blocks(area)[0]);
+        engine::settle_light(world.server());  // as the generator does before the passes
         state.ResumeTiming();
         world.run_passes(area);
     }

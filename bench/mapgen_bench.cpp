@@ -2,12 +2,10 @@
 // chunks through the server's emerge path.
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
-#include <memory>
-#include <random>
 #include <string>
 #include <vector>
 
+#include "bench/fresh_world.hpp"
 #include "engine/content/registry.hpp"
 #include "engine/core/server.hpp"
 #include "engine/map/map.hpp"
@@ -16,50 +14,14 @@
 #include "engine/storage/world_saver.hpp"
 #include "engine/mapgen/ore_scatter.hpp"
 #include "engine/mapgen/terrain.hpp"
+#include "tests/mapgen/test_roles.hpp"
 
 namespace {
 
 using namespace engine::mapgen;
+using namespace mapgen_test;
 
 constexpr std::uint64_t world_seed = 0x5EEDF00Dull;
-
-enum Id : platform::ContentId {
-    air,
-    ignore,
-    stone,
-    dirt,
-    grass,
-    sand,
-    desert_sand,
-    desert_stone,
-    gravel,
-    clay,
-    water,
-    lava,
-    tree,
-    leaves,
-    apple,
-    jungletree,
-    jungleleaves,
-    junglegrass,
-    dirt_with_snow,
-    snowblock,
-    snow,
-    ice,
-    coal,
-    iron,
-    mese_ore,
-    mese,
-    gold,
-    diamond,
-    copper,
-};
-
-TerrainRoles roles() {
-    return {stone,        dirt,         grass,       sand,           desert_sand, desert_stone, gravel,
-            clay,         water,        lava,        tree,           leaves,      apple,        jungletree,
-            jungleleaves, junglegrass,  dirt_with_snow, snowblock, snow,         ice,          air};
-}
 
 // The base game's sixteen scatters.
 std::vector<ResolvedOre> base_ores() {
@@ -82,7 +44,7 @@ ChunkArea chunk_at(std::int64_t step, int y) {
 }
 
 void run_chunks(benchmark::State& state, int y, bool with_ores) {
-    const TerrainRoles r = roles();
+    const TerrainRoles r = all_roles();
     const std::vector<ResolvedOre> ores = base_ores();
     std::vector<platform::ContentId> content;
     std::vector<std::uint8_t> param2;
@@ -134,25 +96,23 @@ void BM_NoiseMap2D(benchmark::State& state) {
 // "mapgen_" aliases and its sixteen ore scatters.
 class GeneratingWorld {
 public:
-    GeneratingWorld() {
-        dir_ = std::filesystem::temp_directory_path() / ("frostvale-bench-" + std::to_string(std::random_device{}()));
-        engine::ServerConfig config;
-        config.world_dir = dir_;
-        config.setting_overrides = {{"fixed_map_seed", "5EEDF00D"}};
-        server_ = std::make_unique<engine::Server>(std::move(config));
-        scope_ = std::make_unique<engine::ServerScope>(*server_);
-        engine::Registry& registry = server_->registry();
+    GeneratingWorld() : world_(seeded_config()) {
+        engine::Registry& registry = server().registry();
         for (const char* role : {"stone", "dirt", "dirt_with_grass", "sand", "desert_sand", "desert_stone", "gravel",
                                  "clay", "water_source", "lava_source", "tree", "leaves", "apple", "jungletree",
                                  "jungleleaves", "junglegrass"}) {
             registry.define_node(std::string("default:") + role, {});
             registry.define_alias(std::string("mapgen_") + role, std::string("default:") + role);
         }
-        const auto ore = [&](const char* name, int scarcity, int count, int size, int lo, int hi, bool abs) {
-            registry.define_node(name, {});
+        for (const char* ore_node : {"default:stone_with_coal", "default:stone_with_iron", "default:stone_with_mese",
+                                     "default:mese", "default:stone_with_gold", "default:stone_with_diamond",
+                                     "default:stone_with_copper"})
+            registry.define_node(ore_node, {});
+        const auto ore = [&](const char* name, const char* wherein, int scarcity, int count, int size, int lo, int hi,
+                             bool abs) {
             platform::OreDef def;
             def.ore = name;
-            def.wherein = "default:stone";
+            def.wherein = wherein;
             def.cluster_scarcity = scarcity;
             def.cluster_ore_count = count;
             def.cluster_size = size;
@@ -161,59 +121,39 @@ public:
             def.flags = abs ? "absheight" : "";
             registry.define_ore(def);
         };
-        ore("default:stone_with_coal", 512, 8, 3, -31000, 64, false);
-        ore("default:stone_with_coal", 13824, 27, 6, -31000, 0, true);
-        ore("default:stone_with_iron", 1728, 3, 2, -15, 2, false);
-        ore("default:stone_with_iron", 729, 5, 3, -63, -16, false);
-        ore("default:stone_with_iron", 343, 5, 3, -31000, -64, true);
-        ore("default:stone_with_iron", 13824, 27, 6, -31000, -64, true);
-        ore("default:stone_with_mese", 5832, 3, 2, -255, -64, true);
-        ore("default:stone_with_mese", 2744, 5, 3, -31000, -256, true);
-        ore("default:mese", 46656, 3, 2, -31000, -1024, true);
-        ore("default:stone_with_gold", 3375, 3, 2, -255, -64, true);
-        ore("default:stone_with_gold", 2197, 5, 3, -31000, -256, true);
-        ore("default:stone_with_diamond", 4913, 4, 3, -255, -128, true);
-        ore("default:stone_with_diamond", 3375, 4, 3, -31000, -256, true);
-        ore("default:stone_with_copper", 1728, 4, 3, -63, -16, false);
-        ore("default:stone_with_copper", 729, 5, 3, -31000, -64, true);
-        platform::OreDef clay;
-        clay.ore = "default:clay";
-        clay.wherein = "default:sand";
-        clay.cluster_scarcity = 3375;
-        clay.cluster_ore_count = 64;
-        clay.cluster_size = 5;
-        clay.height_min = -10;
-        clay.height_max = 0;
-        registry.define_ore(clay);
-    }
-    ~GeneratingWorld() {
-        scope_.reset();
-        server_.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
+        const char* stone = "default:stone";
+        ore("default:stone_with_coal", stone, 512, 8, 3, -31000, 64, false);
+        ore("default:stone_with_coal", stone, 13824, 27, 6, -31000, 0, true);
+        ore("default:stone_with_iron", stone, 1728, 3, 2, -15, 2, false);
+        ore("default:stone_with_iron", stone, 729, 5, 3, -63, -16, false);
+        ore("default:stone_with_iron", stone, 343, 5, 3, -31000, -64, true);
+        ore("default:stone_with_iron", stone, 13824, 27, 6, -31000, -64, true);
+        ore("default:stone_with_mese", stone, 5832, 3, 2, -255, -64, true);
+        ore("default:stone_with_mese", stone, 2744, 5, 3, -31000, -256, true);
+        ore("default:mese", stone, 46656, 3, 2, -31000, -1024, true);
+        ore("default:stone_with_gold", stone, 3375, 3, 2, -255, -64, true);
+        ore("default:stone_with_gold", stone, 2197, 5, 3, -31000, -256, true);
+        ore("default:stone_with_diamond", stone, 4913, 4, 3, -255, -128, true);
+        ore("default:stone_with_diamond", stone, 3375, 4, 3, -31000, -256, true);
+        ore("default:stone_with_copper", stone, 1728, 4, 3, -63, -16, false);
+        ore("default:stone_with_copper", stone, 729, 5, 3, -31000, -64, true);
+        ore("default:clay", "default:sand", 3375, 64, 5, -10, 0, false);
     }
 
-    engine::Server& server() { return *server_; }
-
-    // Drops a chunk's blocks from memory without writing them.
-    void forget(const ChunkArea& area) {
-        for (const engine::BlockPos& bp : chunk_blocks(area)) {
-            server_->map().clear_dirty(bp);
-            server_->map().unload_block(bp);
-        }
-    }
+    engine::Server& server() { return world_.server(); }
+    void forget(const ChunkArea& area) { world_.forget(area); }
 
 private:
-    std::filesystem::path dir_;
-    std::unique_ptr<engine::Server> server_;
-    std::unique_ptr<engine::ServerScope> scope_;
+    static engine::ServerConfig seeded_config() {
+        engine::ServerConfig config;
+        config.setting_overrides = {{"fixed_map_seed", "5EEDF00D"}};
+        return config;
+    }
+
+    bench_world::FreshWorld world_;
 };
 
-// A chunk never seen before for each step: rows of 256 chunks along x, side by side in z.
-ChunkArea new_chunk(std::int64_t step, int y) {
-    return ChunkArea::containing({static_cast<int>((step % 256) * ChunkArea::side), y,
-                                  static_cast<int>((step / 256) * ChunkArea::side)});
-}
+using bench_world::new_chunk;
 
 // One new chunk per iteration, asked for through Map::emerge_block: the stored-block lookups,
 // terrain, ores, the copy into 125 blocks and the (empty) chunk pass list.

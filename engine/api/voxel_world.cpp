@@ -31,6 +31,29 @@ NodeRecord record_of(engine::Registry& registry, const MapBlock& block, int inde
 
 bool is_leveled(const NodeDef& def) { return def.node_box && def.node_box->kind == "leveled"; }
 
+// Writes the node into its block: the node's metadata and timer go, and light follows.
+void store_node(engine::Server& server, MapBlock& block, const NodePos& p, int i, const NodeRecord& node,
+                ContentId new_id) {
+    const ContentId old_id = block.content[i];
+    const std::uint8_t old_param1 = block.param1[i];
+    block.content[i] = new_id;
+    ++block.content_version;
+    block.param1[i] = node.param1;
+    block.param2[i] = node.param2;
+    const auto index = static_cast<std::uint16_t>(i);
+    if (!block.meta.empty()) block.meta.erase(index);
+    if (!block.timers.empty()) block.timers.erase(index);
+    block.dirty = true;
+    engine::light_node_written(server, p, old_id, old_param1);
+}
+
+void run_on_created(engine::Registry& registry, ContentId id, const NodePos& p) {
+    if (const auto& on_created = registry.node_def(id).on_created) {
+        const auto callback = on_created;  // the callback may redefine the node
+        callback(engine::to_position(p));
+    }
+}
+
 // Replaces the node at a loaded position, running the old type's removal callbacks and,
 // when `run_created`, the new type's creation callback. The node's metadata and timer go.
 void replace_node(const NodePos& p, const NodeRecord& node, bool run_created) {
@@ -42,38 +65,25 @@ void replace_node(const NodePos& p, const NodeRecord& node, bool run_created) {
     const ContentId new_id = registry.content_id(node.name);
     if (new_id == engine::content_ignore) return;  // "ignore" means unloaded space; never stored
     const int i = engine::local_index(p);
-    const Position at = engine::to_position(p);
 
     const NodeDef& old_def = registry.node_def(block->content[i]);
-    const bool old_has_callbacks = old_def.on_removing || old_def.on_removed;
-    NodeRecord old_record;
-    std::function<void(const Position&, const NodeRecord&)> on_removed;
-    if (old_has_callbacks) {
-        old_record = record_of(registry, *block, i);
-        on_removed = old_def.on_removed;
-        if (auto on_removing = old_def.on_removing) {
-            on_removing(at);
-            block = map.block_at(p);  // the callback may have changed the map
-            if (!block) return;
-        }
+    if (!old_def.on_removing && !old_def.on_removed) {
+        store_node(server, *block, p, i, node, new_id);
+        if (run_created) run_on_created(registry, new_id, p);
+        return;
     }
 
-    const ContentId old_id = block->content[i];
-    const std::uint8_t old_param1 = block->param1[i];
-    block->content[i] = new_id;
-    ++block->content_version;
-    block->param1[i] = node.param1;
-    block->param2[i] = node.param2;
-    const auto index = static_cast<std::uint16_t>(i);
-    if (!block->meta.empty()) block->meta.erase(index);
-    if (!block->timers.empty()) block->timers.erase(index);
-    block->dirty = true;
-    engine::light_node_written(server, p, old_id, old_param1);
-
+    const Position at = engine::to_position(p);
+    const NodeRecord old_record = record_of(registry, *block, i);
+    const auto on_removed = old_def.on_removed;
+    if (auto on_removing = old_def.on_removing) {
+        on_removing(at);
+        block = map.block_at(p);  // the callback may have changed the map
+        if (!block) return;
+    }
+    store_node(server, *block, p, i, node, new_id);
     if (on_removed) on_removed(at, old_record);
-    if (run_created) {
-        if (auto on_created = registry.node_def(new_id).on_created) on_created(at);
-    }
+    if (run_created) run_on_created(registry, new_id, p);
 }
 
 } // namespace

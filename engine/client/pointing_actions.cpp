@@ -35,6 +35,21 @@ void punch_node(Server& server, const Position& pos, const NodeRecord& node, Obj
     server.hooks().node_punched.run_all(pos, node, puncher);
 }
 
+// The living player aiming at a face of the node at `under`; nullptr with `refusal` set when
+// there is none, the face is not a unit step or the node cannot be pointed at. On success `node`
+// holds what is there.
+PlayerRecord* face_aiming_actor(Server& server, std::string_view name, const Position& under,
+                                const platform::Vector& face, NodeRecord& node, ActionResult& refusal) {
+    PlayerRecord* player = living_actor(server, name, refusal);
+    if (!player) return nullptr;
+    if (!is_face_step(face)) {
+        refusal = ActionResult::refused(bad_face);
+        return nullptr;
+    }
+    if (!pointed_node(server, *player, under, node, refusal)) return nullptr;
+    return player;
+}
+
 // The dig button with the wielded item: its on_use with the target, or else a punch of the
 // pointed node.
 ActionResult use_on(Server& server, PlayerRecord& player, const PointedTarget& pointed, const NodeRecord* node) {
@@ -91,12 +106,9 @@ ActionResult punch(Server& server, std::string_view name, const Position& pos) {
 
 ActionResult place(Server& server, std::string_view name, const Position& under, const platform::Vector& face) {
     ActionResult refusal;
-    PlayerRecord* player = living_actor(server, name, refusal);
-    if (!player) return refusal;
-    if (!is_face_step(face)) return ActionResult::refused(bad_face);
     NodeRecord node;
-    if (!pointed_node(server, *player, under, node, refusal)) return refusal;
-
+    PlayerRecord* player = face_aiming_actor(server, name, under, face, node, refusal);
+    if (!player) return refusal;
     return guarded_action(server, player->name + " place at " + where(under), [&] {
         const ObjectHandle handle = player->handle;
         if (!player->controls.sneak && !node_def_of(server, node.name).on_right_click &&
@@ -126,11 +138,9 @@ ActionResult use(Server& server, std::string_view name) {
 
 ActionResult use(Server& server, std::string_view name, const Position& under, const platform::Vector& face) {
     ActionResult refusal;
-    PlayerRecord* player = living_actor(server, name, refusal);
-    if (!player) return refusal;
-    if (!is_face_step(face)) return ActionResult::refused(bad_face);
     NodeRecord node;
-    if (!pointed_node(server, *player, under, node, refusal)) return refusal;
+    PlayerRecord* player = face_aiming_actor(server, name, under, face, node, refusal);
+    if (!player) return refusal;
     return guarded_action(server, player->name + " use at " + where(under), [&] {
         return use_on(server, *player, PointedTarget::at_node(under, under + face), &node);
     });

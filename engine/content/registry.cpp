@@ -185,14 +185,28 @@ void Registry::refresh_aliased_content() {
 }
 
 platform::ContentId Registry::content_id(std::string_view name) {
-    const auto resolved = resolve_view(name);
-    if (auto id = content_.find(resolved)) return *id;
-    const auto id = content_.intern(resolved);
-    if (!id) {
-        refuse("content_id", "no content id left for \"" + std::string(resolved) + "\"");
-        return content_ignore;
+    if (recent_revision_ != revision_) {
+        recent_revision_ = revision_;
+        recent_count_ = next_recent_ = 0;
     }
-    content_.set_def(*id, node(resolved));
+    for (std::size_t k = 0; k < recent_count_; ++k)
+        if (recent_ids_[k].name == name) return recent_ids_[k].id;
+
+    const auto resolved = resolve_view(name);
+    auto id = content_.find(resolved);
+    if (!id) {
+        id = content_.intern(resolved);
+        if (!id) {
+            refuse("content_id", "no content id left for \"" + std::string(resolved) + "\"");
+            return content_ignore;
+        }
+        content_.set_def(*id, node(resolved));
+    }
+    RecentId& slot = recent_ids_[next_recent_];
+    slot.name.assign(name);
+    slot.id = *id;
+    next_recent_ = (next_recent_ + 1) % recent_ids_.size();
+    recent_count_ = std::max(recent_count_, next_recent_ == 0 ? recent_ids_.size() : next_recent_);
     return *id;
 }
 

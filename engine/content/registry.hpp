@@ -1,6 +1,7 @@
 #pragma once
 // The content registry: item, node and entity definitions, aliases, content ids, and the rules the
 // game registers (ores, periodic node actions, craft recipes, privileges, chat commands).
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -107,6 +108,15 @@ private:
     std::vector<platform::ContentId> aliased_ids_;
     std::vector<platform::PeriodicNodeAction> periodic_actions_;
     std::uint64_t revision_ = 0;
+    // The last few names content_id answered, valid while the revision stays: writes of the
+    // same few node names skip hashing and alias resolution.
+    struct RecentId {
+        std::string name;
+        platform::ContentId id = 0;
+    };
+    std::array<RecentId, 4> recent_ids_;
+    std::size_t recent_count_ = 0, next_recent_ = 0;
+    std::uint64_t recent_revision_ = 0;
     std::vector<platform::OreDef> ores_;
     std::vector<platform::CraftRecipe> craft_recipes_;
     std::map<std::string, platform::PrivilegeDef, std::less<>> privileges_;

@@ -115,9 +115,9 @@ public:
 
     // The table of a module, created on first use and owned by the server.
     template <class T> T& module_table() {
-        auto& slot = module_tables_[std::type_index(typeid(T))];
+        auto& slot = module_tables_[&module_table_key<T>];
         if (!slot) slot = std::make_shared<T>();
-        return *std::static_pointer_cast<T>(slot);
+        return *static_cast<T*>(slot.get());
     }
 
 private:
@@ -132,7 +132,9 @@ private:
     std::unique_ptr<ClientEvents> client_events_;
     WorldState world_state_;
     Hooks hooks_;
-    std::unordered_map<std::type_index, std::shared_ptr<void>> module_tables_;
+    // Keyed by the address of module_table_key<T>: one object per type, so no name is hashed.
+    template <class T> static constexpr char module_table_key = 0;
+    std::unordered_map<const void*, std::shared_ptr<void>> module_tables_;
     std::mt19937_64 random_{std::random_device{}()};
     Scheduler scheduler_;
     double uptime_ = 0;

@@ -14,7 +14,10 @@ namespace engine {
 
 namespace {
 std::string block_text(BlockPos bp) {
-    return "(" + std::to_string(bp.x) + "," + std::to_string(bp.y) + "," + std::to_string(bp.z) + ")";
+    std::string text = "(";
+    for (const int v : {bp.x, bp.y, bp.z}) text.append(std::to_string(v)).push_back(',');
+    text.back() = ')';
+    return text;
 }
 
 std::unique_ptr<MapBlock> air_block(BlockPos bp) {
@@ -27,8 +30,7 @@ std::unique_ptr<MapBlock> air_block(BlockPos bp) {
 Map::Map(Server& server) : server_(server) {}
 Map::~Map() = default;
 
-MapBlock* Map::block(BlockPos bp) {
-    if (cached_block_ && cached_pos_ == bp) return cached_block_;
+MapBlock* Map::find_block(BlockPos bp) {
     auto it = blocks_.find(bp);
     if (it == blocks_.end()) return nullptr;
     cached_pos_ = bp;

@@ -37,7 +37,11 @@ public:
     Map& operator=(const Map&) = delete;
 
     // --- blocks ---
-    MapBlock* block(BlockPos bp);  // loaded block or nullptr
+    // Loaded block or nullptr; the last block found answers without a lookup.
+    MapBlock* block(BlockPos bp) {
+        if (cached_block_ && cached_pos_ == bp) return cached_block_;
+        return find_block(bp);
+    }
     MapBlock* block_at(const NodePos& p) { return block(block_containing(p)); }
     // Loaded block, else the stored one; nullptr when missing or unreadable. A block read from
     // the database brings its stored objects back to life (engine/world/object_storage.hpp).
@@ -86,6 +90,7 @@ public:
     void clear_dirty(BlockPos bp);
 
 private:
+    MapBlock* find_block(BlockPos bp);
     MapBlock& insert_block(BlockPos bp, std::unique_ptr<MapBlock> block);
     void report_unreadable(BlockPos bp);
 

@@ -138,6 +138,18 @@ std::int64_t map_volume(std::initializer_list<int> sizes) {
     return total;
 }
 
+// The split x coordinates x0, x0 + 1, ... x0 + size_x - 1 for each octave, octave after octave.
+template <typename Octave>
+std::vector<Axis> split_x_per_octave(const Octave* octaves, int octave_count, double x0, std::size_t size_x) {
+    std::vector<Axis> axes(size_x * static_cast<std::size_t>(octave_count));
+    for (int o = 0; o < octave_count; ++o)
+        for (std::size_t i = 0; i < size_x; ++i) {
+            const double x = x0 + static_cast<double>(i);
+            axes[static_cast<std::size_t>(o) * size_x + i] = split_axis(x * octaves[o].freq_x + octaves[o].shift_x);
+        }
+    return axes;
+}
+
 } // namespace
 
 double perlin_2d(std::uint32_t seed, double x, double y) {
@@ -208,12 +220,7 @@ std::vector<double> Noise::map_2d(double x0, double y0, int size_x, int size_y) 
     out.resize(static_cast<std::size_t>(total));
 
     const auto sx = static_cast<std::size_t>(size_x);
-    std::vector<Axis> x_axes(sx * static_cast<std::size_t>(octave_count_));
-    for (int o = 0; o < octave_count_; ++o)
-        for (std::size_t i = 0; i < sx; ++i) {
-            const double x = x0 + static_cast<double>(i);
-            x_axes[static_cast<std::size_t>(o) * sx + i] = split_axis(x * octaves_[o].freq_x + octaves_[o].shift_x);
-        }
+    const std::vector<Axis> x_axes = split_x_per_octave(octaves_, octave_count_, x0, sx);
 
     Axis y_axes[max_octaves];
     Cell2 cells[max_octaves];
@@ -250,12 +257,7 @@ std::vector<double> Noise::map_3d(double x0, double y0, double z0, int size_x, i
     out.resize(static_cast<std::size_t>(total));
 
     const auto sx = static_cast<std::size_t>(size_x);
-    std::vector<Axis> x_axes(sx * static_cast<std::size_t>(octave_count_));
-    for (int o = 0; o < octave_count_; ++o)
-        for (std::size_t i = 0; i < sx; ++i) {
-            const double x = x0 + static_cast<double>(i);
-            x_axes[static_cast<std::size_t>(o) * sx + i] = split_axis(x * octaves_[o].freq_x + octaves_[o].shift_x);
-        }
+    const std::vector<Axis> x_axes = split_x_per_octave(octaves_, octave_count_, x0, sx);
 
     Axis y_axes[max_octaves], z_axes[max_octaves];
     Cell3 cells[max_octaves];

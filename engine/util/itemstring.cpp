@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "engine/util/c_escape.hpp"
+
 namespace engine {
 
 namespace {
@@ -11,13 +13,6 @@ bool is_blank(char c) { return c == ' ' || c == '\t'; }
 bool is_name_char(char c) {
     const auto u = static_cast<unsigned char>(c);
     return u > 0x20 && u != 0x7f && c != '"' && c != '\\';
-}
-
-int hex_digit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
 }
 
 class Reader {
@@ -51,24 +46,7 @@ public:
                 out += c;
                 continue;
             }
-            if (at_end()) return std::nullopt;
-            const char e = text_[pos_++];
-            switch (e) {
-                case '"': out += '"'; break;
-                case '\\': out += '\\'; break;
-                case 'n': out += '\n'; break;
-                case 't': out += '\t'; break;
-                case 'x': {
-                    if (text_.size() - pos_ < 2) return std::nullopt;
-                    const int hi = hex_digit(text_[pos_]);
-                    const int lo = hex_digit(text_[pos_ + 1]);
-                    if (hi < 0 || lo < 0) return std::nullopt;
-                    out += static_cast<char>(hi * 16 + lo);
-                    pos_ += 2;
-                    break;
-                }
-                default: return std::nullopt;
-            }
+            if (!read_c_escape(text_, pos_, out, CarriageReturn::as_hex)) return std::nullopt;
         }
         return std::nullopt;  // no closing quote
     }
@@ -87,29 +65,6 @@ std::optional<int> parse_whole(std::string_view word, int max) {
         if (value > max) return std::nullopt;
     }
     return static_cast<int>(value);
-}
-
-void append_quoted(std::string& out, std::string_view text) {
-    static constexpr char hex[] = "0123456789abcdef";
-    out += '"';
-    for (char c : text) {
-        const auto u = static_cast<unsigned char>(c);
-        switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\t': out += "\\t"; break;
-            default:
-                if (u < 0x20 || u == 0x7f) {
-                    out += "\\x";
-                    out += hex[u >> 4];
-                    out += hex[u & 0xf];
-                } else {
-                    out += c;
-                }
-        }
-    }
-    out += '"';
 }
 
 } // namespace
@@ -164,7 +119,7 @@ std::string format_itemstring(const platform::StackValue& stack) {
     if (with_wear) out += ' ' + std::to_string(stack.wear);
     if (with_metadata) {
         out += ' ';
-        append_quoted(out, stack.metadata);
+        append_c_quoted(out, stack.metadata, CarriageReturn::as_hex);
     }
     return out;
 }

@@ -8,43 +8,20 @@
 #include <utility>
 #include <vector>
 
+#include "engine/util/c_escape.hpp"
+
 namespace engine {
 
 using platform::Value;
 
 namespace {
 
-constexpr char hex_digits[] = "0123456789abcdef";
-
-void append_quoted(std::string& out, std::string_view text) {
-    out += '"';
-    for (const char ch : text) {
-        const auto byte = static_cast<unsigned char>(ch);
-        switch (ch) {
-        case '\\': out += "\\\\"; break;
-        case '"': out += "\\\""; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        default:
-            if (byte < 0x20 || byte == 0x7f) {
-                out += "\\x";
-                out += hex_digits[byte >> 4];
-                out += hex_digits[byte & 0xf];
-            } else {
-                out += ch;
-            }
-        }
-    }
-    out += '"';
-}
-
 void append_stored(std::string& out, const Value& value) {
     switch (value.kind()) {
     case Value::Kind::nil: out += "nil"; break;
     case Value::Kind::boolean: out += value.as_bool() ? "true" : "false"; break;
     case Value::Kind::number: out += number_text(value.as_number()); break;
-    case Value::Kind::text: append_quoted(out, value.as_text()); break;
+    case Value::Kind::text: append_c_quoted(out, value.as_text(), CarriageReturn::as_short); break;
     case Value::Kind::table: {
         out += '{';
         bool first = true;
@@ -130,13 +107,6 @@ private:
         return Value(number);
     }
 
-    static int hex_value(char c) {
-        if (c >= '0' && c <= '9') return c - '0';
-        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-        return -1;
-    }
-
     std::optional<Value> read_text() {
         ++pos_;  // opening quote
         std::string out;
@@ -148,23 +118,7 @@ private:
                 out += c;
                 continue;
             }
-            if (at_end()) return std::nullopt;
-            switch (text_[pos_++]) {
-            case '\\': out += '\\'; break;
-            case '"': out += '"'; break;
-            case 'n': out += '\n'; break;
-            case 'r': out += '\r'; break;
-            case 't': out += '\t'; break;
-            case 'x': {
-                if (pos_ + 2 > text_.size()) return std::nullopt;
-                const int hi = hex_value(text_[pos_]), lo = hex_value(text_[pos_ + 1]);
-                if (hi < 0 || lo < 0) return std::nullopt;
-                out += static_cast<char>(hi * 16 + lo);
-                pos_ += 2;
-                break;
-            }
-            default: return std::nullopt;
-            }
+            if (!read_c_escape(text_, pos_, out, CarriageReturn::as_short)) return std::nullopt;
         }
         return std::nullopt;
     }

@@ -1,5 +1,5 @@
 #pragma once
-// Content ids standing in for the role nodes in the generator tests.
+// Content ids standing in for the role nodes in the generator tests and benchmarks.
 #include "engine/mapgen/terrain_roles.hpp"
 
 namespace mapgen_test {
@@ -29,6 +29,11 @@ enum Id : platform::ContentId {
     ice,
     coal,
     iron,
+    mese_ore,
+    mese,
+    gold,
+    diamond,
+    copper,
 };
 
 inline engine::mapgen::TerrainRoles all_roles() {
