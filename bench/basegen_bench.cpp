@@ -105,7 +105,13 @@ void BM_PlantRichChunkPassesOnly(benchmark::State& state) {
         state.ResumeTiming();
         world.run_passes(area);
     }
+    const auto corner = [](engine::mapgen::NodePos p) { return platform::Position{double(p.x), double(p.y), double(p.z)}; };
+    state.counters["plants"] = static_cast<double>(
+        platform::find_nodes_in_box(corner(area.min()), corner(area.max()),
+                                    {"default:papyrus", "default:cactus", "default:dry_shrub", "group:flora"})
+            .size());
 }
+
 void BM_DeepChunkPassesOnly(benchmark::State& state) { run_passes_only(state, -100); }
 
 } // namespace

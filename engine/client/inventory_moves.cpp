@@ -234,7 +234,8 @@ ActionResult move_between(Server& server, PlayerRecord& player, const SlotEnd& f
             count = std::min(count, to_callbacks.allow_put(asked));
         }
     }
-    if (count <= 0) return ActionResult::refused("refused");
+    if (count <= 0)
+        return ActionResult::refused("the move from " + from.text + " to " + to.text + " was refused");
 
     // The callbacks may have changed the lists: the move goes only if both slots are as they were.
     StackValue* from_slot = from.stack(server);

@@ -10,6 +10,7 @@ std::optional<platform::ContentId> ContentTable::intern(std::string_view name) {
     if (names_.size() >= id_count) return std::nullopt;
     const auto id = static_cast<platform::ContentId>(names_.size());
     names_.emplace_back(name);
+    name_of_.push_back(&names_.back());
     defs_.push_back(fallback_);
     ids_.emplace(names_.back(), id);
     return id;

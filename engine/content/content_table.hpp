@@ -24,7 +24,7 @@ public:
 
     // "" for an id that was never given out.
     const std::string& name(platform::ContentId id) const {
-        return id < names_.size() ? names_[id] : no_name_;
+        return id < name_of_.size() ? *name_of_[id] : no_name_;
     }
     // The fallback for an id that was never given out or has no node definition.
     const platform::NodeDef& def(platform::ContentId id) const {
@@ -35,11 +35,12 @@ public:
         if (id < defs_.size()) defs_[id] = def ? def : fallback_;
     }
 
-    std::size_t size() const { return names_.size(); }
+    std::size_t size() const { return name_of_.size(); }
 
 private:
     const platform::NodeDef* fallback_;
     std::deque<std::string> names_;  // a deque keeps handed-out names in place
+    std::vector<const std::string*> name_of_;  // by id, into names_: one load on the read path
     std::vector<const platform::NodeDef*> defs_;
     std::unordered_map<std::string, platform::ContentId, StringHash, std::equal_to<>> ids_;
     std::string no_name_;

@@ -93,7 +93,8 @@ TEST_F(InventoryMoves, PutAnswerCapsTheCountAndZeroRefuses) {
         const auto result = move("player:main:1", chest + ":main:2");
         EXPECT_EQ(result.ok, c.moved > 0) << result.message;
         if (!result.ok) {
-            EXPECT_EQ(result.message, "refused");
+            EXPECT_NE(result.message.find("to " + chest + ":main:2 was refused"), std::string::npos)
+                << result.message;
         }
         EXPECT_EQ(platform::get_slot(chest_inv, "main", 2).count, c.moved);
         EXPECT_EQ(platform::get_slot(mine, "main", 1).count, 10 - c.moved);
