@@ -92,8 +92,8 @@ void run_passes_only(benchmark::State& state, int y) {
 
 void BM_SurfaceChunkPassesOnly(benchmark::State& state) { run_passes_only(state, 0); }
 
-// The passes on one chunk of seed 1 where grassland, desert and water meet, so that every
-// plant kind is placed: its terrain is made again before each run.
+// The passes on one chunk of seed 1 where grassland, desert and water meet (papyrus, grass,
+// dry shrubs and flowers grow there): its terrain is made again before each run.
 void BM_PlantRichChunkPassesOnly(benchmark::State& state) {
     GameWorld world(false);
     const ChunkArea area = ChunkArea::containing({-3 * ChunkArea::side, 0, ChunkArea::side});

@@ -214,8 +214,6 @@ std::optional<platform::ContentId> Registry::find_content_id(std::string_view na
     return content_.find(resolve_view(name));
 }
 
-const std::string& Registry::content_name(platform::ContentId id) const { return content_.name(id); }
-
 bool Registry::in_group(platform::ContentId id, std::string_view group) const {
     for (const auto& [g, rating] : node_def(id).groups.all()) {
         if (g == group) return rating > 0;

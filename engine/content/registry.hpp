@@ -58,7 +58,8 @@ public:
     // Content ids of node names: air 0, ignore 1, every other resolved name on first use.
     platform::ContentId content_id(std::string_view name);  // interns the resolved name
     std::optional<platform::ContentId> find_content_id(std::string_view name) const;
-    const std::string& content_name(platform::ContentId id) const;  // "" for an id never given out
+    // "" for an id never given out.
+    const std::string& content_name(platform::ContentId id) const { return content_.name(id); }
     const platform::NodeDef& node_def(platform::ContentId id) const { return content_.def(id); }
     std::size_t content_count() const { return content_.size(); }
     bool in_group(platform::ContentId id, std::string_view group) const;  // node group rating > 0

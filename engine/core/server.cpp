@@ -7,6 +7,7 @@
 #include "engine/client/client_events.hpp"
 #include "engine/content/registry.hpp"
 #include "engine/core/log.hpp"
+#include "engine/core/memory_reuse.hpp"
 #include "engine/core/settings.hpp"
 #include "engine/inventory/detached_inventories.hpp"
 #include "engine/map/map.hpp"
@@ -72,6 +73,7 @@ ServerScope::ServerScope(Server& server) : previous_(active_server) { active_ser
 ServerScope::~ServerScope() { active_server = previous_; }
 
 Server::Server(ServerConfig config) : config_(std::move(config)) {
+    keep_freed_memory_for_reuse();
     if (config_.storage) std::filesystem::create_directories(config_.world_dir);
     settings_ = std::make_unique<Settings>(*this);
     log_ = std::make_unique<Log>(*this);

@@ -7,7 +7,7 @@
 #include "engine/light/light_state.hpp"
 #include "engine/light/sky_light.hpp"
 #include "engine/map/map.hpp"
-#include "engine/map/voxel_region.hpp"
+#include "engine/map/region_commit.hpp"
 
 namespace engine {
 
@@ -15,8 +15,6 @@ namespace {
 
 // A block with at least this many changed nodes is relit whole rather than node by node.
 constexpr int whole_block_changes = block_volume / 8;
-// Snapshots kept for the next commit: those of two chunks; a larger commit frees its extra.
-constexpr std::size_t kept_snapshots = 250;
 
 std::uint8_t old_light_of(const LightTraits& traits, platform::ContentId id, std::uint8_t param1) {
     if (traits.lets_light(id)) return param1;
@@ -30,7 +28,8 @@ void run_job(LightState& state) { state.last = state.solver.run(); }
 
 LightState& light_state(Server& server) {
     LightState& state = server.module_table<LightState>();
-    state.traits.refresh(server.registry());
+    const Registry& registry = server.registry();
+    if (state.traits.stale(registry.revision(), registry.content_count())) state.traits.refresh(registry);
     return state;
 }
 
@@ -84,64 +83,100 @@ std::optional<int> node_light(Server& server, const NodePos& p, std::optional<do
     return visible_light(block->param1[i], sky_light(time_of_day.value_or(server.world_state().time_of_day)));
 }
 
+namespace {
+
+// A buffer commit that keeps the world's light in order as it writes each row: a changed node
+// whose new content does the same to light as the old keeps its light; the others are handed
+// to the solver with the light they gave before (node by node, or their block whole when many
+// of its nodes changed). The buffer's light is written only where the solver may use it: on
+// changed nodes that are relit or do not let light in.
+class LitRows {
+public:
+    LitRows(const LightTraits& traits, LightSolver& solver, std::vector<std::vector<LitChange>>& changes)
+        : traits_(traits), solver_(solver), changes_(changes) {}
+
+    bool row(MapBlock& b, int x_index, int start, const platform::ContentId* staged, const std::uint8_t* light) {
+        platform::ContentId* content = b.content.data() + start;
+        platform::ContentId old[block_size];
+        const std::uint32_t changed = merge_content_row(content, staged, old);
+        if (!changed) return false;
+        ++b.content_version;
+        drop_extras_of_changed(b, start, changed);
+
+        // Rows of one change (say stone to cobble all along) settle with the last pair seen.
+        const std::uint32_t same_pair = cells_holding(old, last_old_) & cells_holding(content, last_new_);
+        std::uint32_t relit = last_relit_ ? changed & same_pair : 0;
+        std::uint32_t takes_light = last_takes_light_ ? changed & same_pair : 0;
+        for (std::uint32_t rest = changed & ~same_pair; rest; rest &= rest - 1) {
+            const int i = __builtin_ctz(rest);
+            if (old[i] != last_old_ || content[i] != last_new_) learn_pair(old[i], content[i]);
+            relit |= std::uint32_t{last_relit_} << i;
+            takes_light |= std::uint32_t{last_takes_light_} << i;
+        }
+
+        std::uint8_t* param1 = b.param1.data() + start;
+        if (relit) {
+            std::vector<LitChange>& list = changes_[x_index];
+            for (std::uint32_t bits = relit; bits; bits &= bits - 1) {
+                const int i = __builtin_ctz(bits);
+                list.push_back({static_cast<std::uint16_t>(start + i), old_light_of(traits_, old[i], param1[i])});
+            }
+        }
+        if (light)
+            for (std::uint32_t bits = takes_light; bits; bits &= bits - 1) {
+                const int i = __builtin_ctz(bits);
+                param1[i] = light[i];
+            }
+        return true;
+    }
+
+    void block_row_done(MapBlock* const* blocks, int count) {
+        for (int x = 0; x < count; ++x) {
+            std::vector<LitChange>& list = changes_[x];
+            if (list.empty()) continue;
+            const MapBlock& block = *blocks[x];
+            if (list.size() >= static_cast<std::size_t>(whole_block_changes)) {
+                // Unchanged nodes, and changed ones that keep their light, gave what they give now.
+                for (int i = 0; i < block_volume; ++i)
+                    old_light_[i] = old_light_of(traits_, block.content[i], block.param1[i]);
+                for (const LitChange& c : list) old_light_[c.index] = c.old_light;
+                solver_.add_block(block.pos, old_light_.data());
+            } else {
+                const NodePos origin = block_origin(block.pos);
+                for (const LitChange& c : list) solver_.add_node(origin + offset_of_index(c.index), c.old_light);
+            }
+            list.clear();
+        }
+    }
+
+private:
+    void learn_pair(platform::ContentId was, platform::ContentId now) {
+        last_old_ = was;
+        last_new_ = now;
+        last_relit_ = !traits_.same_light(now, was);
+        last_takes_light_ = last_relit_ || !traits_.lets_light(now);
+    }
+
+    const LightTraits& traits_;
+    LightSolver& solver_;
+    std::vector<std::vector<LitChange>>& changes_;
+    std::array<std::uint8_t, block_volume> old_light_;
+    // The last change of content met and what it means for light (air to air: nothing).
+    platform::ContentId last_old_ = content_air, last_new_ = content_air;
+    bool last_relit_ = false, last_takes_light_ = false;
+};
+
+} // namespace
+
 void commit_region_lit(Server& server, platform::VoxelBuffer& buffer) {
     settle_light(server);
     LightState& state = light_state(server);
     Map& map = server.map();
-
-    std::vector<BlockLightSnapshot>& before = state.snapshots;
-    std::size_t taken = 0;
-    if (buffer.loaded) {
-        const BlockPos lo = block_containing(to_node_pos(buffer.min_edge));
-        const BlockPos hi = block_containing(to_node_pos(buffer.max_edge));
-        for (int z = lo.z; z <= hi.z; ++z)
-            for (int y = lo.y; y <= hi.y; ++y)
-                for (int x = lo.x; x <= hi.x; ++x) {
-                    const MapBlock* block = map.block({x, y, z});
-                    if (!block) continue;
-                    if (taken == before.size()) before.emplace_back();
-                    BlockLightSnapshot& snapshot = before[taken++];
-                    snapshot.pos = block->pos;
-                    snapshot.content = block->content;
-                    snapshot.param1 = block->param1;
-                }
-    }
-    commit_region(map, buffer);
-
     state.solver.begin(map, state.traits);
-    std::array<std::uint8_t, block_volume> old_light;
-    for (std::size_t k = 0; k < taken; ++k) {
-        const BlockLightSnapshot& was = before[k];
-        MapBlock* block = map.block(was.pos);
-        if (!block) continue;
-        // Nodes whose light cannot have changed get their light back; the others are relit.
-        int changed = 0;
-        for (int i = 0; i < block_volume; ++i) {
-            const platform::ContentId now = block->content[i];
-            if (now == was.content[i]) {
-                block->param1[i] = was.param1[i];
-            } else if (state.traits.same_light(now, was.content[i])) {
-                if (state.traits.lets_light(now)) block->param1[i] = was.param1[i];
-            } else {
-                ++changed;
-            }
-        }
-        if (changed == 0) continue;
-        for (int i = 0; i < block_volume; ++i) old_light[i] = old_light_of(state.traits, was.content[i], was.param1[i]);
-        if (changed >= whole_block_changes) {
-            state.solver.add_block(was.pos, old_light.data());
-            continue;
-        }
-        const NodePos origin = block_origin(was.pos);
-        for (int i = 0; i < block_volume; ++i)
-            if (!state.traits.same_light(block->content[i], was.content[i]))
-                state.solver.add_node(origin + offset_of_index(i), old_light[i]);
-    }
+    state.commit_changes.resize(max_row_blocks);
+    LitRows rows(state.traits, state.solver, state.commit_changes);
+    walk_commit_rows(map, buffer, rows);
     run_job(state);
-    if (before.size() > kept_snapshots) {
-        before.resize(kept_snapshots);
-        before.shrink_to_fit();
-    }
 }
 
 LightStats last_light_stats(Server& server) { return light_state(server).last; }

@@ -105,10 +105,12 @@ void LightSolver::add_block(BlockPos bp, const std::uint8_t* old_light) {
         std::memcpy(region_old_.data() + at, old_light, block_volume);
         return;
     }
+    std::uint8_t* out = region_old_.data() + at;
+    const LightTraits::View table = traits_->view();
     for (int i = 0; i < block_volume; ++i) {
-        const platform::ContentId id = block->content[i];
-        const int source = traits_->source(id);
-        region_old_[at + i] = traits_->lets_light(id) ? block->param1[i] : pack_light(source, source);
+        const std::uint8_t traits = table.of(block->content[i]);
+        const int source = LightTraits::source_in(traits);
+        out[i] = LightTraits::lets_light_in(traits) ? block->param1[i] : pack_light(source, source);
     }
 }
 
@@ -121,13 +123,14 @@ void LightSolver::add_node(const NodePos& p, std::uint8_t old_light) {
 }
 
 void LightSolver::clear_region() {
+    const LightTraits::View table = traits_->view();
     for (const std::int32_t slot : region_slots_) {
         MapBlock& block = *slots_[slot].block;
         const Cell base = static_cast<Cell>(slot) << 12;
         for (int i = 0; i < block_volume; ++i) {
-            const platform::ContentId id = block.content[i];
-            if (traits_->lets_light(id)) block.param1[i] = 0;
-            if (traits_->source(id) > 0) region_sources_.push_back(base | static_cast<Cell>(i));
+            const std::uint8_t traits = table.of(block.content[i]);
+            if (LightTraits::lets_light_in(traits)) block.param1[i] = 0;
+            if (LightTraits::source_in(traits) > 0) region_sources_.push_back(base | static_cast<Cell>(i));
         }
     }
     for (RegionNode& node : region_nodes_) {
@@ -149,17 +152,19 @@ void LightSolver::fill_region_sunlight() {
     std::sort(top_down.begin(), top_down.end(), [&](std::size_t a, std::size_t b) {
         return slots_[region_slots_[a]].pos.y > slots_[region_slots_[b]].pos.y;
     });
+    const LightTraits::View table = traits_->view();
     for (const std::size_t r : top_down) {
         const Cell base = static_cast<Cell>(region_slots_[r]) << 12;
+        MapBlock& block = *slots_[region_slots_[r]].block;
         std::uint8_t* ends = region_sun_end_.data() + r * block_size * block_size;
         for (int z = 0; z < block_size; ++z)
             for (int x = 0; x < block_size; ++x) {
                 if (!sun_from_above(base | static_cast<Cell>(cell_index(x, block_size - 1, z)))) continue;
                 int y = block_size - 1;
                 for (; y >= 0; --y) {
-                    const Cell c = base | static_cast<Cell>(cell_index(x, y, z));
-                    if (!traits_->passes_sun(content(c))) break;
-                    set_light(c, day_shift, sun_light);
+                    const int i = cell_index(x, y, z);
+                    if (!LightTraits::passes_sun_in(table.of(block.content[i]))) break;
+                    block.param1[i] = static_cast<std::uint8_t>((block.param1[i] & 0xf0) | sun_light);
                 }
                 ends[x + block_size * z] = static_cast<std::uint8_t>(y + 1);
             }
@@ -398,6 +403,9 @@ void LightSolver::release_large_scratch() {
     trim(removal_);
     trim(reseeds_);
     for (auto& bucket : buckets_) trim(bucket);
+    // Clearing a hash map costs its bucket count: after a large job, small ones start afresh.
+    constexpr std::size_t kept_buckets = 1024;
+    if (slot_of_.bucket_count() > kept_buckets) decltype(slot_of_)().swap(slot_of_);
 }
 
 } // namespace engine

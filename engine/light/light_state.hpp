@@ -14,11 +14,11 @@ namespace engine {
 
 class Server;
 
-// A block's content and param1 as they were before a buffer was committed over it.
-struct BlockLightSnapshot {
-    BlockPos pos;
-    std::array<platform::ContentId, block_volume> content;
-    std::array<std::uint8_t, block_volume> param1;
+// A node a buffer commit changed so that its light is in doubt: its index in its block and
+// the light it gave before.
+struct LitChange {
+    std::uint16_t index;
+    std::uint8_t old_light;
 };
 
 struct LightState {
@@ -27,7 +27,8 @@ struct LightState {
     std::vector<BlockPos> pending;
     std::unordered_set<BlockPos, BlockPosHash> pending_set;
     LightStats last;
-    std::vector<BlockLightSnapshot> snapshots;  // kept so that commits reuse the memory
+    // A buffer commit's changed nodes, for each block of a block row; kept for the next one.
+    std::vector<std::vector<LitChange>> commit_changes;
 };
 
 // The server's light state, with its traits table up to date.

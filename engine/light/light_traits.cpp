@@ -6,7 +6,7 @@
 namespace engine {
 
 void LightTraits::refresh(const Registry& registry) {
-    if (registry.revision() == revision_ && registry.content_count() == count_) return;
+    if (!stale(registry.revision(), registry.content_count())) return;
     revision_ = registry.revision();
     count_ = registry.content_count();
     flags_.assign(count_, 0);

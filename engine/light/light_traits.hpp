@@ -1,6 +1,7 @@
 #pragma once
 // What each content id does to light, one byte per id, looked up on the light hot paths.
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -18,6 +19,8 @@ class LightTraits {
 public:
     // Rebuilds the table when the registry has changed since the last call.
     void refresh(const Registry& registry);
+    // Whether refresh has anything to do, for a registry at this revision and content count.
+    bool stale(std::uint64_t revision, std::size_t count) const { return revision != revision_ || count != count_; }
 
     // Light enters the node and its param1 holds it: param1_mode "light" or passes_sunlight.
     bool lets_light(platform::ContentId id) const { return flags(id) & lets_bit; }
@@ -27,6 +30,18 @@ public:
     int source(platform::ContentId id) const { return flags(id) >> source_shift; }
     // The two contents do the same to light, so one may replace the other without relighting.
     bool same_light(platform::ContentId a, platform::ContentId b) const { return flags(a) == flags(b); }
+
+    // The table for loops over many nodes: an id's traits in one byte, read through a view
+    // whose place and size stay in registers while the loop writes light.
+    struct View {
+        const std::uint8_t* flags;
+        std::size_t count;
+        std::uint8_t of(platform::ContentId id) const { return id < count ? flags[id] : 0; }
+    };
+    View view() const { return {flags_.data(), flags_.size()}; }
+    static bool lets_light_in(std::uint8_t traits) { return traits & lets_bit; }
+    static bool passes_sun_in(std::uint8_t traits) { return traits & sun_bit; }
+    static int source_in(std::uint8_t traits) { return traits >> source_shift; }
 
 private:
     static constexpr std::uint8_t lets_bit = 1, sun_bit = 2;

@@ -3,14 +3,12 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 #include <vector>
 
 #include "engine/content/content_ids.hpp"
 #include "engine/content/registry.hpp"
 #include "engine/map/map.hpp"
+#include "engine/map/region_commit.hpp"
 
 namespace engine {
 
@@ -18,110 +16,32 @@ namespace {
 
 using platform::ContentId;
 
-// The blocks a buffer covers and the strides of its flat lists.
-struct RegionLayout {
-    BlockPos lo, hi;
-    std::int64_t sx = 0, sy = 0, sz = 0;
-
-    static RegionLayout of(const platform::VoxelBuffer& buffer) {
-        RegionLayout l;
-        l.lo = block_containing(to_node_pos(buffer.min_edge));
-        l.hi = block_containing(to_node_pos(buffer.max_edge));
-        l.sx = (l.hi.x - l.lo.x + 1) * std::int64_t{block_size};
-        l.sy = (l.hi.y - l.lo.y + 1) * std::int64_t{block_size};
-        l.sz = (l.hi.z - l.lo.z + 1) * std::int64_t{block_size};
-        return l;
-    }
-    std::int64_t volume() const { return sx * sy * sz; }
-    // Offset in the flat lists of the block's first node.
-    std::int64_t block_offset(const BlockPos& bp) const {
-        return (bp.x - lo.x) * std::int64_t{block_size} + (bp.y - lo.y) * std::int64_t{block_size} * sx +
-               (bp.z - lo.z) * std::int64_t{block_size} * sx * sy;
-    }
-    std::int64_t row_offset(int y, int z) const { return y * sx + z * sx * sy; }
-};
-
-int row_start(int y, int z) { return (y << 4) | (z << 8); }
-
-bool buffer_is_consistent(const platform::VoxelBuffer& buffer, const RegionLayout& l) {
-    const auto n = static_cast<std::size_t>(l.volume());
-    return buffer.loaded && static_cast<std::size_t>(buffer.content.size()) == n && buffer.param1.size() == n &&
-           buffer.param2.size() == n;
-}
-
-// Merges a staged row of 16 cells into a block row: where the staged id is "ignore" the
-// block keeps its own cell, and light moves only with the content it belongs to.
-// `changed` gets one bit per cell whose content changes; `light_changed` tells whether any
-// light byte changed. With SSE2 each row takes a few vector operations.
-struct RowMerge {
-    std::uint32_t changed = 0;
-    bool light_changed = false;
-};
-
-static_assert(content_ignore == 1 && block_size == 16);
-
-#if defined(__SSE2__)
-RowMerge merge_row(ContentId* content, const ContentId* staged, std::uint8_t* param1, const std::uint8_t* light) {
-    const __m128i ignore = _mm_set1_epi16(static_cast<short>(content_ignore));
-    const __m128i s0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(staged));
-    const __m128i s1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(staged + 8));
-    const __m128i d0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(content));
-    const __m128i d1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(content + 8));
-    const __m128i k0 = _mm_cmpeq_epi16(s0, ignore), k1 = _mm_cmpeq_epi16(s1, ignore);
-    const __m128i m0 = _mm_or_si128(_mm_and_si128(k0, d0), _mm_andnot_si128(k0, s0));
-    const __m128i m1 = _mm_or_si128(_mm_and_si128(k1, d1), _mm_andnot_si128(k1, s1));
-    const __m128i same = _mm_packs_epi16(_mm_cmpeq_epi16(m0, d0), _mm_cmpeq_epi16(m1, d1));
-    RowMerge r;
-    r.changed = ~static_cast<std::uint32_t>(_mm_movemask_epi8(same)) & 0xffffu;
-    if (r.changed) {
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(content), m0);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(content + 8), m1);
-    }
-    if (light) {
-        const __m128i keep = _mm_packs_epi16(k0, k1);
-        const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(param1));
-        const __m128i given = _mm_loadu_si128(reinterpret_cast<const __m128i*>(light));
-        const __m128i merged = _mm_or_si128(_mm_and_si128(keep, old), _mm_andnot_si128(keep, given));
-        if (_mm_movemask_epi8(_mm_cmpeq_epi8(merged, old)) != 0xffff) {
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(param1), merged);
-            r.light_changed = true;
-        }
-    }
-    return r;
-}
-#else
-RowMerge merge_row(ContentId* content, const ContentId* staged, std::uint8_t* param1, const std::uint8_t* light) {
-    RowMerge r;
+// Writes a row's light from the buffer where the staged id is not "ignore"; true when any
+// light byte changed.
+bool merge_light_row(std::uint8_t* param1, const ContentId* staged, const std::uint8_t* light) {
+    bool changed = false;
     for (int i = 0; i < block_size; ++i) {
-        if (staged[i] == content_ignore) continue;
-        if (content[i] != staged[i]) {
-            content[i] = staged[i];
-            r.changed |= 1u << i;
-        }
-        if (light && param1[i] != light[i]) {
-            param1[i] = light[i];
-            r.light_changed = true;
-        }
+        if (staged[i] == content_ignore || param1[i] == light[i]) continue;
+        param1[i] = light[i];
+        changed = true;
     }
-    return r;
+    return changed;
 }
-#endif
 
-// Writes one row of 16 cells, and their light when `light` is given; true when anything
-// changed. Cells whose content changes lose their metadata and timer.
-bool commit_row(MapBlock& b, int start, const ContentId* staged, const std::uint8_t* light) {
-    const RowMerge r = merge_row(b.content.data() + start, staged, b.param1.data() + start, light);
-    if (r.changed) ++b.content_version;
-    if (r.changed && (!b.meta.empty() || !b.timers.empty())) {
-        for (int i = 0; i < block_size; ++i) {
-            if (!(r.changed & (1u << i))) continue;
-            const auto index = static_cast<std::uint16_t>(start + i);
-            b.meta.erase(index);
-            b.timers.erase(index);
+// The plain commit: content, and light where the buffer's light is to be written.
+struct PlainRows {
+    bool row(MapBlock& b, int, int start, const ContentId* staged, const std::uint8_t* light) {
+        ContentId old[block_size];
+        const std::uint32_t changed = merge_content_row(b.content.data() + start, staged, old);
+        if (changed) {
+            ++b.content_version;
+            drop_extras_of_changed(b, start, changed);
         }
+        const bool light_changed = light && merge_light_row(b.param1.data() + start, staged, light);
+        return changed != 0 || light_changed;
     }
-    return r.changed != 0 || r.light_changed;
-}
+    void block_row_done(MapBlock* const*, int) {}
+};
 
 // Light a content lets through and gives off, looked up once per content id.
 struct LightTraits {
@@ -251,44 +171,8 @@ std::pair<platform::Position, platform::Position> load_region(Map& map, platform
 }
 
 void commit_region(Map& map, platform::VoxelBuffer& buffer) {
-    const RegionLayout l = RegionLayout::of(buffer);
-    if (!buffer_is_consistent(buffer, l)) return;
-    if (buffer.staged && buffer.staged->size() != buffer.content.size()) {
-        buffer.staged.reset();  // a list of the wrong size is never written
-        return;
-    }
-    const ContentId* staged = buffer.staged ? buffer.staged->raw().data() : buffer.content.raw().data();
-    const std::uint8_t* light = buffer.light_changed ? buffer.param1.data() : nullptr;
-
-    // Row by row through the buffer, so its lists are read in order; each row of the
-    // buffer crosses one row of blocks.
-    const int blocks_x = l.hi.x - l.lo.x + 1;
-    std::vector<MapBlock*> row_blocks(static_cast<std::size_t>(blocks_x));
-    std::vector<std::uint8_t> row_changed(static_cast<std::size_t>(blocks_x));
-    for (int bz = l.lo.z; bz <= l.hi.z; ++bz)
-        for (int by = l.lo.y; by <= l.hi.y; ++by) {
-            bool any = false;
-            for (int i = 0; i < blocks_x; ++i) {
-                row_blocks[i] = map.block({l.lo.x + i, by, bz});
-                row_changed[i] = 0;
-                any |= row_blocks[i] != nullptr;
-            }
-            if (!any) continue;
-            const std::int64_t base = l.block_offset({l.lo.x, by, bz});
-            for (int z = 0; z < block_size; ++z)
-                for (int y = 0; y < block_size; ++y) {
-                    const std::int64_t at = base + l.row_offset(y, z);
-                    const int start = row_start(y, z);
-                    for (int i = 0; i < blocks_x; ++i) {
-                        if (!row_blocks[i]) continue;
-                        const std::int64_t x_at = at + std::int64_t{i} * block_size;
-                        row_changed[i] |=
-                            commit_row(*row_blocks[i], start, staged + x_at, light ? light + x_at : nullptr);
-                    }
-                }
-            for (int i = 0; i < blocks_x; ++i)
-                if (row_changed[i]) row_blocks[i]->dirty = true;
-        }
+    PlainRows rows;
+    walk_commit_rows(map, buffer, rows);
 }
 
 void set_region_light(platform::VoxelBuffer& buffer, int day, int night) {
