@@ -114,14 +114,18 @@ void BM_PlantRichChunkPassesOnly(benchmark::State& state) {
 
 void BM_DeepChunkPassesOnly(benchmark::State& state) { run_passes_only(state, -100); }
 
+// The passes take a small share of each iteration's untimed chunk generation; a fixed count
+// keeps the run short.
+constexpr int passes_only_runs = 400;
+
 } // namespace
 
 BENCHMARK(BM_SurfaceChunkBareTerrain)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SurfaceChunkWithBasePasses)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SurfaceChunkPassesOnly)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PlantRichChunkPassesOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SurfaceChunkPassesOnly)->Unit(benchmark::kMillisecond)->Iterations(passes_only_runs);
+BENCHMARK(BM_PlantRichChunkPassesOnly)->Unit(benchmark::kMillisecond)->Iterations(passes_only_runs);
 BENCHMARK(BM_DeepChunkBareTerrain)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DeepChunkWithBasePasses)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DeepChunkPassesOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DeepChunkPassesOnly)->Unit(benchmark::kMillisecond)->Iterations(passes_only_runs);
 
 BENCHMARK_MAIN();

@@ -404,7 +404,7 @@ void LightSolver::release_large_scratch() {
     trim(reseeds_);
     for (auto& bucket : buckets_) trim(bucket);
     // Clearing a hash map costs its bucket count: after a large job, small ones start afresh.
-    constexpr std::size_t kept_buckets = 1024;
+    constexpr std::size_t kept_buckets = 64;
     if (slot_of_.bucket_count() > kept_buckets) decltype(slot_of_)().swap(slot_of_);
 }
 

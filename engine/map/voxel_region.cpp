@@ -117,14 +117,15 @@ std::pair<platform::Position, platform::Position> load_region(Map& map, platform
                           clamp_to_world(std::max(a.z, b.z))};
     const BlockPos lo = block_containing(lo_node), hi = block_containing(hi_node);
 
-    // Keep the buffer's lists (and their memory) but nothing of what they held.
-    buffer.content.raw().clear();
-    buffer.param1.clear();
-    buffer.param2.clear();
+    // The buffer's lists keep their memory; every cell is written below, so lists already of
+    // the right size are not cleared first.
     buffer.staged.reset();
     buffer.loaded = buffer.light_changed = false;
     const std::int64_t blocks = std::int64_t{hi.x - lo.x + 1} * (hi.y - lo.y + 1) * (hi.z - lo.z + 1);
     if (blocks * block_volume > max_region_cells) {
+        buffer.content.raw().clear();
+        buffer.param1.clear();
+        buffer.param2.clear();
         buffer.min_edge = to_position(lo_node);
         buffer.max_edge = to_position(hi_node);
         return {buffer.min_edge, buffer.max_edge};
@@ -158,7 +159,9 @@ std::pair<platform::Position, platform::Position> load_region(Map& map, platform
                             std::memcpy(p1_out, block->param1.data() + start, block_size);
                             std::memcpy(p2_out, block->param2.data() + start, block_size);
                         } else {
-                            std::fill_n(ids_out, block_size, content_ignore);  // params stay 0
+                            std::fill_n(ids_out, block_size, content_ignore);
+                            std::memset(p1_out, 0, block_size);
+                            std::memset(p2_out, 0, block_size);
                         }
                         ids_out += block_size;
                         p1_out += block_size;
