@@ -44,7 +44,7 @@ void store_node(engine::Server& server, MapBlock& block, const NodePos& p, int i
     if (!block.meta.empty()) block.meta.erase(index);
     if (!block.timers.empty()) block.timers.erase(index);
     block.dirty = true;
-    engine::light_node_written(server, p, old_id, old_param1);
+    engine::light_node_written(server, block, i, p, old_id, old_param1);
 }
 
 void run_on_created(engine::Registry& registry, ContentId id, const NodePos& p) {

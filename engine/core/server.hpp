@@ -115,9 +115,14 @@ public:
 
     // The table of a module, created on first use and owned by the server.
     template <class T> T& module_table() {
-        auto& slot = module_tables_[&module_table_key<T>];
-        if (!slot) slot = std::make_shared<T>();
-        return *static_cast<T*>(slot.get());
+        const void* key = &module_table_key<T>;
+        if (key != last_table_key_) {
+            auto& slot = module_tables_[key];
+            if (!slot) slot = std::make_shared<T>();
+            last_table_key_ = key;
+            last_table_ = slot.get();
+        }
+        return *static_cast<T*>(last_table_);
     }
 
 private:
@@ -135,6 +140,10 @@ private:
     // Keyed by the address of module_table_key<T>: one object per type, so no name is hashed.
     template <class T> static constexpr char module_table_key = 0;
     std::unordered_map<const void*, std::shared_ptr<void>> module_tables_;
+    // The table asked for last, so runs of calls for one table (light on every node written)
+    // skip the lookup. Tables live as long as the server.
+    const void* last_table_key_ = nullptr;
+    void* last_table_ = nullptr;
     std::mt19937_64 random_{std::random_device{}()};
     Scheduler scheduler_;
     double uptime_ = 0;

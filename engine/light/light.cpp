@@ -55,13 +55,16 @@ void relight_blocks(Server& server, const std::vector<BlockPos>& blocks) {
 }
 
 void light_node_written(Server& server, const NodePos& p, platform::ContentId old_content, std::uint8_t old_param1) {
+    if (MapBlock* block = server.map().block_at(p))
+        light_node_written(server, *block, local_index(p), p, old_content, old_param1);
+}
+
+void light_node_written(Server& server, MapBlock& block, int index, const NodePos& p,
+                        platform::ContentId old_content, std::uint8_t old_param1) {
     LightState& state = light_state(server);
-    MapBlock* block = server.map().block_at(p);
-    if (!block) return;
-    const int i = local_index(p);
-    const platform::ContentId now = block->content[i];
+    const platform::ContentId now = block.content[index];
     if (state.traits.same_light(now, old_content)) {
-        if (state.traits.lets_light(now)) block->param1[i] = old_param1;
+        if (state.traits.lets_light(now)) block.param1[index] = old_param1;
         return;
     }
     const bool waiting = state.pending_set.count(block_containing(p)) != 0;

@@ -24,6 +24,7 @@
 namespace engine {
 
 class Server;
+struct MapBlock;
 
 // --- called by the map ---
 // A block was put into the map; it is lit before light is next read or changed.
@@ -33,6 +34,9 @@ void light_block_arrived(Server& server, BlockPos bp);
 // whatever param1 was written; otherwise what depends on it is relit.
 void light_node_written(Server& server, const NodePos& p, platform::ContentId old_content,
                         std::uint8_t old_param1);
+// The same, for a writer that holds the node's block and its index there.
+void light_node_written(Server& server, MapBlock& block, int index, const NodePos& p,
+                        platform::ContentId old_content, std::uint8_t old_param1);
 
 // Lights every block that arrived since the last call. The chunk generator calls it once
 // the chunk's blocks are written; everything else that reads light does so itself.

@@ -154,7 +154,7 @@ bool Map::set_cell(const NodePos& p, const NodeCell& c) {
     b->param1[i] = c.param1;
     b->param2[i] = c.param2;
     b->dirty = true;
-    light_node_written(server_, p, old.content, old.param1);
+    light_node_written(server_, *b, i, p, old.content, old.param1);
     return true;
 }
 

@@ -1,0 +1,44 @@
+// Content ids asked for again and again by name (as node writes do) follow every change of
+// what the names mean.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/content/registry.hpp"
+#include "platform/content_registry.hpp"
+#include "tests/support/test_server.hpp"
+
+namespace {
+
+using frostvale_test::TestServer;
+
+TEST(RecentContentIds, FollowAliasesAndDefinitionsMadeAfterTheNameWasAsked) {
+    TestServer t;
+    auto& registry = t.server().registry();
+    const auto unaliased = registry.content_id("old:ice");
+    EXPECT_EQ(registry.content_id("old:ice"), unaliased);
+
+    platform::define_node("test:ice", {});
+    platform::define_alias("old:ice", "test:ice");
+    EXPECT_EQ(registry.content_id("old:ice"), registry.content_id("test:ice"));
+
+    // Defining the old name itself makes it stand for itself again.
+    platform::define_node("old:ice", {});
+    EXPECT_EQ(registry.content_id("old:ice"), unaliased);
+}
+
+TEST(RecentContentIds, ManyNamesInTurnKeepTheirOwnIds) {
+    TestServer t;
+    auto& registry = t.server().registry();
+    std::vector<platform::ContentId> first;
+    for (int i = 0; i < 9; ++i) first.push_back(registry.content_id("test:n" + std::to_string(i)));
+    for (int round = 0; round < 3; ++round)
+        for (int i = 8; i >= 0; i -= 1 + round) {
+            const std::string name = "test:n" + std::to_string(i);
+            EXPECT_EQ(registry.content_id(name), first[i]) << name;
+            EXPECT_EQ(registry.content_id(":" + name), first[i]) << name;
+        }
+}
+
+} // namespace
