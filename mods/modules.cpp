@@ -11,7 +11,7 @@ namespace {
 std::filesystem::path module_path(const char* name) { return std::filesystem::path(FROSTVALE_MODS_DIR) / name; }
 } // namespace
 
-std::vector<engine::ModuleEntry> game_modules() {
+std::vector<platform::ModuleEntry> game_modules() {
     return {
         {"default", module_path("default"), load_default},
         {"stairs", module_path("stairs"), load_stairs},

@@ -2,10 +2,10 @@
 // The game's modules in load order.
 #include <vector>
 
-#include "engine/core/server.hpp"
+#include "platform/module.hpp"
 
 namespace mods {
 
-std::vector<engine::ModuleEntry> game_modules();
+std::vector<platform::ModuleEntry> game_modules();
 
 } // namespace mods

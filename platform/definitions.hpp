@@ -120,12 +120,10 @@ struct NodeDef : ItemDef {
     std::function<void(const Position&, const std::string&, const NodeFormFields&, ObjectHandle)> on_form_submit;
     std::function<int(const Position&, const std::string&, int, const StackValue&, ObjectHandle)> allow_inventory_put;
     std::function<int(const Position&, const std::string&, int, const StackValue&, ObjectHandle)> allow_inventory_take;
-    std::function<int(const Position&, const std::string&, int, const std::string&, int, int, ObjectHandle)>
-        allow_inventory_move;
+    std::function<int(const Position&, const InventoryMove&, ObjectHandle)> allow_inventory_move;
     std::function<void(const Position&, const std::string&, int, const StackValue&, ObjectHandle)> on_inventory_put;
     std::function<void(const Position&, const std::string&, int, const StackValue&, ObjectHandle)> on_inventory_take;
-    std::function<void(const Position&, const std::string&, int, const std::string&, int, int, ObjectHandle)>
-        on_inventory_move;
+    std::function<void(const Position&, const InventoryMove&, ObjectHandle)> on_inventory_move;
 };
 
 // One live object's own record: its type's name, its handle and the type's own fields, copied.

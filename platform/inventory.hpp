@@ -39,6 +39,10 @@ void set_stack_name(StackValue& stack, std::string_view name);
 int stack_count(const StackValue& stack);
 void set_stack_count(StackValue& stack, int count);
 StackValue take_from_stack(StackValue& stack, int count = 1);
+// Merges `added` into `stack` in place (an empty stack takes it whole) and answers what did not
+// fit: all of it when the kinds differ, the part beyond the stack's maximum otherwise.
+StackValue add_to_stack(StackValue& stack, const StackValue& added);
+StackValue add_to_stack(StackValue& stack, std::string_view itemstring);
 void add_stack_wear(StackValue& stack, int amount);
 int stack_wear(const StackValue& stack);
 void set_stack_wear(StackValue& stack, int wear);

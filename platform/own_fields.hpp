@@ -1,29 +1,32 @@
 #pragma once
-// The game's own fields on a definition: stored by the engine and handed back untouched.
+// The game's own fields on a definition, one value per type: stored by the engine and handed
+// back untouched. A module declares a record type for what it keeps (the circuits' sub-record,
+// a stair's replacement name) and reads it back with own.get<Record>().
 #include <any>
 #include <map>
-#include <string>
 
 namespace platform {
 
 class OwnFields {
 public:
-    template <class T> void set(const std::string& key, T value) { fields_[key] = std::move(value); }
+    template <class T> void set(T value) { fields_[key<T>()] = std::move(value); }
 
-    // The field as T, or nullptr when it is absent or holds another type.
-    template <class T> const T* get(const std::string& key) const {
-        auto it = fields_.find(key);
+    // The field of type T, or nullptr when the definition holds none.
+    template <class T> const T* get() const {
+        auto it = fields_.find(key<T>());
         return it == fields_.end() ? nullptr : std::any_cast<T>(&it->second);
     }
-    template <class T> T* get(const std::string& key) {
-        auto it = fields_.find(key);
+    template <class T> T* get() {
+        auto it = fields_.find(key<T>());
         return it == fields_.end() ? nullptr : std::any_cast<T>(&it->second);
     }
-    bool has(const std::string& key) const { return fields_.count(key) != 0; }
-    void erase(const std::string& key) { fields_.erase(key); }
+    template <class T> bool has() const { return fields_.count(key<T>()) != 0; }
+    template <class T> void erase() { fields_.erase(key<T>()); }
 
 private:
-    std::map<std::string, std::any> fields_;
+    template <class T> static constexpr char type_key = 0;
+    template <class T> static const void* key() { return &type_key<T>; }
+    std::map<const void*, std::any> fields_;
 };
 
 } // namespace platform

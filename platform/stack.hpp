@@ -48,4 +48,13 @@ struct StackRecord {
     std::string metadata;
 };
 
+// One move of items between two slots of one inventory, as its callbacks are told of it.
+struct InventoryMove {
+    std::string from_list;
+    int from_slot = 0;
+    std::string to_list;
+    int to_slot = 0;
+    int count = 0;
+};
+
 } // namespace platform

@@ -42,12 +42,10 @@ public:
 struct DetachedInventoryDef {
     std::function<int(const Inventory&, const std::string&, int, const StackValue&, ObjectHandle)> allow_inventory_put;
     std::function<int(const Inventory&, const std::string&, int, const StackValue&, ObjectHandle)> allow_inventory_take;
-    std::function<int(const Inventory&, const std::string&, int, const std::string&, int, int, ObjectHandle)>
-        allow_inventory_move;
+    std::function<int(const Inventory&, const InventoryMove&, ObjectHandle)> allow_inventory_move;
     std::function<void(const Inventory&, const std::string&, int, const StackValue&, ObjectHandle)> on_inventory_put;
     std::function<void(const Inventory&, const std::string&, int, const StackValue&, ObjectHandle)> on_inventory_take;
-    std::function<void(const Inventory&, const std::string&, int, const std::string&, int, int, ObjectHandle)>
-        on_inventory_move;
+    std::function<void(const Inventory&, const InventoryMove&, ObjectHandle)> on_inventory_move;
 };
 
 } // namespace platform

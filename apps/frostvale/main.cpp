@@ -3,6 +3,7 @@
 #include <exception>
 #include <fstream>
 #include <iostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -20,14 +21,15 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    // The script is opened before the world, so that a wrong path leaves no trace.
-    std::ifstream script;
-    if (options->script) {
-        script.open(*options->script);
-        if (!script) {
-            std::cerr << "frostvale: cannot read the script " << options->script->string() << '\n';
+    // The scripts are read before the world is opened, so that a wrong path leaves no trace.
+    std::stringstream script;
+    for (const auto& path : options->scripts) {
+        std::ifstream file(path);
+        if (!file) {
+            std::cerr << "frostvale: cannot read the script " << path.string() << '\n';
             return 2;
         }
+        script << file.rdbuf() << '\n';
     }
 
     try {
@@ -40,7 +42,7 @@ int main(int argc, char** argv) {
         console::Console console(server, std::cout);
         server.log().remove_sink(engine::Log::stderr_sink);
         server.load_modules();
-        std::istream& in = options->script ? static_cast<std::istream&>(script) : std::cin;
+        std::istream& in = !options->scripts.empty() ? static_cast<std::istream&>(script) : std::cin;
         return console::run_console(console, in, options->strict);
     } catch (const std::exception& e) {
         std::cerr << "frostvale: cannot run the world in " << options->world_dir.string() << ": " << e.what() << '\n';

@@ -15,7 +15,7 @@ Parsed<ProgramOptions> parse_program_options(const std::vector<std::string>& arg
             has_world = !options.world_dir.empty();
             if (!has_world) return Result::failure("--world needs a directory");
         } else if (arg == "--script") {
-            options.script = args[++i];
+            options.scripts.emplace_back(args[++i]);
         } else if (arg == "--strict") {
             options.strict = true;
         } else if (arg == "--set") {

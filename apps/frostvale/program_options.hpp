@@ -12,15 +12,15 @@ namespace console {
 
 struct ProgramOptions {
     std::filesystem::path world_dir;
-    std::optional<std::filesystem::path> script;
+    std::vector<std::filesystem::path> scripts;  // played one after another, as one
     bool strict = false;
     std::vector<std::pair<std::string, std::string>> settings;  // --set key=value, in order
 };
 
-// --world DIR (required), --script FILE, --strict, --set key=value (repeatable).
+// --world DIR (required), --script FILE (repeatable), --strict, --set key=value (repeatable).
 Parsed<ProgramOptions> parse_program_options(const std::vector<std::string>& args);
 
 inline constexpr const char* usage_text =
-    "usage: frostvale --world DIR [--script FILE] [--strict] [--set key=value]...";
+    "usage: frostvale --world DIR [--script FILE]... [--strict] [--set key=value]...";
 
 } // namespace console

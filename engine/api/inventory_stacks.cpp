@@ -53,6 +53,25 @@ StackValue take_from_stack(StackValue& stack, int count) {
     return taken;
 }
 
+StackValue add_to_stack(StackValue& stack, const StackValue& added) {
+    if (added.empty()) return {};
+    if (stack.empty()) {
+        stack = added;
+        return {};
+    }
+    if (!engine::same_kind(stack, added)) return added;
+    const int room = registry() ? engine::max_stack_of(*registry(), stack.name) - stack.count : 0;
+    const int moved = std::clamp(added.count, 0, std::max(room, 0));
+    stack.count += moved;
+    StackValue leftover = added;
+    leftover.count -= moved;
+    return engine::normalized(std::move(leftover));
+}
+
+StackValue add_to_stack(StackValue& stack, std::string_view itemstring) {
+    return add_to_stack(stack, make_stack(itemstring));
+}
+
 void add_stack_wear(StackValue& stack, int amount) {
     if (stack.empty()) return;
     const long long wear = static_cast<long long>(stack.wear) + amount;

@@ -132,7 +132,7 @@ public:
     }
     int allow_move(const SlotEnd& to, int count) const {
         return ask<&platform::NodeDef::allow_inventory_move, &platform::DetachedInventoryDef::allow_inventory_move>(
-                   end_.list, end_.slot, to.list, to.slot, count, player_)
+                   platform::InventoryMove{end_.list, end_.slot, to.list, to.slot, count}, player_)
             .value_or(count);
     }
     void taken(const StackValue& stack) const {
@@ -145,7 +145,7 @@ public:
     }
     void moved(const SlotEnd& to, int count) const {
         ask<&platform::NodeDef::on_inventory_move, &platform::DetachedInventoryDef::on_inventory_move>(
-            end_.list, end_.slot, to.list, to.slot, count, player_);
+            platform::InventoryMove{end_.list, end_.slot, to.list, to.slot, count}, player_);
     }
 
 private:

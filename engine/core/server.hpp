@@ -14,6 +14,7 @@
 
 #include "engine/core/hooks.hpp"
 #include "engine/core/scheduler.hpp"
+#include "platform/module.hpp"
 #include "platform/protection.hpp"
 
 namespace engine {
@@ -31,12 +32,7 @@ namespace mapgen {
 class ChunkGenerator;
 }
 
-// One module of the game: its name, the directory of its files and its entry.
-struct ModuleEntry {
-    std::string name;
-    std::filesystem::path dir;
-    std::function<void()> load;
-};
+using platform::ModuleEntry;
 
 // The world's own values, kept over restarts.
 struct WorldState {
@@ -115,14 +111,18 @@ public:
 
     // The table of a module, created on first use and owned by the server.
     template <class T> T& module_table() {
-        const void* key = &module_table_key<T>;
+        return *static_cast<T*>(state_slot(&platform::detail::module_state_key<T>,
+                                           &platform::detail::make_module_state<T>));
+    }
+    // The object kept under `key`, made by `make` on first use.
+    void* state_slot(const void* key, std::shared_ptr<void> (*make)()) {
         if (key != last_table_key_) {
             auto& slot = module_tables_[key];
-            if (!slot) slot = std::make_shared<T>();
+            if (!slot) slot = make();
             last_table_key_ = key;
             last_table_ = slot.get();
         }
-        return *static_cast<T*>(last_table_);
+        return last_table_;
     }
 
 private:
@@ -137,8 +137,7 @@ private:
     std::unique_ptr<ClientEvents> client_events_;
     WorldState world_state_;
     Hooks hooks_;
-    // Keyed by the address of module_table_key<T>: one object per type, so no name is hashed.
-    template <class T> static constexpr char module_table_key = 0;
+    // Keyed by the address of module_state_key<T>: one object per type, so no name is hashed.
     std::unordered_map<const void*, std::shared_ptr<void>> module_tables_;
     // The table asked for last, so runs of calls for one table (light on every node written)
     // skip the lookup. Tables live as long as the server.

@@ -78,8 +78,7 @@ void define_chest() {
         platform::set_list_size(platform::meta_inventory(meta), "main", chest_slots);
     };
     def.allow_dig = [](const Position& pos, ObjectHandle) { return main_is_empty(pos); };
-    def.on_inventory_move = [](const Position& pos, const std::string&, int, const std::string&, int, int,
-                               ObjectHandle player) { log_action(player, "moves stuff in chest", pos); };
+    def.on_inventory_move = [](const Position& pos, const platform::InventoryMove&, ObjectHandle player) { log_action(player, "moves stuff in chest", pos); };
     def.on_inventory_put = [](const Position& pos, const std::string&, int, const StackValue&, ObjectHandle player) {
         log_action(player, "moves stuff to chest", pos);
     };
@@ -115,14 +114,14 @@ void define_locked_chest() {
     def.allow_dig = [](const Position& pos, ObjectHandle digger) {
         return main_is_empty(pos) && has_locked_chest_privilege(platform::node_meta(pos), digger);
     };
-    def.allow_inventory_move = [](const Position& pos, const std::string&, int, const std::string&, int, int count,
-                                  ObjectHandle player) { return owner_allowance(pos, player, count); };
+    def.allow_inventory_move = [](const Position& pos, const platform::InventoryMove& move, ObjectHandle player) {
+        return owner_allowance(pos, player, move.count);
+    };
     def.allow_inventory_put = [](const Position& pos, const std::string&, int, const StackValue& stack,
                                  ObjectHandle player) { return owner_allowance(pos, player, stack.count); };
     def.allow_inventory_take = [](const Position& pos, const std::string&, int, const StackValue& stack,
                                   ObjectHandle player) { return owner_allowance(pos, player, stack.count); };
-    def.on_inventory_move = [](const Position& pos, const std::string&, int, const std::string&, int, int,
-                               ObjectHandle player) { log_action(player, "moves stuff in locked chest", pos); };
+    def.on_inventory_move = [](const Position& pos, const platform::InventoryMove&, ObjectHandle player) { log_action(player, "moves stuff in locked chest", pos); };
     def.on_inventory_put = [](const Position& pos, const std::string&, int, const StackValue&, ObjectHandle player) {
         log_action(player, "moves stuff to locked chest", pos);
     };

@@ -167,11 +167,10 @@ platform::NodeDef furnace_base(const char* front) {
     };
     def.allow_inventory_put = [](const Position& pos, const std::string& list, int, const StackValue& stack,
                                  ObjectHandle) { return list_allowance(pos, list, stack, stack.count); };
-    def.allow_inventory_move = [](const Position& pos, const std::string& from_list, int from_slot,
-                                  const std::string& to_list, int, int count, ObjectHandle) {
-        const StackValue moving = platform::get_slot(platform::meta_inventory(platform::node_meta(pos)), from_list,
-                                                     from_slot);
-        return list_allowance(pos, to_list, moving, count);
+    def.allow_inventory_move = [](const Position& pos, const platform::InventoryMove& move, ObjectHandle) {
+        const StackValue moving = platform::get_slot(platform::meta_inventory(platform::node_meta(pos)),
+                                                     move.from_list, move.from_slot);
+        return list_allowance(pos, move.to_list, moving, move.count);
     };
     return def;
 }

@@ -1,9 +1,9 @@
-#include "engine/core/server.hpp"
+#include "platform/module.hpp"
 #include "mods/default/default.hpp"
 
 namespace mods {
 
-DefaultTable& default_() { return engine::active().module_table<DefaultTable>(); }
+DefaultTable& default_() { return platform::module_state<DefaultTable>(); }
 
 void load_default() {
     default_();  // the table exists before any of the module's files runs

@@ -1,11 +1,11 @@
-#include "engine/core/server.hpp"
+#include "platform/module.hpp"
 #include "mods/stairs/materials.hpp"
 #include "mods/stairs/shapes.hpp"
 #include "mods/stairs/stairs.hpp"
 
 namespace mods {
 
-StairsTable& stairs() { return engine::active().module_table<StairsTable>(); }
+StairsTable& stairs() { return platform::module_state<StairsTable>(); }
 
 void load_stairs() {
     stairs();

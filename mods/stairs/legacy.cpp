@@ -10,22 +10,25 @@ namespace mods::stairs_parts {
 
 namespace {
 
-constexpr const char* replace_name_field = "replace_name";
+// The current node a legacy upside-down node turns into.
+struct ReplaceName {
+    std::string name;
+};
 constexpr const char* legacy_group = "slabs_replace";
 
 void convert(const platform::Position& pos, const platform::NodeRecord& node) {
     const platform::NodeDef* def = platform::lookup_node_def(node.name);
     if (!def) return;
-    const std::string* current = def->own.get<std::string>(replace_name_field);
-    if (!current || current->empty()) return;
-    platform::write_node(pos, {*current, node.param1, static_cast<std::uint8_t>(hung(node.param2))});
+    const ReplaceName* current = def->own.get<ReplaceName>();
+    if (!current || current->name.empty()) return;
+    platform::write_node(pos, {current->name, node.param1, static_cast<std::uint8_t>(hung(node.param2))});
 }
 
 } // namespace
 
 void register_legacy_node(const std::string& current_name) {
     platform::NodeDef def;
-    def.own.set(replace_name_field, current_name);
+    def.own.set(ReplaceName{current_name});
     def.groups = {{legacy_group, 1}};
     platform::define_node(":" + current_name + "upside_down", std::move(def));
 }

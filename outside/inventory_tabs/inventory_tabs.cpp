@@ -2,7 +2,7 @@
 
 #include <map>
 
-#include "engine/core/server.hpp"
+#include "platform/module.hpp"
 #include "platform/objects.hpp"
 #include "platform/screen.hpp"
 
@@ -14,7 +14,7 @@ struct TabState {
     std::map<std::string, std::vector<TabButton>, std::less<>> buttons;  // by player name
 };
 
-TabState& state() { return engine::active().module_table<TabState>(); }
+TabState& state() { return platform::module_state<TabState>(); }
 
 std::string button_row(const std::vector<TabButton>& buttons) {
     std::string row;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/core/server.hpp"
+#include "platform/module.hpp"
 
 namespace outside {
 
@@ -14,10 +14,10 @@ struct SkinList {
 
 void add_player_skin(std::string_view skin_name) {
     if (skin_name.empty()) return;
-    auto& names = engine::active().module_table<SkinList>().names;
+    auto& names = platform::module_state<SkinList>().names;
     if (std::find(names.begin(), names.end(), skin_name) == names.end()) names.emplace_back(skin_name);
 }
 
-std::vector<std::string> player_skins() { return engine::active().module_table<SkinList>().names; }
+std::vector<std::string> player_skins() { return platform::module_state<SkinList>().names; }
 
 } // namespace outside

@@ -31,11 +31,11 @@ protected:
                 calls.push_back("allow_take " + list + " " + std::to_string(slot) + " " + platform::stack_to_text(stack));
                 return take_answer.value_or(stack.count);
             };
-            def.allow_inventory_move = [this](const platform::Position&, const std::string& from, int from_slot,
-                                              const std::string& to, int to_slot, int count, platform::ObjectHandle) {
-                calls.push_back("allow_move " + from + " " + std::to_string(from_slot) + " " + to + " " +
-                                std::to_string(to_slot) + " " + std::to_string(count));
-                return move_answer.value_or(count);
+            def.allow_inventory_move = [this](const platform::Position&, const platform::InventoryMove& m,
+                                              platform::ObjectHandle) {
+                calls.push_back("allow_move " + m.from_list + " " + std::to_string(m.from_slot) + " " + m.to_list +
+                                " " + std::to_string(m.to_slot) + " " + std::to_string(m.count));
+                return move_answer.value_or(m.count);
             };
             def.on_inventory_put = [this](const platform::Position&, const std::string&, int,
                                           const platform::StackValue& stack, platform::ObjectHandle) {
@@ -45,9 +45,9 @@ protected:
                                            const platform::StackValue& stack, platform::ObjectHandle) {
                 calls.push_back("on_take " + platform::stack_to_text(stack));
             };
-            def.on_inventory_move = [this](const platform::Position&, const std::string&, int, const std::string&,
-                                           int, int count, platform::ObjectHandle) {
-                calls.push_back("on_move " + std::to_string(count));
+            def.on_inventory_move = [this](const platform::Position&, const platform::InventoryMove& m,
+                                           platform::ObjectHandle) {
+                calls.push_back("on_move " + std::to_string(m.count));
             };
         });
         platform::write_node(chest_pos, {"t:chest"});

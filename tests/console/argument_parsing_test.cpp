@@ -81,10 +81,10 @@ TEST(ArgumentParsing, TextsPrintEscapedAndPositionsRounded) {
 
 TEST(ProgramOptions, ReadsTheCommandLine) {
     const auto options = console::parse_program_options(
-        {"--world", "w", "--strict", "--set", "a=1", "--script", "s.txt", "--set", "b=x=y"});
+        {"--world", "w", "--strict", "--set", "a=1", "--script", "s.txt", "--set", "b=x=y", "--script", "t.txt"});
     ASSERT_TRUE(options) << options.error();
     EXPECT_EQ(options->world_dir, "w");
-    EXPECT_EQ(options->script, std::filesystem::path("s.txt"));
+    EXPECT_EQ(options->scripts, (std::vector<std::filesystem::path>{"s.txt", "t.txt"}));
     EXPECT_TRUE(options->strict);
     EXPECT_EQ(options->settings, (std::vector<std::pair<std::string, std::string>>{{"a", "1"}, {"b", "x=y"}}));
 

@@ -79,7 +79,16 @@ protected:
 };
 
 TEST_F(Program, TheDemoPlaysUnderStrictAndItsWorldReopens) {
-    const ProgramRun first = run({"--strict", "--world", world(), "--script", (source_dir / "apps/frostvale/demo.txt").string()});
+    std::vector<std::string> args{"--strict", "--world", world()};
+    std::vector<fs::path> parts;
+    for (const auto& entry : fs::directory_iterator(source_dir / "apps/frostvale/demo"))
+        if (entry.path().extension() == ".txt") parts.push_back(entry.path());
+    std::sort(parts.begin(), parts.end());
+    for (const auto& part : parts) {
+        args.push_back("--script");
+        args.push_back(part.string());
+    }
+    const ProgramRun first = run(args);
     EXPECT_EQ(first.status, 0) << first.err;
     EXPECT_FALSE(has_line_starting(first.out, "error:"));
     EXPECT_TRUE(has_line(first.out, "node -1,201,0 default:wood 0 0"));

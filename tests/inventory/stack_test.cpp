@@ -98,3 +98,32 @@ TEST_F(StackTest, TakeFromStackRemovesInPlace) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(StackTest, AddToStackMergesUpToTheMaximumAndAnswersTheRest) {
+    struct Case {
+        StackValue held;
+        const char* added;
+        StackValue after;
+        StackValue leftover;
+    };
+    const Case cases[] = {
+        {{}, "default:stick 3", {"default:stick", 3, 0, ""}, {}},
+        {{"default:coal_lump", 10, 0, ""}, "default:coal_lump 9", {"default:coal_lump", 16, 0, ""},
+         {"default:coal_lump", 3, 0, ""}},
+        {{"default:coal_lump", 10, 0, ""}, "default:stick 2", {"default:coal_lump", 10, 0, ""},
+         {"default:stick", 2, 0, ""}},
+        {{"default:pick_wood", 1, 0, ""}, "default:pick_wood", {"default:pick_wood", 1, 0, ""},
+         {"default:pick_wood", 1, 0, ""}},
+        {{"default:stick", 4, 0, ""}, "", {"default:stick", 4, 0, ""}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.added);
+        StackValue held = c.held;
+        EXPECT_EQ(platform::add_to_stack(held, c.added), c.leftover);
+        EXPECT_EQ(held, c.after);
+    }
+}
+
+} // namespace

@@ -259,7 +259,7 @@ TEST_F(BaseDevices, LockedChestNobodyPlacedServesNobody) {
         SCOPED_TRACE(who.id);
         EXPECT_EQ(chest.allow_inventory_put(p, "main", 1, dirt, who), 0);
         EXPECT_EQ(chest.allow_inventory_take(p, "main", 1, dirt, who), 0);
-        EXPECT_EQ(chest.allow_inventory_move(p, "main", 1, "main", 2, 2, who), 0);
+        EXPECT_EQ(chest.allow_inventory_move(p, {"main", 1, "main", 2, 2}, who), 0);
         EXPECT_FALSE(chest.allow_dig(p, who));
     }
     EXPECT_TRUE(logged("ann tried to access a locked chest belonging to  at (3,0,3)"));
@@ -417,7 +417,7 @@ TEST_F(BaseDevices, FurnaceListsTakeOnlyFuelAsFuelAndNothingAsOutput) {
             allowed = furnace.allow_inventory_put(p, c.to, 1, stack, ann);
         } else {
             platform::set_slot(inv(p), c.from, 1, stack);
-            allowed = furnace.allow_inventory_move(p, c.from, 1, c.to, 1, c.count, ann);
+            allowed = furnace.allow_inventory_move(p, {c.from, 1, c.to, 1, c.count}, ann);
         }
         EXPECT_EQ(allowed, c.allowed);
         EXPECT_EQ(text(p, "info_text"), c.info);
