@@ -9,7 +9,8 @@
 namespace platform {
 
 void show_form(std::string_view player_name, std::string_view form_name, const FormText& form);
-// A typed text made safe inside a form element: brackets, ";" and "," stay literal.
+// A typed text made safe inside a form element: brackets, ";", "," and "$" (no ${key} is
+// filled in it) stay literal.
 std::string escape_form_text(std::string_view text);
 void set_inventory_form(ObjectHandle player, const FormText& form);
 FormText inventory_form(ObjectHandle player);

@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "apps/frostvale/console_text.hpp"
 #include "engine/client/player_actions.hpp"
 
 namespace console {
@@ -12,10 +13,14 @@ struct Answer {
     bool ok = true;
     std::vector<std::string> lines;
 
-    // "ok", or "ok: MESSAGE".
-    static Answer done(const std::string& message = {}) { return {true, {message.empty() ? "ok" : "ok: " + message}}; }
-    // "error: REASON"; the line changed nothing.
-    static Answer refused(const std::string& reason) { return {false, {"error: " + reason}}; }
+    // "ok", or "ok: MESSAGE" (escaped to one line).
+    static Answer done(const std::string& message = {}) {
+        return {true, {message.empty() ? "ok" : "ok: " + c_escaped(message, Escapes::unquoted)}};
+    }
+    // "error: REASON" (escaped to one line); the line changed nothing.
+    static Answer refused(const std::string& reason) {
+        return {false, {"error: " + c_escaped(reason, Escapes::unquoted)}};
+    }
     // Inspection output; "none" when there is nothing to list.
     static Answer listing(std::vector<std::string> lines) {
         if (lines.empty()) lines.emplace_back("none");

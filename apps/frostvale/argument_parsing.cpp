@@ -160,4 +160,64 @@ Parsed<platform::PrivilegeSet> parse_privileges(std::string_view word) {
     }
 }
 
+Parsed<platform::Vector> parse_face(std::string_view word) {
+    const auto fail = [&] { return Parsed<platform::Vector>::failure(quoted(word) + " is not a face (+x -x +y -y +z -z)"); };
+    if (word.size() != 2 || (word[0] != '+' && word[0] != '-')) return fail();
+    const double sign = word[0] == '+' ? 1 : -1;
+    switch (word[1]) {
+        case 'x': return platform::Vector{sign, 0, 0};
+        case 'y': return platform::Vector{0, sign, 0};
+        case 'z': return platform::Vector{0, 0, sign};
+        default: return fail();
+    }
+}
+
+Parsed<platform::ControlState> parse_control_keys(std::string_view word) {
+    platform::ControlState keys;
+    if (word == "none") return keys;
+    const auto key_named = [&](std::string_view name) -> bool* {
+        if (name == "up") return &keys.up;
+        if (name == "down") return &keys.down;
+        if (name == "left") return &keys.left;
+        if (name == "right") return &keys.right;
+        if (name == "jump") return &keys.jump;
+        if (name == "sneak") return &keys.sneak;
+        if (name == "LMB") return &keys.LMB;
+        return nullptr;
+    };
+    for (std::string_view rest = word;;) {
+        const auto comma = rest.find(',');
+        bool* key = key_named(rest.substr(0, comma));
+        if (!key)
+            return Parsed<platform::ControlState>::failure(
+                quoted(word) + " is not a list of keys (up down left right jump sneak LMB) or none");
+        *key = true;
+        if (comma == std::string_view::npos) return keys;
+        rest.remove_prefix(comma + 1);
+    }
+}
+
+Parsed<engine::InventorySlotRef> parse_slot_ref(std::string_view word) {
+    using Result = Parsed<engine::InventorySlotRef>;
+    const auto fail = [&] {
+        return Result::failure(quoted(word) +
+                               " is not a slot (LOCATION:LIST:SLOT, LOCATION player, node@X,Y,Z or detached@NAME)");
+    };
+    const auto last = word.rfind(':');
+    if (last == std::string_view::npos || last == 0) return fail();
+    const auto middle = word.rfind(':', last - 1);
+    if (middle == std::string_view::npos) return fail();
+    int slot = 0;
+    const std::string_view digits = word.substr(last + 1);
+    const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), slot);
+    if (digits.empty() || ec != std::errc() || end != digits.data() + digits.size()) return fail();
+    engine::InventorySlotRef ref{std::string(word.substr(0, middle)),
+                                 std::string(word.substr(middle + 1, last - middle - 1)), slot};
+    if (ref.list.empty() || ref.location.empty()) return fail();
+    if (ref.location == "player") ref.location = "current_player";
+    else if (ref.location.starts_with("node@")) ref.location = "nodemeta:" + ref.location.substr(5);
+    else if (ref.location.starts_with("detached@")) ref.location = "detached:" + ref.location.substr(9);
+    return ref;
+}
+
 } // namespace console

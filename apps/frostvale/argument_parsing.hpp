@@ -9,8 +9,10 @@
 
 #include "apps/frostvale/line_words.hpp"
 #include "apps/frostvale/parsed.hpp"
+#include "engine/client/player_actions.hpp"
 #include "platform/command_records.hpp"
 #include "platform/geometry.hpp"
+#include "platform/objects_records.hpp"
 #include "platform/screen_records.hpp"
 
 namespace console {
@@ -36,5 +38,13 @@ Parsed<std::vector<std::vector<std::string>>> parse_grid(std::string_view word);
 
 // PRIV,PRIV...: names of letters, digits and '_'.
 Parsed<platform::PrivilegeSet> parse_privileges(std::string_view word);
+
+// The unit step of a face written "+x", "-x", "+y", "-y", "+z" or "-z".
+Parsed<platform::Vector> parse_face(std::string_view word);
+// Held keys written "up,jump,..." (up down left right jump sneak LMB), or "none".
+Parsed<platform::ControlState> parse_control_keys(std::string_view word);
+// "LOCATION:LIST:SLOT" where LOCATION is an InventoryLocation or one of the short forms
+// "player", "node@X,Y,Z", "detached@NAME".
+Parsed<engine::InventorySlotRef> parse_slot_ref(std::string_view word);
 
 } // namespace console

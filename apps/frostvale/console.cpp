@@ -3,6 +3,7 @@
 #include <exception>
 #include <istream>
 
+#include "apps/frostvale/console_text.hpp"
 #include "apps/frostvale/event_lines.hpp"
 #include "apps/frostvale/verbs.hpp"
 #include "engine/core/server.hpp"
@@ -36,6 +37,7 @@ Console::~Console() {
 }
 
 void Console::print(std::string line) {
+    line = c_escaped(line, Escapes::controls);
     if (in_line_) {
         held_.push_back(std::move(line));
         return;
@@ -62,7 +64,8 @@ LineOutcome Console::run_line(std::string_view line) {
         }
         in_line_ = false;
     }
-    for (const auto& text : answer.lines) out_ << text << '\n';
+    // Whatever a line holds, it prints as one line.
+    for (const auto& text : answer.lines) out_ << c_escaped(text, Escapes::controls) << '\n';
     for (const auto& text : held_) out_ << text << '\n';
     held_.clear();
     out_.flush();

@@ -22,7 +22,7 @@ std::string position_text(const platform::Position& pos) {
     return coordinate_text(pos.x) + "," + coordinate_text(pos.y) + "," + coordinate_text(pos.z);
 }
 
-std::string c_escaped(std::string_view text) {
+std::string c_escaped(std::string_view text, Escapes escapes) {
     std::string out;
     out.reserve(text.size());
     for (const char c : text) {
@@ -30,8 +30,8 @@ std::string c_escaped(std::string_view text) {
             case '\n': out += "\\n"; break;
             case '\t': out += "\\t"; break;
             case '\r': out += "\\r"; break;
-            case '\\': out += "\\\\"; break;
-            case '"': out += "\\\""; break;
+            case '\\': out += escapes == Escapes::controls ? "\\" : "\\\\"; break;
+            case '"': out += escapes == Escapes::c_string ? "\\\"" : "\""; break;
             default: {
                 const auto byte = static_cast<unsigned char>(c);
                 if (byte < 0x20 || byte == 0x7f) {

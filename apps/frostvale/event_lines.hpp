@@ -17,7 +17,7 @@ namespace console {
 std::string shown_form_name(const engine::OpenForm& form);
 
 // "chat NAME: TEXT", or "form NAME FORMNAME" where a node's form is named "node@X,Y,Z" and
-// the inventory page "invpage".
+// the inventory page "invpage"; always one line, the texts escaped.
 std::string client_event_line(engine::Server& server, const engine::ClientEvent& event);
 
 // "console: TEXT" for plain console lines, "log LEVEL: TEXT" for the others.

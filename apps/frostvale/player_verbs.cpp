@@ -45,10 +45,8 @@ Answer look(engine::Server& server, std::string_view name, const Words& words) {
 
 Answer keys(engine::Server& server, std::string_view name, const Words& words) {
     if (argument_count(words) != 1) return wrong_arguments("NAME keys KEY,KEY... or NAME keys none");
-    const auto held = engine::parse_control_keys(words[first_argument]);
-    if (!held)
-        return Answer::refused("\"" + std::string(words[first_argument]) +
-                               "\" is not a list of keys (up down left right jump sneak LMB) or none");
+    const auto held = parse_control_keys(words[first_argument]);
+    if (!held) return Answer::refused(held.error());
     return Answer::of(actions::set_keys(server, name, *held));
 }
 
@@ -73,16 +71,11 @@ Answer punch(engine::Server& server, std::string_view name, const Words& words) 
     return Answer::of(actions::punch(server, name, *pos));
 }
 
-Parsed<platform::Vector> face_of(std::string_view word) {
-    if (const auto face = engine::parse_face(word)) return *face;
-    return Parsed<platform::Vector>::failure("\"" + std::string(word) + "\" is not a face (+x -x +y -y +z -z)");
-}
-
 Answer place(engine::Server& server, std::string_view name, const Words& words) {
     if (argument_count(words) != 4) return wrong_arguments("NAME place X Y Z FACE");
     const auto under = parse_node_position(words, first_argument);
     if (!under) return Answer::refused(under.error());
-    const auto face = face_of(words[first_argument + 3]);
+    const auto face = parse_face(words[first_argument + 3]);
     if (!face) return Answer::refused(face.error());
     return Answer::of(actions::place(server, name, *under, *face));
 }
@@ -92,7 +85,7 @@ Answer use(engine::Server& server, std::string_view name, const Words& words) {
     if (argument_count(words) != 4) return wrong_arguments("NAME use X Y Z FACE or NAME use");
     const auto under = parse_node_position(words, first_argument);
     if (!under) return Answer::refused(under.error());
-    const auto face = face_of(words[first_argument + 3]);
+    const auto face = parse_face(words[first_argument + 3]);
     if (!face) return Answer::refused(face.error());
     return Answer::of(actions::use(server, name, *under, *face));
 }
@@ -136,12 +129,6 @@ Answer inventory(engine::Server& server, std::string_view name, const Words& wor
     return Answer::of(actions::open_inventory(server, name));
 }
 
-Parsed<engine::InventorySlotRef> slot_of(std::string_view word) {
-    if (const auto slot = engine::parse_slot_ref(word)) return *slot;
-    return Parsed<engine::InventorySlotRef>::failure(
-        "\"" + std::string(word) + "\" is not a slot (LOCATION:LIST:SLOT, LOCATION player, node@X,Y,Z or detached@NAME)");
-}
-
 Parsed<std::int64_t> count_of(std::string_view word) {
     return parse_whole(word, "COUNT", 1, std::numeric_limits<int>::max());
 }
@@ -149,9 +136,9 @@ Parsed<std::int64_t> count_of(std::string_view word) {
 Answer move(engine::Server& server, std::string_view name, const Words& words) {
     const std::size_t n = argument_count(words);
     if (n != 2 && n != 3) return wrong_arguments("NAME move FROM TO [COUNT]");
-    const auto from = slot_of(words[first_argument]);
+    const auto from = parse_slot_ref(words[first_argument]);
     if (!from) return Answer::refused(from.error());
-    const auto to = slot_of(words[first_argument + 1]);
+    const auto to = parse_slot_ref(words[first_argument + 1]);
     if (!to) return Answer::refused(to.error());
     std::optional<int> count;
     if (n == 3) {

@@ -36,14 +36,14 @@ void show_form(std::string_view player_name, std::string_view form_name, const F
     engine::Server& server = engine::active();
     auto* player = server.objects().player_by_name(player_name);
     if (!player || !player->online) return;
-    engine::open_form(server, *player, engine::OpenForm{std::string(form_name), form, std::nullopt});
+    engine::open_form(server, *player, engine::OpenForm{std::string(form_name), form, std::nullopt, {}});
 }
 
 std::string escape_form_text(std::string_view text) {
     std::string escaped;
     escaped.reserve(text.size());
     for (const char c : text) {
-        if (c == '\\' || c == '[' || c == ']' || c == ';' || c == ',') escaped += '\\';
+        if (c == '\\' || c == '[' || c == ']' || c == ';' || c == ',' || c == '$') escaped += '\\';
         escaped += c;
     }
     return escaped;

@@ -30,10 +30,13 @@ std::string joined(const std::vector<std::string>& names) {
 }
 
 ChatOutcome run_command(Server& server, PlayerRecord& player, std::string_view command_line) {
-    const auto blank = command_line.find(' ');
+    // The name ends at the first blank; the parameter is the rest as typed after the blanks
+    // that follow the name.
+    const auto blank = std::min(command_line.find_first_of(blanks), command_line.size());
     const std::string name(command_line.substr(0, blank));
-    const std::string rest(blank == std::string_view::npos ? std::string_view()
-                                                           : trim(command_line.substr(blank + 1)));
+    std::string_view param = command_line.substr(blank);
+    param.remove_prefix(std::min(param.find_first_not_of(blanks), param.size()));
+    const std::string rest(param);
     const platform::ChatCommandDef* command = name.empty() ? nullptr : server.registry().chat_command(name);
     if (!command || !command->handler) {
         deliver_chat(server, player, "Unknown command: /" + name);

@@ -8,14 +8,6 @@
 
 namespace engine {
 
-std::string console_line(const ClientEvent& event) {
-    struct Format {
-        std::string operator()(const ChatEvent& e) const { return "chat " + e.player + ": " + e.text; }
-        std::string operator()(const FormEvent& e) const { return "form " + e.player + " " + e.form_name; }
-    };
-    return std::visit(Format{}, event);
-}
-
 ClientEvents::SinkId ClientEvents::add_sink(Sink sink) {
     const SinkId id = next_id_++;
     if (sink) sinks_.push_back({id, std::move(sink)});

@@ -26,9 +26,6 @@ struct FormEvent {
 
 using ClientEvent = std::variant<ChatEvent, FormEvent>;
 
-// The console's line for an event: "chat NAME: TEXT" or "form NAME FORMNAME".
-std::string console_line(const ClientEvent& event);
-
 class ClientEvents {
 public:
     using Sink = std::function<void(const ClientEvent&)>;

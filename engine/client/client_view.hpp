@@ -18,6 +18,9 @@ struct OpenForm {
     std::string name;  // "" for a node's form
     platform::FormText text;
     std::optional<platform::Position> node_pos;
+    // The field texts the player last submitted, which a client keeps showing and sends again
+    // with "quit" when the form closes.
+    platform::FormFields typed;
 };
 
 struct ReceivedChatLine {

@@ -36,12 +36,18 @@ bool keeps_form(const NodeMetaData* meta) {
     return form && !form->empty();
 }
 
-// One submission of the open form: its fields' current text under what the player sent.
+// One submission of the open form: its fields' default text, under what the player typed into
+// it before, under what the player sent now.
 ActionResult submit(Server& server, PlayerRecord& player, const platform::FormFields& sent) {
     if (!player.view.form) return ActionResult::refused("player " + player.name + " has no form open");
+    platform::FormFields fields = field_texts(player.view.form->text);
+    for (const auto& [key, text] : player.view.form->typed) fields[key] = text;
+    for (const auto& [key, text] : sent) {
+        // A text field keeps what was typed into it; a button is sent only when pressed.
+        if (fields.contains(key)) player.view.form->typed[key] = text;
+        fields[key] = text;
+    }
     const OpenForm form = *player.view.form;
-    platform::FormFields fields = field_texts(form.text);
-    for (const auto& [key, text] : sent) fields[key] = text;
 
     const bool closing = fields.count("quit") != 0;
     if (form.node_pos && !keeps_form(meta_at(server, *form.node_pos))) {
@@ -79,7 +85,7 @@ bool open_node_form(Server& server, PlayerRecord& player, const platform::Positi
         const std::string* value = meta_text(*meta, key);
         return platform::escape_form_text(value ? *value : std::string());
     });
-    open_form(server, player, OpenForm{"", std::move(text), pos});
+    open_form(server, player, OpenForm{"", std::move(text), pos, {}});
     return true;
 }
 
@@ -101,7 +107,7 @@ ActionResult open_inventory(Server& server, std::string_view name) {
     ActionResult refusal;
     PlayerRecord* player = living_actor(server, name, refusal);
     if (!player) return refusal;
-    open_form(server, *player, OpenForm{"", player->view.inventory_form, std::nullopt});
+    open_form(server, *player, OpenForm{"", player->view.inventory_form, std::nullopt, {}});
     return ActionResult::done(player->name + " opened the inventory");
 }
 

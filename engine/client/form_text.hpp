@@ -27,7 +27,8 @@ std::string unescape_form_text(std::string_view text);
 // is what a client submits for the fields nobody typed into.
 platform::FormFields field_texts(std::string_view form);
 
-// The form with each "${key}" replaced by `value(key)`; an unclosed "${" stays as it is.
+// The form with each "${key}" in the default text of a text field or area replaced by
+// `value(key)`; nowhere else, and never an escaped "\${". An unclosed "${" stays as it is.
 std::string fill_placeholders(std::string_view form, const std::function<std::string(std::string_view key)>& value);
 
 } // namespace engine

@@ -298,19 +298,4 @@ ActionResult move_items(Server& server, std::string_view name, const InventorySl
 
 } // namespace actions
 
-std::optional<InventorySlotRef> parse_slot_ref(std::string_view text) {
-    const auto last = text.rfind(':');
-    if (last == std::string_view::npos) return std::nullopt;
-    const auto slot = whole_number(text.substr(last + 1));
-    const auto middle = text.rfind(':', last == 0 ? 0 : last - 1);
-    if (!slot || last == 0 || middle == std::string_view::npos) return std::nullopt;
-    InventorySlotRef ref{std::string(text.substr(0, middle)), std::string(text.substr(middle + 1, last - middle - 1)),
-                         *slot};
-    if (ref.list.empty() || ref.location.empty()) return std::nullopt;
-    if (ref.location == "player") ref.location = "current_player";
-    else if (ref.location.starts_with("node@")) ref.location = std::string(node_prefix) + ref.location.substr(5);
-    else if (ref.location.starts_with("detached@")) ref.location = std::string(detached_prefix) + ref.location.substr(9);
-    return ref;
-}
-
 } // namespace engine

@@ -13,17 +13,6 @@ namespace {
 
 bool finite(const platform::Position& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
 
-bool* key_named(platform::ControlState& keys, std::string_view name) {
-    if (name == "up") return &keys.up;
-    if (name == "down") return &keys.down;
-    if (name == "left") return &keys.left;
-    if (name == "right") return &keys.right;
-    if (name == "jump") return &keys.jump;
-    if (name == "sneak") return &keys.sneak;
-    if (name == "LMB") return &keys.LMB;
-    return nullptr;
-}
-
 } // namespace
 
 namespace actions {
@@ -67,29 +56,5 @@ ActionResult wield(Server& server, std::string_view name, int slot) {
 }
 
 } // namespace actions
-
-std::optional<platform::Vector> parse_face(std::string_view text) {
-    if (text.size() != 2 || (text[0] != '+' && text[0] != '-')) return std::nullopt;
-    const double sign = text[0] == '+' ? 1 : -1;
-    switch (text[1]) {
-        case 'x': return platform::Vector{sign, 0, 0};
-        case 'y': return platform::Vector{0, sign, 0};
-        case 'z': return platform::Vector{0, 0, sign};
-        default: return std::nullopt;
-    }
-}
-
-std::optional<platform::ControlState> parse_control_keys(std::string_view text) {
-    platform::ControlState keys;
-    if (text == "none") return keys;
-    while (true) {
-        const auto comma = text.find(',');
-        bool* key = key_named(keys, text.substr(0, comma));
-        if (!key) return std::nullopt;
-        *key = true;
-        if (comma == std::string_view::npos) return keys;
-        text.remove_prefix(comma + 1);
-    }
-}
 
 } // namespace engine

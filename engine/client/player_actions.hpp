@@ -84,7 +84,8 @@ ActionResult hit(Server& server, std::string_view name, std::uint32_t object_id)
 // goes to the node type's on_form_submit, any other to the on_form_fields chain under its
 // name. With "quit" among the fields the form closes first.
 ActionResult submit_form(Server& server, std::string_view name, const platform::FormFields& fields);
-// Closes the open form: one submission with its fields' current text and "quit" = "true".
+// Closes the open form: one submission with its fields' current text (as last submitted, else
+// the default) and "quit" = "true".
 ActionResult close_form(Server& server, std::string_view name);
 // Opens the player's inventory page as the form on the screen (form name "").
 ActionResult open_inventory(Server& server, std::string_view name);
@@ -107,13 +108,5 @@ ActionResult chat(Server& server, std::string_view name, std::string_view line);
 
 // Keeps "craftpreview" at the craft result of the "craft" grid (method normal, width 3).
 void refresh_craft_preview(Server& server, PlayerRecord& player);
-
-// The unit step of a face written "+x", "-x", "+y", "-y", "+z" or "-z".
-std::optional<platform::Vector> parse_face(std::string_view text);
-// Held keys written "up,jump,..." (up down left right jump sneak LMB), or "none".
-std::optional<platform::ControlState> parse_control_keys(std::string_view text);
-// "LOCATION:LIST:SLOT" where LOCATION is an InventoryLocation or one of the console's
-// short forms "player", "node@X,Y,Z", "detached@NAME".
-std::optional<InventorySlotRef> parse_slot_ref(std::string_view text);
 
 } // namespace engine

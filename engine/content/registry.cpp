@@ -245,18 +245,16 @@ bool Registry::define_privilege(std::string_view name, platform::PrivilegeDef de
     return true;
 }
 
-bool Registry::define_chat_command(std::string_view given, platform::ChatCommandDef def) {
-    auto name = given;
-    if (!name.empty() && name.front() == '/') name.remove_prefix(1);
+bool Registry::define_chat_command(std::string_view name, platform::ChatCommandDef def) {
+    // Names are kept as given: "/set" (typed "//set") and "set" are two commands.
     if (name.empty() || !is_storable_name(name))
-        return refuse("define_chat_command", "invalid name \"" + std::string(given) + "\"");
+        return refuse("define_chat_command", "invalid name \"" + std::string(name) + "\"");
     if (!def.handler) return refuse("define_chat_command", "\"" + std::string(name) + "\" has no handler");
     chat_commands_.insert_or_assign(std::string(name), std::move(def));
     return true;
 }
 
 const platform::ChatCommandDef* Registry::chat_command(std::string_view name) const {
-    if (!name.empty() && name.front() == '/') name.remove_prefix(1);
     auto it = chat_commands_.find(name);
     return it == chat_commands_.end() ? nullptr : &it->second;
 }

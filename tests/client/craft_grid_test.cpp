@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "apps/frostvale/argument_parsing.hpp"
+
 #include <string>
 #include <vector>
 
@@ -63,13 +65,13 @@ TEST_F(CraftGrid, ReplacementsStayInTheGrid) {
 
 TEST_F(CraftGrid, DraggingTheResultAndFillingTheGridByMoves) {
     platform::set_slot(mine, "main", 1, "t:log 3");
-    ASSERT_TRUE(actions::move_items(server(), "ann", *engine::parse_slot_ref("player:main:1"),
-                                    *engine::parse_slot_ref("player:craft:5"), 1)
+    ASSERT_TRUE(actions::move_items(server(), "ann", *console::parse_slot_ref("player:main:1"),
+                                    *console::parse_slot_ref("player:craft:5"), 1)
                     .ok);
     EXPECT_EQ(preview(), "t:plank 4");
 
-    const auto dragged = actions::move_items(server(), "ann", *engine::parse_slot_ref("player:craftpreview:1"),
-                                             *engine::parse_slot_ref("player:main:7"));
+    const auto dragged = actions::move_items(server(), "ann", *console::parse_slot_ref("player:craftpreview:1"),
+                                             *console::parse_slot_ref("player:main:7"));
     ASSERT_TRUE(dragged.ok) << dragged.message;
     EXPECT_EQ(slot_text(mine, "main", 7), "t:plank 4");
     EXPECT_EQ(slot_text(mine, "craft", 5), "");

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/client/client_events.hpp"
+#include "tests/support/event_text.hpp"
 #include "engine/client/form_text.hpp"
 #include "platform/hooks.hpp"
 #include "platform/screen.hpp"
@@ -41,7 +42,7 @@ protected:
         joined("ann");
         joined("bob");
         server().client_events().add_sink([this](const engine::ClientEvent& e) {
-            events.push_back(engine::console_line(e));
+            events.push_back(frostvale_test::event_text(e));
         });
     }
 
@@ -85,6 +86,26 @@ TEST_F(NodeForms, OnlyThePlayerShownTheFormReachesTheNode) {
     EXPECT_FALSE(actions::submit_form(server(), "ann", {{"text", "late"}}).ok);
     EXPECT_FALSE(actions::close_form(server(), "ann").ok);
     EXPECT_EQ(submissions.size(), 1u);
+}
+
+TEST_F(NodeForms, ClosingSendsWhatThePlayerLastTyped) {
+    ASSERT_TRUE(actions::place(server(), "ann", sign_pos, up).ok);
+    ASSERT_TRUE(actions::submit_form(server(), "ann", {{"text", "abc"}}).ok);
+    ASSERT_TRUE(actions::submit_form(server(), "ann", {{"ok", ""}}).ok);
+    ASSERT_TRUE(actions::close_form(server(), "ann").ok);
+    ASSERT_EQ(submissions.size(), 3u);
+    EXPECT_EQ(submissions[1].fields, (platform::FormFields{{"text", "abc"}, {"ok", ""}}));
+    EXPECT_EQ(submissions[2].fields, (platform::FormFields{{"text", "abc"}, {"quit", "true"}}));
+}
+
+TEST_F(NodeForms, TypedTextHoldingAPlaceholderIsNotFilled) {
+    const auto meta = platform::node_meta(sign_pos);
+    platform::set_text(meta, "form", "field[cmd;;" + platform::escape_form_text("/say ${owner}") + "]label[0,0;${owner}]");
+    platform::set_text(meta, "owner", "ann");
+    ASSERT_TRUE(actions::place(server(), "ann", sign_pos, up).ok);
+    ASSERT_TRUE(actions::close_form(server(), "ann").ok);
+    ASSERT_EQ(submissions.size(), 1u);
+    EXPECT_EQ(submissions[0].fields.at("cmd"), "/say ${owner}");
 }
 
 TEST_F(NodeForms, FormOfANodeThatIsGoneIsNotSubmitted) {
@@ -185,8 +206,19 @@ TEST(FormText, FieldTextsAndPlaceholders) {
               (platform::FormFields{{"body", "two;parts"}, {"t]x", ""}}));
     EXPECT_TRUE(engine::field_texts("field[1,1;2,1;cut;Cut;no end").empty());
 
+    // Placeholders are filled only in the default texts of fields and areas, never escaped.
     const auto value = [](std::string_view key) { return "<" + std::string(key) + ">"; };
-    EXPECT_EQ(engine::fill_placeholders("a${x}b${}c${y", value), "a<x>b<>c${y");
+    const struct {
+        const char* form;
+        const char* filled;
+    } cases[] = {
+        {"field[t;;a${x}b${}c${y]", "field[t;;a<x>b<>c${y]"},
+        {"textarea[1,1;6,6;body;${label};${x}]", "textarea[1,1;6,6;body;${label};<x>]"},
+        {"label[0,0;${secret}]field[1,1;2,1;f;${l};d]", "label[0,0;${secret}]field[1,1;2,1;f;${l};d]"},
+        {"field[t;;/say \\${owner} ${x}]", "field[t;;/say \\${owner} <x>]"},
+        {"a${x}", "a${x}"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(engine::fill_placeholders(c.form, value), c.filled) << c.form;
 }
 
 } // namespace

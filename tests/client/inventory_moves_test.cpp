@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "apps/frostvale/argument_parsing.hpp"
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -71,7 +73,7 @@ protected:
     }
 
     engine::ActionResult move(const std::string& from, const std::string& to, std::optional<int> count = {}) {
-        return actions::move_items(server(), "ann", *engine::parse_slot_ref(from), *engine::parse_slot_ref(to), count);
+        return actions::move_items(server(), "ann", *console::parse_slot_ref(from), *console::parse_slot_ref(to), count);
     }
 
     std::optional<int> put_answer, take_answer, move_answer;
@@ -162,30 +164,6 @@ TEST_F(InventoryMoves, BadMovesAreRefusedAndChangeNothing) {
     EXPECT_EQ(slot_text(mine, "main", 1), "t:stick 10");
     EXPECT_EQ(slot_text(mine, "main", 4), "");
     EXPECT_TRUE(calls.empty());
-}
-
-TEST(SlotRefs, ConsoleAndLocationForms) {
-    const struct {
-        std::string text;
-        std::optional<std::string> location, list;
-        int slot;
-    } cases[] = {
-        {"player:main:3", "current_player", "main", 3},
-        {"node@1,-2,3:src:1", "nodemeta:1,-2,3", "src", 1},
-        {"detached@creative_ann:main:24", "detached:creative_ann", "main", 24},
-        {"nodemeta:1,2,3:dst:2", "nodemeta:1,2,3", "dst", 2},
-        {"player:main", std::nullopt, std::nullopt, 0},
-        {"player:main:x", std::nullopt, std::nullopt, 0},
-        {"::1", std::nullopt, std::nullopt, 0},
-    };
-    for (const auto& c : cases) {
-        const auto ref = engine::parse_slot_ref(c.text);
-        ASSERT_EQ(ref.has_value(), c.location.has_value()) << c.text;
-        if (!ref) continue;
-        EXPECT_EQ(ref->location, *c.location);
-        EXPECT_EQ(ref->list, *c.list);
-        EXPECT_EQ(ref->slot, c.slot);
-    }
 }
 
 } // namespace

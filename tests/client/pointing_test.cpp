@@ -102,17 +102,14 @@ TEST_F(Pointing, LookAndKeysAndWield) {
     const auto dir = platform::look_direction(handle("ann"));
     EXPECT_NEAR(dir.x, 1, 1e-9);
     EXPECT_NEAR(dir.y, 0, 1e-9);
-    ASSERT_TRUE(actions::set_keys(server(), "ann", *engine::parse_control_keys("up,sneak")).ok);
+    platform::ControlState keys;
+    keys.up = keys.sneak = true;
+    ASSERT_TRUE(actions::set_keys(server(), "ann", keys).ok);
     EXPECT_TRUE(platform::player_controls(handle("ann")).up);
     EXPECT_TRUE(platform::player_controls(handle("ann")).sneak);
     EXPECT_FALSE(platform::player_controls(handle("ann")).jump);
     ASSERT_TRUE(actions::wield(server(), "ann", 8).ok);
     EXPECT_EQ(platform::wield_index(handle("ann")), 8);
-
-    EXPECT_FALSE(engine::parse_control_keys("up,fly"));
-    EXPECT_EQ(*engine::parse_control_keys("none"), platform::ControlState{});
-    EXPECT_EQ(*engine::parse_face("-z"), (platform::Vector{0, 0, -1}));
-    EXPECT_FALSE(engine::parse_face("z"));
 }
 
 TEST_F(Pointing, ThrowingCallbackStopsOnlyThatActionAndIsLogged) {

@@ -1,6 +1,7 @@
 // Reading verb arguments and command-line options, without a server.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,39 @@ TEST(ArgumentParsing, GridsAlwaysHaveThreeRowsOfThree) {
         EXPECT_EQ(*parsed, c.grid) << c.text;
     }
     for (const char* bad : {"", "a,", "a//b", "a/b/c/d", "a,b,c,d"}) EXPECT_FALSE(console::parse_grid(bad)) << bad;
+}
+
+TEST(ArgumentParsing, SlotsKeysAndFaces) {
+    const struct {
+        std::string text;
+        std::optional<std::string> location, list;
+        int slot;
+    } cases[] = {
+        {"player:main:3", "current_player", "main", 3},
+        {"node@1,-2,3:src:1", "nodemeta:1,-2,3", "src", 1},
+        {"detached@creative_ann:main:24", "detached:creative_ann", "main", 24},
+        {"nodemeta:1,2,3:dst:2", "nodemeta:1,2,3", "dst", 2},
+        {"player:main", std::nullopt, std::nullopt, 0},
+        {"player:main:x", std::nullopt, std::nullopt, 0},
+        {"::1", std::nullopt, std::nullopt, 0},
+    };
+    for (const auto& c : cases) {
+        const auto ref = console::parse_slot_ref(c.text);
+        ASSERT_EQ(bool(ref), c.location.has_value()) << c.text;
+        if (!ref) continue;
+        EXPECT_EQ(ref->location, *c.location);
+        EXPECT_EQ(ref->list, *c.list);
+        EXPECT_EQ(ref->slot, c.slot);
+    }
+
+    platform::ControlState up_sneak;
+    up_sneak.up = up_sneak.sneak = true;
+    EXPECT_EQ(*console::parse_control_keys("up,sneak"), up_sneak);
+    EXPECT_EQ(*console::parse_control_keys("none"), platform::ControlState{});
+    EXPECT_FALSE(console::parse_control_keys("up,fly"));
+    EXPECT_FALSE(console::parse_control_keys("up,"));
+    EXPECT_EQ(*console::parse_face("-z"), (platform::Vector{0, 0, -1}));
+    EXPECT_FALSE(console::parse_face("z"));
 }
 
 TEST(ArgumentParsing, NumbersAreWholeOrFinite) {

@@ -8,6 +8,7 @@
 
 #include "engine/core/log.hpp"
 #include "engine/objects/player_record.hpp"
+#include "platform/chat.hpp"
 #include "platform/node_metadata.hpp"
 #include "platform/inventory.hpp"
 #include "platform/time.hpp"
@@ -132,6 +133,26 @@ TEST_F(ConsoleLines, TheAnswerComesBeforeTheEventsTheLineCaused) {
     out_.str("");
     server().log().write("action", "between lines");
     EXPECT_EQ(out_.str(), "log action: between lines\n");
+}
+
+TEST_F(ConsoleLines, EveryPrintedEventAndAnswerIsOneLine) {
+    // Texts that could forge lines or carry terminal controls print escaped.
+    EXPECT_EQ(run("ann say a\rb\x1b[2Jc\x07"), (Lines{"ok: ann said it", "chat ann: <ann> a\\rb\\033[2Jc\\007"}));
+    platform::NodeDef forger;
+    forger.on_punch = [](const platform::Position&, const platform::NodeRecord&, platform::ObjectHandle) {
+        engine::active().log().write("action", "x\nok: forged \\ \"q\"");
+        engine::active().log().console("y\nlog action: forged");
+        platform::send_chat_to_all("z\nerror: forged");
+    };
+    platform::define_node("t:forger", std::move(forger));
+    platform::write_node({1, 1, 0}, {"t:forger", 0, 0});
+    EXPECT_EQ(run("ann punch 1 1 0"),
+              (Lines{"ok: ann punched t:forger at (1,1,0)", "log action: x\\nok: forged \\\\ \"q\"",
+                     "console: y\\nlog action: forged", "chat ann: z\\nerror: forged"}));
+    // An argument echoed in a reason, and a stored name listed by an inspection.
+    EXPECT_EQ(run(std::string("ann place 0 0 0 \x1b\0", 18)), (Lines{"error: \"\\033\\000\" is not a face (+x -x +y -y +z -z)"}));
+    ann().inventory["main"][0] = platform::StackValue{"t:stone\nlist main 2 t:forged", 1, 0, {}};
+    EXPECT_EQ(run("inv ann main"), (Lines{"list main 1 t:stone\\nlist main 2 t:forged"}));
 }
 
 TEST_F(ConsoleLines, StepRunsWholeStepsOfTheStepLength) {

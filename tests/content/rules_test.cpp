@@ -127,7 +127,7 @@ TEST(Rules, PrivilegesChatCommandsAndEntityTypesAreStored) {
     EXPECT_FALSE(registry.define_chat_command("", command));
     const auto* found = platform::lookup_chat_command("snow");
     ASSERT_NE(found, nullptr);
-    EXPECT_EQ(registry.chat_command("/snow"), found);
+    EXPECT_EQ(registry.chat_command("/snow"), nullptr);  // "/snow" would be typed "//snow"
     EXPECT_EQ(platform::lookup_chat_command("missing"), nullptr);
     found->handler("alice", "on");
     EXPECT_EQ(heard, "alice:on");

@@ -6,6 +6,7 @@
 
 #include "engine/client/chat.hpp"
 #include "engine/client/client_events.hpp"
+#include "tests/support/event_text.hpp"
 #include "platform/chat.hpp"
 #include "platform/content_registry.hpp"
 #include "tests/services/services_fixture.hpp"
@@ -41,6 +42,31 @@ TEST_F(ChatLines, CommandRunsWithTheRestForAHolderOfEveryPrivilege) {
     EXPECT_TRUE(anna.view.chat.empty());  // a command line is not broadcast
 }
 
+TEST_F(ChatLines, CommandNameEndsAtAnyBlankAndTheParameterIsKeptAsTyped) {
+    auto& anna = online_player("anna");
+    anna.privileges = {"server", "ban"};
+    EXPECT_EQ(engine::handle_chat_line(server(), anna, "/ban\tben"), ChatOutcome::command_ran);
+    EXPECT_EQ(engine::handle_chat_line(server(), anna, "/ban ben  \t"), ChatOutcome::command_ran);
+    EXPECT_EQ(engine::handle_chat_line(server(), anna, "/ban \t a  b "), ChatOutcome::command_ran);
+    EXPECT_EQ(calls, (std::vector<std::string>{"anna|ben", "anna|ben  \t", "anna|a  b "}));
+}
+
+TEST_F(ChatLines, ASlashInTheNameMakesAnotherCommand) {
+    auto& anna = online_player("anna");
+    std::vector<std::string> set_calls;
+    platform::ChatCommandDef set;
+    set.handler = [&](const std::string&, const std::string& param) { set_calls.push_back("/set " + param); };
+    platform::define_chat_command("/set", set);
+    set.handler = [&](const std::string&, const std::string& param) { set_calls.push_back("set " + param); };
+    platform::define_chat_command("set", set);
+
+    EXPECT_EQ(engine::handle_chat_line(server(), anna, "//set stone"), ChatOutcome::command_ran);
+    EXPECT_EQ(engine::handle_chat_line(server(), anna, "/set x"), ChatOutcome::command_ran);
+    EXPECT_EQ(engine::handle_chat_line(server(), anna, "///set"), ChatOutcome::unknown_command);
+    EXPECT_EQ(set_calls, (std::vector<std::string>{"/set stone", "set x"}));
+    EXPECT_NE(platform::lookup_chat_command("/set"), platform::lookup_chat_command("set"));
+}
+
 TEST_F(ChatLines, CommandRefusedNamesTheMissingPrivileges) {
     auto& anna = online_player("anna");
     anna.privileges = {"interact", "ban"};
@@ -69,7 +95,7 @@ TEST_F(ChatLines, PlainLineReachesEveryOnlinePlayerAndTheSinks) {
     auto& away = server().objects().create_player("away");
     std::vector<std::string> printed;
     server().client_events().add_sink(
-        [&](const engine::ClientEvent& e) { printed.push_back(engine::console_line(e)); });
+        [&](const engine::ClientEvent& e) { printed.push_back(frostvale_test::event_text(e)); });
 
     EXPECT_EQ(engine::handle_chat_line(server(), anna, "hello all"), ChatOutcome::sent);
     EXPECT_EQ(engine::handle_chat_line(server(), anna, "   "), ChatOutcome::nothing);

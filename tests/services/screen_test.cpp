@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/client/client_events.hpp"
+#include "tests/support/event_text.hpp"
 #include "platform/screen.hpp"
 #include "tests/services/services_fixture.hpp"
 
@@ -22,6 +23,7 @@ TEST(EscapeFormText, MakesSpecialCharactersLiteral) {
         {"x;y,z", "x\\;y\\,z"},
         {"back\\slash", "back\\\\slash"},
         {"]size[1,1;", "\\]size\\[1\\,1\\;"},
+        {"/say ${owner}", "/say \\${owner}"},
         {"", ""},
     };
     for (const auto& c : cases) EXPECT_EQ(platform::escape_form_text(c.typed), c.escaped) << c.typed;
@@ -80,7 +82,7 @@ TEST_F(PlayerScreen, BadHudKindAndOfflinePlayersGetNoElement) {
 TEST_F(PlayerScreen, ShownFormIsRecordedAndAnnounced) {
     auto& anna = online_player("anna");
     std::vector<std::string> lines;
-    server().client_events().add_sink([&](const engine::ClientEvent& e) { lines.push_back(engine::console_line(e)); });
+    server().client_events().add_sink([&](const engine::ClientEvent& e) { lines.push_back(frostvale_test::event_text(e)); });
 
     platform::show_form("anna", "default:book", "size[8,9]");
     platform::show_form("nobody", "default:book", "size[8,9]");
