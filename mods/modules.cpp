@@ -1,6 +1,7 @@
 #include "mods/modules.hpp"
 
 #include "mods/default/default.hpp"
+#include "mods/farming/farming.hpp"
 #include "mods/flowers/flowers.hpp"
 #include "mods/mesemoney/mesemoney.hpp"
 #include "mods/stairs/stairs.hpp"
@@ -15,6 +16,7 @@ std::vector<platform::ModuleEntry> game_modules() {
     return {
         {"default", module_path("default"), load_default},
         {"stairs", module_path("stairs"), load_stairs},
+        {"farming", module_path("farming"), load_farming},
         {"flowers", module_path("flowers"), load_flowers},
         {"mesemoney", module_path("mesemoney"), load_mesemoney},
     };

@@ -70,6 +70,20 @@ Answer player(VerbContext& context, const Words& words) {
                             " breath=" + std::to_string(p->breath) + " wield=" + std::to_string(p->wield_index)});
 }
 
+// How the player is drawn: visual, mesh, textures and the animation playing.
+Answer looks(VerbContext& context, const Words& words) {
+    if (words.size() != 2) return wrong_arguments("looks NAME");
+    const engine::PlayerRecord* p = known_player(context.server, words[1]);
+    if (!p) return unknown_player(words[1]);
+    std::string textures;
+    for (const auto& texture : p->properties.textures) textures += (textures.empty() ? "" : ",") + texture.name;
+    const auto& anim = p->animation;
+    return Answer::listing({"looks " + p->name + " visual=" + p->properties.visual + " mesh=" +
+                            c_escaped(p->properties.mesh) + " textures=" + c_escaped(textures) + " frames=" +
+                            std::to_string(anim.frames.x) + "-" + std::to_string(anim.frames.y) +
+                            " speed=" + real_text(anim.speed)});
+}
+
 Answer screen(VerbContext& context, const Words& words) {
     if (words.size() != 2) return wrong_arguments("screen NAME");
     const engine::PlayerRecord* p = known_player(context.server, words[1]);
@@ -234,7 +248,7 @@ struct InspectionVerb {
 };
 
 constexpr InspectionVerb inspection_verbs[] = {
-    {"node", node},     {"inv", inv},   {"player", player}, {"screen", screen},         {"objects", objects},
+    {"node", node},     {"inv", inv},   {"player", player}, {"looks", looks}, {"screen", screen},         {"objects", objects},
     {"find", find},     {"light", light}, {"def", def},     {"craftquery", craftquery},
 };
 

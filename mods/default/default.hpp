@@ -3,13 +3,16 @@
 // forms, the world-rule state, the tree growers, the map-generation builders and the player model.
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <unordered_map>
 
 #include "mods/default/constants.hpp"
 #include "mods/default/mapgen_box.hpp"
+#include "mods/default/player.hpp"
 #include "platform/geometry.hpp"
 #include "platform/media.hpp"
+#include "platform/objects_records.hpp"
 #include "platform/screen_records.hpp"
 #include "platform/world_records.hpp"
 
@@ -66,6 +69,22 @@ struct DefaultTable {
     std::function<void(platform::ContentList& data, const platform::BoxIndexer& a, const platform::Position& pos,
                        std::int64_t seed)>
         grow_jungletree;
+
+    // Player models by file name, and each player's recorded look.
+    std::map<std::string, PlayerModelDef> registered_player_models;
+    PlayerLooks player_looks;
+    // Stores the model under its file name, replacing an earlier one.
+    void player_register_model(const std::string& name, PlayerModelDef def);
+    PlayerAppearance player_get_animation(platform::ObjectHandle player) const;
+    // An unregistered model name gives the upright sprite and no animations.
+    void player_set_model(platform::ObjectHandle player, const std::string& model_name);
+    // Nothing forgets the recorded textures and leaves the look as it is.
+    void player_set_textures(platform::ObjectHandle player,
+                             const std::optional<std::vector<platform::TextureSpec>>& textures);
+    // A request for the animation already playing does nothing, whatever the speed; a given
+    // speed is used unchanged (0 holds the frames still), none means the model's own.
+    void player_set_animation(platform::ObjectHandle player, const std::string& anim_name,
+                              std::optional<double> speed = {});
 };
 
 // The active server's base-module table.
