@@ -11,7 +11,7 @@
 #include "engine/map/map.hpp"
 #include "engine/mapgen/chunk_blocks.hpp"
 #include "engine/mapgen/noise.hpp"
-#include "engine/storage/world_saver.hpp"
+#include "engine/world/world_saver.hpp"
 #include "engine/mapgen/ore_scatter.hpp"
 #include "engine/mapgen/terrain.hpp"
 #include "tests/mapgen/test_roles.hpp"

@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "engine/client/client_events.hpp"
-#include "engine/client/client_view.hpp"
+#include "engine/objects/client_view.hpp"
 
 namespace engine {
 class Server;

@@ -7,7 +7,7 @@
 #include "engine/client/client_events.hpp"
 #include "engine/core/server.hpp"
 #include "engine/objects/objects.hpp"
-#include "engine/storage/world_saver.hpp"
+#include "engine/world/world_saver.hpp"
 
 namespace platform {
 

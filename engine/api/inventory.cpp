@@ -4,7 +4,7 @@
 #include "engine/content/registry.hpp"
 #include "engine/core/server.hpp"
 #include "engine/inventory/detached_inventories.hpp"
-#include "engine/inventory/inventory_access.hpp"
+#include "engine/client/inventory_access.hpp"
 #include "engine/inventory/list_ops.hpp"
 #include "engine/inventory/stack_rules.hpp"
 #include "engine/objects/objects.hpp"

@@ -32,19 +32,11 @@ NodeRecord record_of(engine::Registry& registry, const MapBlock& block, int inde
 bool is_leveled(const NodeDef& def) { return def.node_box && def.node_box->kind == "leveled"; }
 
 // Writes the node into its block: the node's metadata and timer go, and light follows.
-void store_node(engine::Server& server, MapBlock& block, const NodePos& p, int i, const NodeRecord& node,
-                ContentId new_id) {
-    const ContentId old_id = block.content[i];
-    const std::uint8_t old_param1 = block.param1[i];
-    block.content[i] = new_id;
-    ++block.content_version;
-    block.param1[i] = node.param1;
-    block.param2[i] = node.param2;
+void store_node(engine::Map& map, MapBlock& block, const NodePos& p, int i, const NodeRecord& node, ContentId new_id) {
     const auto index = static_cast<std::uint16_t>(i);
     if (!block.meta.empty()) block.meta.erase(index);
     if (!block.timers.empty()) block.timers.erase(index);
-    block.dirty = true;
-    engine::light_node_written(server, block, i, p, old_id, old_param1);
+    map.write_cell(block, i, p, {new_id, node.param1, node.param2});
 }
 
 void run_on_created(engine::Registry& registry, ContentId id, const NodePos& p) {
@@ -68,7 +60,7 @@ void replace_node(const NodePos& p, const NodeRecord& node, bool run_created) {
 
     const NodeDef& old_def = registry.node_def(block->content[i]);
     if (!old_def.on_removing && !old_def.on_removed) {
-        store_node(server, *block, p, i, node, new_id);
+        store_node(map, *block, p, i, node, new_id);
         if (run_created) run_on_created(registry, new_id, p);
         return;
     }
@@ -81,7 +73,7 @@ void replace_node(const NodePos& p, const NodeRecord& node, bool run_created) {
         block = map.block_at(p);  // the callback may have changed the map
         if (!block) return;
     }
-    store_node(server, *block, p, i, node, new_id);
+    store_node(map, *block, p, i, node, new_id);
     if (on_removed) on_removed(at, old_record);
     if (run_created) run_on_created(registry, new_id, p);
 }

@@ -6,7 +6,7 @@
 #include <variant>
 #include <vector>
 
-#include "engine/client/client_view.hpp"
+#include "engine/objects/client_view.hpp"
 
 namespace engine {
 

@@ -10,7 +10,7 @@
 #include "engine/content/registry.hpp"
 #include "engine/core/server.hpp"
 #include "engine/inventory/detached_inventories.hpp"
-#include "engine/inventory/inventory_access.hpp"
+#include "engine/client/inventory_access.hpp"
 #include "engine/inventory/stack_rules.hpp"
 #include "engine/map/map.hpp"
 #include "engine/map/world_pos.hpp"

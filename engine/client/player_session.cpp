@@ -9,7 +9,7 @@
 #include "engine/objects/objects.hpp"
 #include "engine/objects/player_codec.hpp"
 #include "engine/storage/world_database.hpp"
-#include "engine/storage/world_saver.hpp"
+#include "engine/world/world_saver.hpp"
 #include "engine/world/spawn.hpp"
 
 namespace engine::actions {

@@ -6,9 +6,7 @@
 #include "engine/core/server.hpp"
 #include "engine/map/block_codec.hpp"
 #include "engine/core/log.hpp"
-#include "engine/light/light.hpp"
 #include "engine/storage/world_database.hpp"
-#include "engine/world/object_storage.hpp"
 
 namespace engine {
 
@@ -38,15 +36,18 @@ MapBlock* Map::find_block(BlockPos bp) {
     return cached_block_;
 }
 
-MapBlock& Map::insert_block(BlockPos bp, std::unique_ptr<MapBlock> block) {
+MapBlock& Map::insert_block(BlockPos bp, std::unique_ptr<MapBlock> block, bool from_storage) {
     auto& slot = blocks_[bp];
     slot = std::move(block);
     slot->content_version = ++block_epoch_ << 32;
     cached_pos_ = bp;
     cached_block_ = slot.get();
-    light_block_arrived(server_, bp);
-    return *slot;
+    MapBlock& inserted = *slot;  // observers may load further blocks and move the slot
+    for (const auto& observer : observers_) observer->block_arrived(inserted, from_storage);
+    return inserted;
 }
+
+void Map::subscribe(std::unique_ptr<MapObserver> observer) { observers_.push_back(std::move(observer)); }
 
 void Map::report_unreadable(BlockPos bp) {
     if (!unreadable_.insert(bp).second) return;
@@ -70,13 +71,11 @@ MapBlock* Map::load_block(BlockPos bp) {
         return nullptr;
     }
     decoded->dirty = false;
-    MapBlock& loaded = insert_block(bp, std::move(decoded));
-    activate_stored_objects(server_, loaded);
-    return &loaded;
+    return &insert_block(bp, std::move(decoded), true);
 }
 
 MapBlock& Map::create_block(BlockPos bp) {
-    MapBlock& block = insert_block(bp, air_block(bp));
+    MapBlock& block = insert_block(bp, air_block(bp), false);
     block.dirty = true;
     return block;
 }
@@ -94,7 +93,7 @@ MapBlock* Map::emerge_block(BlockPos bp) {
         fresh->pos = bp;
     }
     fresh->dirty = true;
-    return &insert_block(bp, std::move(fresh));
+    return &insert_block(bp, std::move(fresh), false);
 }
 
 void Map::emerge_area(const NodePos& a, const NodePos& b) {
@@ -111,8 +110,9 @@ void Map::set_block_source(BlockSource source) { block_source_ = std::move(sourc
 void Map::unload_block(BlockPos bp) {
     auto it = blocks_.find(bp);
     if (it == blocks_.end()) return;
-    store_unloading_objects(server_, *it->second);
-    it = blocks_.find(bp);  // the entities' callbacks may have loaded other blocks
+    MapBlock* const leaving = it->second.get();
+    for (const auto& observer : observers_) observer->block_unloading(*leaving);
+    it = blocks_.find(bp);  // the observers may have loaded other blocks
     if (it == blocks_.end()) return;
     if (it->second->dirty && !is_unreadable(bp)) {
         server_.database().save_blocks({{block_key(bp), encode_block(*it->second, server_.registry())}});
@@ -147,15 +147,19 @@ bool Map::set_cell(const NodePos& p, const NodeCell& c) {
     if (!in_world(p)) return false;
     MapBlock* b = block_at(p);
     if (!b) return false;
-    const int i = local_index(p);
-    const NodeCell old{b->content[i], b->param1[i], b->param2[i]};
-    b->content[i] = c.content;
-    ++b->content_version;
-    b->param1[i] = c.param1;
-    b->param2[i] = c.param2;
-    b->dirty = true;
-    light_node_written(server_, *b, i, p, old.content, old.param1);
+    write_cell(*b, local_index(p), p, c);
     return true;
+}
+
+void Map::write_cell(MapBlock& block, int index, const NodePos& p, const NodeCell& c) {
+    const platform::ContentId old_content = block.content[index];
+    const std::uint8_t old_param1 = block.param1[index];
+    block.content[index] = c.content;
+    ++block.content_version;
+    block.param1[index] = c.param1;
+    block.param2[index] = c.param2;
+    block.dirty = true;
+    for (const auto& observer : observers_) observer->node_written(block, index, p, old_content, old_param1);
 }
 
 NodeMetaData* Map::meta(const NodePos& p, bool create) {

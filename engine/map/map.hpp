@@ -12,6 +12,7 @@
 #include "engine/content/content_ids.hpp"
 #include "engine/map/block_pos.hpp"
 #include "engine/map/map_block.hpp"
+#include "engine/map/map_events.hpp"
 #include "engine/map/world_pos.hpp"
 
 namespace engine {
@@ -43,8 +44,7 @@ public:
         return find_block(bp);
     }
     MapBlock* block_at(const NodePos& p) { return block(block_containing(p)); }
-    // Loaded block, else the stored one; nullptr when missing or unreadable. A block read from
-    // the database brings its stored objects back to life (engine/world/object_storage.hpp).
+    // Loaded block, else the stored one; nullptr when missing or unreadable.
     MapBlock* load_block(BlockPos bp);
     // A new all-air block (replacing any loaded one), marked dirty.
     MapBlock& create_block(BlockPos bp);
@@ -59,8 +59,8 @@ public:
     // from the generator above.
     using BlockSource = std::function<void(BlockPos)>;
     void set_block_source(BlockSource source);
-    // Drops a block from memory; the entities inside it are stored with it first, and a changed
-    // block is written to the database.
+    // Drops a block from memory: observers hear of it first, then a changed block is written to
+    // the database.
     void unload_block(BlockPos bp);
     std::vector<BlockPos> loaded_blocks() const;
 
@@ -73,6 +73,13 @@ public:
     platform::ContentId content_at(const NodePos& p);  // content_ignore where not loaded
     // Writes into a loaded block and marks it dirty; false where not loaded.
     bool set_cell(const NodePos& p, const NodeCell& c);
+    // The one place a node is written: node `index` of a loaded block, at p. The block is marked
+    // changed and the observers told.
+    void write_cell(MapBlock& block, int index, const NodePos& p, const NodeCell& c);
+
+    // --- events ---
+    // Observers of blocks arriving and unloading and of nodes written, told in this order.
+    void subscribe(std::unique_ptr<MapObserver> observer);
 
     // --- metadata and timers, by node ---
     // nullptr where not loaded, or when absent and !create.
@@ -91,7 +98,7 @@ public:
 
 private:
     MapBlock* find_block(BlockPos bp);
-    MapBlock& insert_block(BlockPos bp, std::unique_ptr<MapBlock> block);
+    MapBlock& insert_block(BlockPos bp, std::unique_ptr<MapBlock> block, bool from_storage);
     void report_unreadable(BlockPos bp);
 
     Server& server_;
@@ -99,6 +106,7 @@ private:
     std::unordered_set<BlockPos, BlockPosHash> unreadable_;
     Generator generator_;
     BlockSource block_source_;
+    std::vector<std::unique_ptr<MapObserver>> observers_;
     std::uint64_t block_epoch_ = 0;  // blocks made so far, for MapBlock::content_version
     // The last block found, so runs of nodes in one block hash once.
     BlockPos cached_pos_{};

@@ -6,7 +6,6 @@
 #include "engine/content/registry.hpp"
 #include "engine/core/server.hpp"
 #include "engine/objects/dropped_item.hpp"
-#include "engine/world/falling_node.hpp"
 
 namespace engine {
 
@@ -26,7 +25,6 @@ double distance_squared(const platform::Position& a, const platform::Position& b
 
 Objects::Objects(Server& server) : server_(server), dropped_item_type_(make_dropped_item_type()) {
     server_.registry().define_entity_type(dropped_item_entity_name(), dropped_item_type_);
-    define_falling_node_type(server_);
 }
 
 platform::ObjectHandle Objects::next_handle() { return platform::ObjectHandle{next_id_++}; }

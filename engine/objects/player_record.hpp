@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/client/client_view.hpp"
+#include "engine/objects/client_view.hpp"
 #include "engine/inventory/inventory_lists.hpp"
 #include "engine/objects/object_state.hpp"
 #include "platform/command_records.hpp"

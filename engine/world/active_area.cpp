@@ -14,7 +14,7 @@
 #include "engine/mapgen/chunk_generator.hpp"
 #include "engine/objects/objects.hpp"
 #include "engine/storage/world_database.hpp"
-#include "engine/storage/world_saver.hpp"
+#include "engine/world/world_saver.hpp"
 #include "engine/world/world_step.hpp"
 
 namespace engine {

@@ -41,8 +41,6 @@ bool same_objects(const std::vector<StoredObject>& a, const std::vector<StoredOb
     return true;
 }
 
-} // namespace
-
 void activate_stored_objects(Server& server, MapBlock& block) {
     if (block.stored_objects.empty()) return;
     Objects& objects = server.objects();
@@ -67,6 +65,24 @@ void store_unloading_objects(Server& server, MapBlock& block) {
     }
     if (!list.empty() || !block.stored_objects.empty()) block.dirty = true;
     block.stored_objects = std::move(list);
+}
+
+class ObjectsFollowMap final : public MapObserver {
+public:
+    explicit ObjectsFollowMap(Server& server) : server_(server) {}
+    void block_arrived(MapBlock& block, bool from_storage) override {
+        if (from_storage) activate_stored_objects(server_, block);
+    }
+    void block_unloading(MapBlock& block) override { store_unloading_objects(server_, block); }
+
+private:
+    Server& server_;
+};
+
+} // namespace
+
+std::unique_ptr<MapObserver> object_storage_observer(Server& server) {
+    return std::make_unique<ObjectsFollowMap>(server);
 }
 
 void store_objects_for_save(Server& server) {

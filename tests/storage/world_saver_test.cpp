@@ -1,4 +1,4 @@
-#include "engine/storage/world_saver.hpp"
+#include "engine/world/world_saver.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "engine/inventory/inventory_access.hpp"
+#include "engine/client/inventory_access.hpp"
 
 #include "engine/client/player_actions.hpp"
 #include "engine/core/server.hpp"

@@ -10,13 +10,16 @@
 #include "engine/core/memory_reuse.hpp"
 #include "engine/core/settings.hpp"
 #include "engine/inventory/detached_inventories.hpp"
+#include "engine/light/light_map_observer.hpp"
 #include "engine/map/map.hpp"
 #include "engine/mapgen/chunk_generator.hpp"
 #include "engine/objects/objects.hpp"
 #include "engine/storage/world_database.hpp"
-#include "engine/storage/world_saver.hpp"
+#include "engine/world/world_saver.hpp"
 #include "engine/util/serialized_table.hpp"
 #include "engine/world/active_area.hpp"
+#include "engine/world/falling_node.hpp"
+#include "engine/world/object_storage.hpp"
 #include "engine/world/world_step.hpp"
 
 #include <exception>
@@ -79,7 +82,10 @@ Server::Server(ServerConfig config) : config_(std::move(config)) {
     log_ = std::make_unique<Log>(*this);
     registry_ = std::make_unique<Registry>(*this);
     map_ = std::make_unique<Map>(*this);
+    map_->subscribe(light_map_observer(*this));
+    map_->subscribe(object_storage_observer(*this));
     objects_ = std::make_unique<Objects>(*this);
+    define_falling_node_type(*this);
     detached_ = std::make_unique<DetachedInventories>(*this);
     database_ = std::make_unique<WorldDatabase>(*this, config_.world_dir / "map.sqlite", config_.storage);
     client_events_ = std::make_unique<ClientEvents>();
