@@ -1,6 +1,9 @@
 #include "mods/modules.hpp"
 
 #include "mods/default/default.hpp"
+#include "mods/duravavuvuraze/zov/zov.hpp"
+#include "mods/duravavuvuraze/zov_protect/zov_protect.hpp"
+#include "mods/duravavuvuraze/zov_turret/zov_turret.hpp"
 #include "mods/farming/farming.hpp"
 #include "mods/flowers/flowers.hpp"
 #include "mods/mesemoney/mesemoney.hpp"
@@ -19,6 +22,9 @@ std::vector<platform::ModuleEntry> game_modules() {
         {"farming", module_path("farming"), load_farming},
         {"flowers", module_path("flowers"), load_flowers},
         {"mesemoney", module_path("mesemoney"), load_mesemoney},
+        {"zov", module_path("duravavuvuraze/zov"), load_zov},
+        {"zov_protect", module_path("duravavuvuraze/zov_protect"), load_zov_protect},
+        {"zov_turret", module_path("duravavuvuraze/zov_turret"), load_zov_turret},
     };
 }
 

@@ -1,0 +1,213 @@
+// Flag records and territory: who owns a position, by the nearest flag node around it.
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "mods/duravavuvuraze/zov/zov.hpp"
+#include "platform/chat.hpp"
+#include "platform/content_registry.hpp"
+#include "platform/settings.hpp"
+#include "platform/voxel_world.hpp"
+
+namespace mods {
+
+using platform::Position;
+using zov_records::FlagRecord;
+using zov_records::FlagNodeIndex;
+
+namespace zov_records {
+
+namespace {
+constexpr int bucket_shift = 4;
+int bucket_of(int v) { return v >> bucket_shift; }
+} // namespace
+
+std::int64_t FlagNodeIndex::key(int bx, int by, int bz) {
+    const auto part = [](int v) { return static_cast<std::int64_t>(static_cast<std::uint32_t>(v) & 0x1FFFFF); };
+    return part(bx) << 42 | part(by) << 21 | part(bz);
+}
+
+void FlagNodeIndex::add(int x, int y, int z) {
+    auto& cells = buckets_[key(bucket_of(x), bucket_of(y), bucket_of(z))];
+    for (const Cell& c : cells)
+        if (c.x == x && c.y == y && c.z == z) return;
+    cells.push_back({x, y, z});
+    ++count_;
+}
+
+void FlagNodeIndex::remove(int x, int y, int z) {
+    const auto it = buckets_.find(key(bucket_of(x), bucket_of(y), bucket_of(z)));
+    if (it == buckets_.end()) return;
+    auto& cells = it->second;
+    const auto gone = std::remove_if(cells.begin(), cells.end(),
+                                     [&](const Cell& c) { return c.x == x && c.y == y && c.z == z; });
+    count_ -= static_cast<std::size_t>(cells.end() - gone);
+    cells.erase(gone, cells.end());
+    if (cells.empty()) buckets_.erase(it);
+}
+
+void FlagNodeIndex::for_each_in(int x1, int y1, int z1, int x2, int y2, int z2,
+                                const std::function<void(int, int, int)>& visit) const {
+    const auto inside = [&](const Cell& c) {
+        return c.x >= x1 && c.x <= x2 && c.y >= y1 && c.y <= y2 && c.z >= z1 && c.z <= z2;
+    };
+    const double spanned = double(bucket_of(x2) - bucket_of(x1) + 1) * (bucket_of(y2) - bucket_of(y1) + 1) *
+                           (bucket_of(z2) - bucket_of(z1) + 1);
+    if (spanned > double(buckets_.size())) {
+        for (const auto& [k, cells] : buckets_)
+            for (const Cell& c : cells)
+                if (inside(c)) visit(c.x, c.y, c.z);
+        return;
+    }
+    for (int bz = bucket_of(z1); bz <= bucket_of(z2); ++bz)
+        for (int by = bucket_of(y1); by <= bucket_of(y2); ++by)
+            for (int bx = bucket_of(x1); bx <= bucket_of(x2); ++bx) {
+                const auto it = buckets_.find(key(bx, by, bz));
+                if (it == buckets_.end()) continue;
+                for (const Cell& c : it->second)
+                    if (inside(c)) visit(c.x, c.y, c.z);
+            }
+}
+
+} // namespace zov_records
+
+namespace {
+
+bool same_place(const FlagRecord& f, const Position& p) { return f.x == p.x && f.y == p.y && f.z == p.z; }
+
+int cell(double v) { return static_cast<int>(std::floor(v + 0.5)); }
+
+} // namespace
+
+void ZovTable::Area::add_flag(const std::string& team_name, const Position& pos) {
+    ZovTable& z = zov();
+    if (team_name.empty()) return;
+    Team* t = z.team(team_name);
+    if (!t) return;
+    auto flag = std::make_shared<FlagRecord>();
+    flag->x = cell(pos.x), flag->y = cell(pos.y), flag->z = cell(pos.z);
+    flag->team = team_name;
+    t->flags.push_back(flag);
+    flag_nodes.add(flag->x, flag->y, flag->z);
+    flag_nodes.add(flag->x, flag->y + 1, flag->z);
+    z.save();
+}
+
+ZovTable::FlagPtr ZovTable::Area::get_flag(const std::optional<Position>& pos) {
+    if (!pos) return nullptr;
+    FlagPtr found;
+    for (const auto& [name, t] : zov().teams)
+        for (const FlagPtr& f : t.flags) {
+            if (!same_place(*f, *pos)) continue;
+            if (!found) {
+                found = f;
+                continue;
+            }
+            platform::send_chat_to_all(
+                "[ZOV ERROR] Multiple teams have same flag. Please report this to the server operator / admin");
+            for (const char* line : {"ZOV ERROR DATA", "Multiple teams have same flag.",
+                                     "This is a sign of zov.txt corruption.", "----------------"})
+                platform::console_line(line);
+            platform::console_line(platform::debug_text(zov_store::flag_value(*found)));
+            platform::console_line(platform::debug_text(zov_store::flag_value(*f)));
+            platform::console_line("----------------");
+        }
+    return found;
+}
+
+void ZovTable::Area::delete_flag(const std::string& team_name, const Position& pos) {
+    ZovTable& z = zov();
+    if (team_name.empty()) return;
+    Team* t = z.team(team_name);
+    if (!t) return;
+    const auto it = std::find_if(t->flags.begin(), t->flags.end(), [&](const FlagPtr& f) { return same_place(*f, pos); });
+    if (it == t->flags.end()) return;
+    t->flags.erase(it);
+    z.save();
+}
+
+// The candidates are the indexed positions in the search cube that hold a flag node now; the
+// winner is the one the full scan of the cube (x fastest, then y, then z; strictly nearer
+// replaces) would pick: the nearest, and among equals the first in that order.
+std::optional<Position> ZovTable::Area::nearest_flag(const std::optional<Position>& pos) {
+    if (!pos) {
+        platform::console_line("No position provided to nearest_flag()");
+        return std::nullopt;
+    }
+    const double d = zov().setting("flag_protect_distance").as_number();
+    const int x1 = cell(pos->x - d), y1 = cell(pos->y - d), z1 = cell(pos->z - d);
+    const int x2 = cell(pos->x + d), y2 = cell(pos->y + d), z2 = cell(pos->z + d);
+    std::optional<Position> best;
+    double best_distance = 1000;
+    std::vector<Position> stale;
+    flag_nodes.for_each_in(x1, y1, z1, x2, y2, z2, [&](int x, int y, int z) {
+        const Position p{double(x), double(y), double(z)};
+        const auto node = platform::read_node_if_loaded(p);
+        if (!node) return;
+        if (platform::item_group_rating(node->name, "is_flag") == 0) {
+            stale.push_back(p);
+            return;
+        }
+        const double distance = platform::pos_distance(p, *pos);
+        const bool earlier = best && std::tie(p.z, p.y, p.x) < std::tie(best->z, best->y, best->x);
+        if (distance < best_distance || (best && distance == best_distance && earlier)) {
+            best = p;
+            best_distance = distance;
+        }
+    });
+    for (const Position& p : stale) flag_nodes.remove(cell(p.x), cell(p.y), cell(p.z));
+    return best;
+}
+
+std::optional<std::string> ZovTable::Area::get_area(const Position& pos) {
+    const auto n = nearest_flag(pos);
+    if (!n) return std::nullopt;
+    const bool top = platform::item_group_rating(platform::read_node(*n).name, "flag_top") > 0;
+    const FlagPtr record = get_flag(top ? Position{n->x, n->y - 1, n->z} : *n);
+    if (!record) return std::nullopt;
+    return record->team;
+}
+
+bool ZovTable::Area::get_spawn(const std::string& team_name) {
+    if (team_name.empty()) return false;
+    Team* t = zov().team(team_name);
+    if (!t) return false;
+    if (t->spawn && platform::read_node(t->spawn->pos()).name == "zov:flag") {
+        const FlagPtr record = get_flag(t->spawn->pos());
+        if (!record) return false;
+        if (record->team == team_name) return true;
+    }
+    if (t->flags.empty()) return false;
+    t->spawn = t->flags.front();
+    return true;
+}
+
+void ZovTable::Area::index_records() {
+    for (const auto& [name, t] : zov().teams)
+        for (const FlagPtr& f : t.flags) {
+            flag_nodes.add(f->x, f->y, f->z);
+            flag_nodes.add(f->x, f->y + 1, f->z);
+        }
+}
+
+bool zov_write_flag_node(const Position& pos, const std::string& name) {
+    if (name == "ignore" || !platform::lookup_node_def(name)) {
+        platform::write_log("error", "[DuravavUvuRaze] refused to write the undefined node '" + name + "' at " +
+                                         platform::position_text(pos));
+        return false;
+    }
+    platform::write_node(pos, {name});
+    return true;
+}
+
+namespace zov_files {
+
+void area() {
+    zov().flag_colors = {{"red", "0xFF0000"}, {"green", "0x00FF00"}, {"blue", "0x0000FF"}};
+}
+
+} // namespace zov_files
+
+} // namespace mods

@@ -1,0 +1,220 @@
+#pragma once
+// The team game: teams and their players, flags and territory, diplomacy, the team forms and
+// the team name on the HUD. Its whole state lives in one table, `zov()`.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/geometry.hpp"
+#include "platform/objects_records.hpp"
+#include "platform/screen_records.hpp"
+#include "platform/value.hpp"
+
+namespace mods {
+
+namespace zov_records {
+
+struct PlayerRecord {
+    std::string name;
+    std::string team;  // "" = no team
+    bool auth = false;  // owns the team
+};
+
+struct Claim {
+    std::string team;
+    std::string player;
+};
+
+struct FlagRecord {
+    int x = 0, y = 0, z = 0;
+    std::string team;
+    std::optional<std::string> name;
+    std::optional<Claim> claimed;
+
+    platform::Position pos() const { return {double(x), double(y), double(z)}; }
+};
+
+// A news line, or (type "request") a diplomacy request of another team.
+struct BoardEntry {
+    std::string type;  // "" or "request"
+    std::string mode;  // "diplo" for a diplomacy request
+    std::string team;  // the asking team
+    std::string msg;
+    std::string icon;  // "" = none
+
+    bool is_request() const { return type == "request"; }
+};
+
+struct TeamData {
+    std::string name;
+    bool add_team = true;
+    std::optional<std::string> color;
+};
+
+using PlayerPtr = std::shared_ptr<PlayerRecord>;
+using FlagPtr = std::shared_ptr<FlagRecord>;
+using EntryPtr = std::shared_ptr<BoardEntry>;
+
+struct Team {
+    TeamData data;
+    FlagPtr spawn;
+    std::map<std::string, PlayerPtr> players;
+    std::vector<FlagPtr> flags;
+    std::optional<std::vector<EntryPtr>> log;
+};
+
+struct DiploEntry {
+    std::string one, two, state;
+};
+
+// Every position that may hold a flag node, bucketed by 16³ cells, so the nearest-flag search
+// looks at a few candidates instead of every node of its cube.
+class FlagNodeIndex {
+public:
+    void add(int x, int y, int z);
+    void remove(int x, int y, int z);
+    void clear() { buckets_.clear(), count_ = 0; }
+    // Calls `visit` for each indexed position in the box (corners included).
+    void for_each_in(int x1, int y1, int z1, int x2, int y2, int z2,
+                     const std::function<void(int, int, int)>& visit) const;
+
+private:
+    struct Cell {
+        int x, y, z;
+    };
+    static std::int64_t key(int bx, int by, int bz);
+    std::unordered_map<std::int64_t, std::vector<Cell>> buckets_;
+    std::size_t count_ = 0;
+};
+
+} // namespace zov_records
+
+// The table of the team game (members named as the game's code names them).
+struct ZovTable {
+    using Team = zov_records::Team;
+    using PlayerPtr = zov_records::PlayerPtr;
+    using FlagPtr = zov_records::FlagPtr;
+    using EntryPtr = zov_records::EntryPtr;
+    using LoadHook = std::function<void(const platform::Value& read)>;
+    using SaveHook = std::function<std::optional<platform::Value>()>;
+
+    std::map<std::string, Team> teams;
+    std::map<std::string, PlayerPtr> players;
+    std::vector<FlagPtr> claimed;
+    std::map<std::string, platform::Value> _defsettings;
+    std::vector<LoadHook> registered_on_load;
+    std::vector<SaveHook> registered_on_save;
+
+    // --- settings and the world file
+    void init();
+    void _set(const std::string& name, platform::Value default_);
+    platform::Value setting(const std::string& name) const;
+    bool setting_on(const std::string& name) const { return setting(name).as_bool(); }
+    void register_on_load(LoadHook hook) { registered_on_load.push_back(std::move(hook)); }
+    void register_on_save(SaveHook hook) { registered_on_save.push_back(std::move(hook)); }
+    void load();
+    void save();
+
+    // --- teams and players
+    Team* team(const std::string& name);
+    Team* team(const zov_records::TeamData& definition);
+    int count_players_in_team(const std::string& name) const;
+    zov_records::PlayerRecord* player(const std::string& name);
+    // The team of a player who has a record with an existing team, else nullptr.
+    Team* team_of(const std::string& player_name);
+    bool join(const std::string& name, const std::string& team, bool force = false);
+    bool add_user(const std::string& team, PlayerPtr record);
+    void clean_player_lists();
+    void collect_claimed();
+    bool can_mod(const std::string& player, const std::string& team);
+    bool post(const std::string& team, zov_records::BoardEntry entry);
+
+    struct Diplo {
+        std::optional<std::vector<zov_records::DiploEntry>> diplo;
+        std::string get(const std::string& one, const std::string& two) const;
+        void set(const std::string& one, const std::string& two, const std::string& state);
+        std::optional<std::string> check_requests(const std::string& one, const std::string& two) const;
+        void cancel_requests(const std::string& one, const std::string& two);
+    } diplo;
+
+    struct Area {
+        zov_records::FlagNodeIndex flag_nodes;
+        void add_flag(const std::string& team, const platform::Position& pos);
+        FlagPtr get_flag(const std::optional<platform::Position>& pos);
+        void delete_flag(const std::string& team, const platform::Position& pos);
+        std::optional<platform::Position> nearest_flag(const std::optional<platform::Position>& pos);
+        // The owning team's name, or nothing (nobody's land).
+        std::optional<std::string> get_area(const platform::Position& pos);
+        bool get_spawn(const std::string& team);
+        // Re-enters every flag record's bottom and top in the node index.
+        void index_records();
+    } area;
+
+    // The colours for which flag tops exist, with their HUD colour texts.
+    std::map<std::string, std::string> flag_colors;
+
+    // Returns every flag that `player` has taken.
+    std::function<void(const std::string& player)> _flagret;
+
+    // Forms and HUD, filled in by their files when they load; callers look them up when they call.
+    struct Gui {
+        std::function<void(const std::string& name, const std::string& team)> team_board, team_flags, team_dip,
+            team_settings;
+        std::function<void(const std::string& name, const platform::Position& pos)> flag_board;
+        std::map<std::string, platform::Position> flag_data;
+        // The diplomacy requests each player was shown on the news board, by their button index.
+        std::map<std::string, std::map<int, std::weak_ptr<zov_records::BoardEntry>>> shown_requests;
+    } gui;
+
+    struct Hud {
+        std::map<std::string, std::map<std::string, platform::HudElementId>> players;
+        double refresh_sum = 0;
+        bool add(platform::ObjectHandle player, const std::string& key, const platform::HudElementSpec& spec);
+        bool exists(platform::ObjectHandle player, const std::string& key) const;
+        bool change(platform::ObjectHandle player, const std::string& key, const std::string& field,
+                    const std::string& value);
+        bool remove(platform::ObjectHandle player, const std::string& key);
+        std::function<void(platform::ObjectHandle player)> update;
+        std::function<void()> updateAll;
+    } hud;
+
+    // An unreadable zov.txt was found and could not be kept aside: saving would lose it.
+    bool saving_blocked = false;
+};
+
+ZovTable& zov();
+
+void load_zov();
+
+namespace zov_files {
+void core();
+void diplomacy();
+void area();
+void flag();
+void cli();
+void gui();
+void hud();
+} // namespace zov_files
+
+namespace zov_store {
+// The table written to zov.txt, and the checked reading of one.
+platform::Value teams_value(const ZovTable& table);
+platform::Value players_value(const ZovTable& table);
+void read_teams(ZovTable& table, const platform::Value& teams);
+void read_players(ZovTable& table, const platform::Value& players);
+std::optional<zov_records::FlagRecord> read_flag(const platform::Value& v, std::string& problem);
+platform::Value flag_value(const zov_records::FlagRecord& flag);
+} // namespace zov_store
+
+// Writes a flag node, refusing names that define no node and "ignore"; true when written.
+bool zov_write_flag_node(const platform::Position& pos, const std::string& name);
+// Takes a flag off the map: its bottom and, when one stands above it, its top.
+void zov_remove_flag_nodes(const platform::Position& bottom);
+
+} // namespace mods
