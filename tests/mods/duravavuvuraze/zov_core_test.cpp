@@ -14,6 +14,7 @@ namespace {
 using mods::zov_records::BoardEntry;
 using platform::Value;
 using zov_test::ZovFixture;
+namespace actions = engine::actions;
 
 class ZovCore : public ZovFixture {
 protected:
@@ -273,7 +274,7 @@ TEST_F(ZovCore, ReloadRelinksMembersAndRebuildsClaims) {
     z().area.add_flag("red", {1, 0, 1});
     z().team("red")->flags[0]->claimed = mods::zov_records::Claim{"blue", "bob"};
     z().save();
-    zov_test::actions::chat(server(), "ann", "/reload_zov");  // without the privilege: refused
+    actions::chat(server(), "ann", "/reload_zov");  // without the privilege: refused
     server().objects().player_by_name("ann")->privileges.insert("team");
     clear_chat("ann");
     say("ann", "/team_owner ann");
