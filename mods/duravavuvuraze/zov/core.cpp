@@ -57,6 +57,7 @@ void ZovTable::init() {
     _set("flag_protect_distance", 25);
     _set("team_gui_initial", "news");
     load();
+    saved_text = file_text();
 }
 
 void ZovTable::_set(const std::string& name, platform::Value default_) { _defsettings[name] = std::move(default_); }

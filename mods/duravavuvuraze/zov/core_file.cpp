@@ -289,12 +289,7 @@ void ZovTable::load() {
     area.index_records();
 }
 
-void ZovTable::save() {
-    platform::console_line("[DuravavUvuRaze] Saving data...");
-    if (saving_blocked) {
-        platform::write_log("error", "[DuravavUvuRaze] team data not saved: the unreadable zov.txt is kept as it was");
-        return;
-    }
+std::string ZovTable::file_text() const {
     Value root = Value::table();
     root.set("teams", zov_store::teams_value(*this));
     root.set("players", zov_store::players_value(*this));
@@ -302,12 +297,22 @@ void ZovTable::save() {
         if (auto part = hook(); part && part->is_table())
             for (const auto& [key, value] : part->entries()) root.set(key, value);
     }
+    return platform::serialize_value(root);
+}
+
+void ZovTable::save() {
+    platform::console_line("[DuravavUvuRaze] Saving data...");
+    if (saving_blocked) {
+        platform::write_log("error", "[DuravavUvuRaze] team data not saved: the unreadable zov.txt is kept as it was");
+        return;
+    }
+    const std::string text = file_text();
     const auto file = data_file();
     auto temporary = file;
     temporary += ".tmp";
     {
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out << platform::serialize_value(root);
+        out << text;
         out.close();
         if (!out) {
             platform::write_log("error", "[DuravavUvuRaze] could not write zov.txt");
@@ -316,7 +321,15 @@ void ZovTable::save() {
     }
     std::error_code ec;
     std::filesystem::rename(temporary, file, ec);
-    if (ec) platform::write_log("error", "[DuravavUvuRaze] could not replace zov.txt: " + ec.message());
+    if (ec) {
+        platform::write_log("error", "[DuravavUvuRaze] could not replace zov.txt: " + ec.message());
+        return;
+    }
+    saved_text = text;
+}
+
+void ZovTable::save_if_changed() {
+    if (file_text() != saved_text) save();
 }
 
 } // namespace mods

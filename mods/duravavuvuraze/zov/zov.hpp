@@ -120,6 +120,9 @@ struct ZovTable {
     void register_on_save(SaveHook hook) { registered_on_save.push_back(std::move(hook)); }
     void load();
     void save();
+    // Saves when the state differs from what was last written or read.
+    void save_if_changed();
+    std::string file_text() const;
 
     // --- teams and players
     Team* team(const std::string& name);
@@ -186,6 +189,7 @@ struct ZovTable {
 
     // An unreadable zov.txt was found and could not be kept aside: saving would lose it.
     bool saving_blocked = false;
+    std::string saved_text;  // the text zov.txt holds, as far as this run knows
 };
 
 ZovTable& zov();
