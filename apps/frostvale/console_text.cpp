@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/util/itemstring.hpp"
+#include "platform/c_escape.hpp"
 #include "engine/util/serialized_table.hpp"
 
 namespace console {
@@ -23,29 +24,11 @@ std::string position_text(const platform::Position& pos) {
 }
 
 std::string c_escaped(std::string_view text, Escapes escapes) {
-    std::string out;
-    out.reserve(text.size());
-    for (const char c : text) {
-        switch (c) {
-            case '\n': out += "\\n"; break;
-            case '\t': out += "\\t"; break;
-            case '\r': out += "\\r"; break;
-            case '\\': out += escapes == Escapes::controls ? "\\" : "\\\\"; break;
-            case '"': out += escapes == Escapes::c_string ? "\\\"" : "\""; break;
-            default: {
-                const auto byte = static_cast<unsigned char>(c);
-                if (byte < 0x20 || byte == 0x7f) {
-                    out += '\\';
-                    out += static_cast<char>('0' + ((byte >> 6) & 7));
-                    out += static_cast<char>('0' + ((byte >> 3) & 7));
-                    out += static_cast<char>('0' + (byte & 7));
-                } else {
-                    out += c;
-                }
-            }
-        }
-    }
-    return out;
+    platform::CEscapes rules;
+    rules.backslash = escapes != Escapes::controls;
+    rules.quote = escapes == Escapes::c_string;
+    rules.control = platform::CEscapes::Control::octal;
+    return platform::c_escaped(text, rules);
 }
 
 std::string stack_text(const platform::StackValue& stack) {

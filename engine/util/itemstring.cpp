@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "engine/util/c_escape.hpp"
+#include "platform/c_escape.hpp"
 
 namespace engine {
 
@@ -46,7 +46,7 @@ public:
                 out += c;
                 continue;
             }
-            if (!read_c_escape(text_, pos_, out, CarriageReturn::as_hex)) return std::nullopt;
+            if (!platform::read_c_escape(text_, pos_, out, false)) return std::nullopt;
         }
         return std::nullopt;  // no closing quote
     }
@@ -119,7 +119,7 @@ std::string format_itemstring(const platform::StackValue& stack) {
     if (with_wear) out += ' ' + std::to_string(stack.wear);
     if (with_metadata) {
         out += ' ';
-        append_c_quoted(out, stack.metadata, CarriageReturn::as_hex);
+        platform::append_c_quoted(out, stack.metadata, {.carriage_return = false});
     }
     return out;
 }

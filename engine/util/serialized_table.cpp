@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/util/c_escape.hpp"
+#include "platform/c_escape.hpp"
 
 namespace engine {
 
@@ -21,7 +21,7 @@ void append_stored(std::string& out, const Value& value) {
     case Value::Kind::nil: out += "nil"; break;
     case Value::Kind::boolean: out += value.as_bool() ? "true" : "false"; break;
     case Value::Kind::number: out += number_text(value.as_number()); break;
-    case Value::Kind::text: append_c_quoted(out, value.as_text(), CarriageReturn::as_short); break;
+    case Value::Kind::text: platform::append_c_quoted(out, value.as_text()); break;
     case Value::Kind::table: {
         out += '{';
         bool first = true;
@@ -118,7 +118,7 @@ private:
                 out += c;
                 continue;
             }
-            if (!read_c_escape(text_, pos_, out, CarriageReturn::as_short)) return std::nullopt;
+            if (!platform::read_c_escape(text_, pos_, out, true)) return std::nullopt;
         }
         return std::nullopt;
     }

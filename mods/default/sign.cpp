@@ -1,5 +1,4 @@
 // The wall sign: one line of text that players write in its form.
-#include <cstdio>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -7,6 +6,7 @@
 #include "mods/default/default.hpp"
 #include "mods/default/devices.hpp"
 #include "mods/default/nodes.hpp"
+#include "platform/c_escape.hpp"
 #include "platform/content_registry.hpp"
 #include "platform/node_metadata.hpp"
 #include "platform/objects.hpp"
@@ -21,32 +21,6 @@ constexpr std::string_view sign_form = "field[text;;${text}]";
 
 std::string in_quotes(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
-// The text as one log-safe run: backslashes, quotes, line breaks and other control characters
-// are written as escapes, so a sign's text can neither end its log line nor forge another.
-std::string log_safe(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        switch (c) {
-            case '\\': out += "\\\\"; break;
-            case '"': out += "\\\""; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
-            default:
-                if (byte < 0x20 || byte == 0x7f) {
-                    char hex[5];
-                    std::snprintf(hex, sizeof hex, "\\x%02x", byte);
-                    out += hex;
-                } else {
-                    out += c;
-                }
-        }
-    }
-    return out;
-}
-
 void write_sign(const platform::Position& pos, const platform::NodeFormFields& fields,
                 platform::ObjectHandle sender) {
     const std::string name = platform::object_player_name(sender);
@@ -56,7 +30,8 @@ void write_sign(const platform::Position& pos, const platform::NodeFormFields& f
     }
     const auto field = fields.find("text");
     const std::string text = field == fields.end() ? std::string() : field->second;
-    platform::write_log("action", name + " wrote " + in_quotes(log_safe(text)) + " to sign at " +
+    // Escaped, so that a sign text can neither end its log line nor forge another.
+    platform::write_log("action", name + " wrote " + in_quotes(platform::c_escaped(text)) + " to sign at " +
                                       platform::position_text(pos));
     const auto meta = platform::node_meta(pos);
     platform::set_text(meta, "text", text);
