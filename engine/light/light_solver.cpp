@@ -177,7 +177,8 @@ void LightSolver::fill_region_sunlight() {
 
 // A neighbour of a removed node (or of the region) loses its light when it may have had it
 // from there: when it is dimmer than the light that went, or sunlit straight below it.
-// Brighter neighbours, and light sources, light the emptied space again afterwards.
+// Brighter neighbours, and light sources, light the emptied space again afterwards: every
+// neighbour of the region that can give light is listed here, once.
 void LightSolver::check_removal(Cell n, int from_level, bool below, int shift) {
     if (n == no_cell) return;
     const platform::ContentId id = content(n);
@@ -186,7 +187,10 @@ void LightSolver::check_removal(Cell n, int from_level, bool below, int shift) {
         return;
     }
     const int level = light(n, shift);
-    if (level == 0) return;
+    if (level == 0) {
+        if (traits_->source(id) > 0) reseeds_.push_back(n);
+        return;
+    }
     if (level < from_level || (below && level == sun_light)) {
         set_light(n, shift, 0);
         ++stats_.darkened;
@@ -203,7 +207,7 @@ void LightSolver::seed_removal_at(Cell c, int old_level, int shift) {
         check_removal(neighbour(c, dir), old_level, dir == dir_down && !sunlit, shift);
 }
 
-// A node of the region lights itself from its source and spreads what it has.
+// A node lights itself from its source and spreads what it has.
 void LightSolver::seed_light_at(Cell c, int shift) {
     const platform::ContentId id = content(c);
     const int source = traits_->source(id);
@@ -280,22 +284,6 @@ void LightSolver::seed_region_sunlight(std::size_t r) {
         }
 }
 
-void LightSolver::reseed(Cell c, int shift) {
-    const platform::ContentId id = content(c);
-    const int source = traits_->source(id);
-    if (!traits_->lets_light(id)) {
-        if (source > 0) push(c, source);
-        return;
-    }
-    int level = light(c, shift);
-    if (source > level) {
-        set_light(c, shift, source);
-        ++stats_.lit;
-        level = source;
-    }
-    if (level > 0) push(c, level);
-}
-
 // Brightest first, so every node is set once to its final level (stale entries are skipped).
 void LightSolver::spread(int shift) {
     for (int level = sun_light; level > 1; --level) {
@@ -352,30 +340,12 @@ void LightSolver::relight_bank(int shift) {
 
     // Light again: from what stayed lit around the emptied nodes, the region's own sources
     // and sunlight, and the nodes around the region.
-    for (const Cell c : reseeds_) reseed(c, shift);
+    for (const Cell c : reseeds_) seed_light_at(c, shift);
     for (const Cell c : region_sources_) seed_light_at(c, shift);
-    for (std::size_t r = 0; r < region_slots_.size(); ++r) {
-        if (shift == day_shift) seed_region_sunlight(r);
-        const std::int32_t slot = region_slots_[r];
-        const Cell base = static_cast<Cell>(slot) << 12;
-        for (int dir = 0; dir < 6; ++dir) {
-            const std::int32_t next = next_slot(slot, dir);
-            if (next < 0 || slots_[next].region >= 0) continue;
-            for (int v = 0; v < block_size; ++v)
-                for (int u = 0; u < block_size; ++u) {
-                    const Cell n = neighbour(base | static_cast<Cell>(face_index(dir, u, v)), dir);
-                    if (n != no_cell) reseed(n, shift);
-                }
-        }
-    }
-    for (const RegionNode& node : region_nodes_) {
-        if (node.cell == no_cell) continue;
-        seed_light_at(node.cell, shift);
-        for (int dir = 0; dir < 6; ++dir) {
-            const Cell n = neighbour(node.cell, dir);
-            if (n != no_cell) reseed(n, shift);
-        }
-    }
+    if (shift == day_shift)
+        for (std::size_t r = 0; r < region_slots_.size(); ++r) seed_region_sunlight(r);
+    for (const RegionNode& node : region_nodes_)
+        if (node.cell != no_cell) seed_light_at(node.cell, shift);
     spread(shift);
 }
 

@@ -90,7 +90,6 @@ private:
     void check_removal(Cell n, int from_level, bool below, int shift);
     void seed_light_at(Cell c, int shift);
     void seed_region_sunlight(std::size_t region);
-    void reseed(Cell c, int shift);
     void push(Cell c, int level) { buckets_[level].push_back(c); }
     void spread(int shift);
     void release_large_scratch();
