@@ -18,7 +18,7 @@
 #include "platform/protection.hpp"
 #include "platform/settings.hpp"
 #include "platform/voxel_world.hpp"
-#include "tests/support/test_server.hpp"
+#include "tests/mods/default/base_world.hpp"
 
 namespace {
 
@@ -42,24 +42,15 @@ void load_vessel_fuel() {
     platform::define_craft_recipe(fuel);
 }
 
-// The base module loaded, an emptied area around the origin, players "ann" and "bob" joined.
-class BaseDevices : public ::testing::Test {
+// The base world with "bob" joined as well, a fuel that leaves a vessel behind, and the log cleared.
+class BaseDevices : public base_test::BaseWorld {
 protected:
-    BaseDevices()
-        : t_({{"default", {}, mods::load_default}, {"vessel", {}, load_vessel_fuel}},
-             frostvale_test::fresh_world_dir(), {{"static_spawnpoint", "0,1,0"}}) {
-        t_.server().map().emerge_area({-16, -16, -16}, {31, 31, 31});
-        for (int x = -4; x <= 4; ++x)
-            for (int y = -1; y <= 3; ++y)
-                for (int z = -1; z <= 6; ++z) platform::write_node({double(x), double(y), double(z)}, {"air"});
-        EXPECT_TRUE(actions::join(t_.server(), "ann").ok);
+    BaseDevices() : BaseWorld({{"vessel", {}, load_vessel_fuel}}) {
         EXPECT_TRUE(actions::join(t_.server(), "bob").ok);
-        ann = platform::find_player("ann");
         bob = platform::find_player("bob");
         t_.server().log().clear();
     }
 
-    static const NodeDef& def(const std::string& name) { return *platform::lookup_node_def(name); }
     static platform::Inventory inv(const Position& p) { return platform::meta_inventory(platform::node_meta(p)); }
     static std::string text(const Position& p, const char* key) { return platform::get_text(platform::node_meta(p), key); }
     static std::string slot(const Position& p, const char* list, int n = 1) {
@@ -87,8 +78,7 @@ protected:
         }
     }
 
-    frostvale_test::TestServer t_;
-    ObjectHandle ann, bob;
+    ObjectHandle bob;
 };
 
 TEST_F(BaseDevices, FormsOfTheTable) {

@@ -19,7 +19,7 @@
 #include "platform/item_behaviour.hpp"
 #include "platform/objects.hpp"
 #include "platform/voxel_world.hpp"
-#include "tests/support/test_server.hpp"
+#include "tests/mods/default/base_world.hpp"
 
 namespace {
 
@@ -30,33 +30,11 @@ using platform::Position;
 using platform::SoundSpec;
 using Strings = std::vector<std::string>;
 
-// The base module loaded, an emptied area around the origin and player "ann" joined there.
-class BaseNodes : public ::testing::Test {
+class BaseNodes : public base_test::BaseWorld {
 protected:
-    BaseNodes()
-        : t_({{"default", {}, mods::load_default}}, frostvale_test::fresh_world_dir(),
-             {{"static_spawnpoint", "0,1,0"}}) {
-        t_.server().map().emerge_area({-16, -16, -16}, {31, 31, 31});
-        for (int x = -4; x <= 4; ++x)
-            for (int y = -1; y <= 3; ++y)
-                for (int z = -1; z <= 6; ++z) platform::write_node({double(x), double(y), double(z)}, {"air"});
-        EXPECT_TRUE(actions::join(t_.server(), "ann").ok);
-        ann = t_.server().objects().player_by_name("ann")->handle;
-    }
-
-    static const NodeDef& def(const std::string& name) {
-        const NodeDef* found = platform::lookup_node_def(name);
-        if (!found) throw std::runtime_error(name + " is not defined");
-        return *found;
-    }
-    std::string name_at(const Position& p) { return platform::read_node(p).name; }
-    void wield(const std::string& itemstring) { platform::set_wielded_stack(ann, platform::make_stack(itemstring)); }
     std::string wielded() { return platform::stack_to_text(platform::wielded_stack(ann)); }
     // The player's place button on the top face of the node at `under`.
     bool place_on_top(const Position& under) { return actions::place(t_.server(), "ann", under, {0, 1, 0}).ok; }
-
-    frostvale_test::TestServer t_;
-    platform::ObjectHandle ann;
 };
 
 const Strings catalogue = {

@@ -14,7 +14,7 @@
 #include "platform/item_behaviour.hpp"
 #include "platform/objects.hpp"
 #include "platform/voxel_world.hpp"
-#include "tests/support/test_server.hpp"
+#include "tests/mods/default/base_world.hpp"
 
 namespace {
 
@@ -33,19 +33,8 @@ std::vector<std::string> tool_names() {
     return names;
 }
 
-// The base module loaded, an emptied area around the origin and player "ann" joined there.
-class BaseTools : public ::testing::Test {
+class BaseTools : public base_test::BaseWorld {
 protected:
-    BaseTools()
-        : t_({{"default", {}, mods::load_default}}, frostvale_test::fresh_world_dir(),
-             {{"static_spawnpoint", "0,1,0"}}) {
-        t_.server().map().emerge_area({-16, -16, -16}, {31, 31, 31});
-        for (int x = -4; x <= 4; ++x)
-            for (int y = -1; y <= 3; ++y)
-                for (int z = -1; z <= 6; ++z) platform::write_node({double(x), double(y), double(z)}, {"air"});
-        EXPECT_TRUE(actions::join(t_.server(), "ann").ok);
-        ann = t_.server().objects().player_by_name("ann")->handle;
-    }
 
     // The hand and the 24 tools: every item that digs outside creative mode.
     static std::vector<const platform::ItemDef*> diggers() {
@@ -63,15 +52,11 @@ protected:
         const auto* def = platform::lookup_node_def(node);
         return item && def && item->tool_caps && engine::dig_outcome(def->groups, *item->tool_caps);
     }
-    void wield(const std::string& itemstring) { platform::set_wielded_stack(ann, platform::make_stack(itemstring)); }
     platform::StackValue wielded() { return platform::wielded_stack(ann); }
     void dig_as_ann(const Position& p) { platform::standard_dig_node(p, platform::read_node(p), ann); }
     bool inventory_has(const std::string& itemstring) {
         return platform::list_contains(*platform::player_inventory(ann), "main", itemstring);
     }
-
-    frostvale_test::TestServer t_;
-    platform::ObjectHandle ann;
 };
 
 TEST_F(BaseTools, EveryToolIsDefinedWearsAndShowsItself) {
