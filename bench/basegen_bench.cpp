@@ -3,6 +3,8 @@
 // and the passes alone on freshly generated terrain.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+
 #include "bench/fresh_world.hpp"
 #include "engine/core/server.hpp"
 #include "engine/light/light.hpp"
@@ -44,6 +46,8 @@ private:
     static engine::ServerConfig game_config() {
         engine::ServerConfig config;
         config.modules = mods::game_modules();
+        // The base figure: the winter package's pass is measured in snowgen_bench.
+        std::erase_if(config.modules, [](const engine::ModuleEntry& m) { return m.name == "snow"; });
         config.setting_overrides = {{"fixed_map_seed", world_seed}};
         return config;
     }

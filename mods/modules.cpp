@@ -7,6 +7,7 @@
 #include "mods/farming/farming.hpp"
 #include "mods/flowers/flowers.hpp"
 #include "mods/mesemoney/mesemoney.hpp"
+#include "mods/snow/snow.hpp"
 #include "mods/stairs/stairs.hpp"
 
 namespace mods {
@@ -22,6 +23,8 @@ std::vector<platform::ModuleEntry> game_modules() {
         {"farming", module_path("farming"), load_farming},
         {"flowers", module_path("flowers"), load_flowers},
         {"mesemoney", module_path("mesemoney"), load_mesemoney},
+        // Relative: the winter package keeps its settings file in the world directory.
+        {"snow", "mods/snow", load_snow},
         {"zov", module_path("duravavuvuraze/zov"), load_zov},
         {"zov_protect", module_path("duravavuvuraze/zov_protect"), load_zov_protect},
         {"zov_turret", module_path("duravavuvuraze/zov_turret"), load_zov_turret},

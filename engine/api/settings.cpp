@@ -22,7 +22,10 @@ std::filesystem::path world_dir() { return engine::active().world_dir(); }
 
 std::optional<std::filesystem::path> module_dir(std::string_view module) {
     for (const auto& entry : engine::active().modules()) {
-        if (entry.name == module) return entry.dir;
+        if (entry.name != module) continue;
+        // A relative directory is the module's data directory inside the world directory.
+        if (!entry.dir.empty() && entry.dir.is_relative()) return world_dir() / entry.dir;
+        return entry.dir;
     }
     return std::nullopt;
 }

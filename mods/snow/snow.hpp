@@ -1,0 +1,53 @@
+#pragma once
+// The winter package's table: its settings and the functions its modules share.
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/geometry.hpp"
+#include "platform/value.hpp"
+#include "platform/world_records.hpp"
+
+namespace mods {
+
+struct SnowSetting {
+    std::string key;
+    platform::Value value;  // a text, a number or a boolean
+};
+
+struct SnowTable {
+    // The settings in the order they are written and shown.
+    std::vector<SnowSetting> settings;
+
+    platform::Value* find(std::string_view key);
+    const platform::Value* find(std::string_view key) const;
+    // Whether a setting is switched on: a true boolean, a number other than 0 or a yes-text.
+    bool on(std::string_view key) const;
+
+    // Adds one layer of snow at or on the node containing the point, never destroying that node.
+    std::function<void(const platform::Position&, bool from_weather)> place;
+    // A pine written into a voxel buffer's content list; pos is the lowest trunk node.
+    std::function<void(const platform::Position&, const platform::BoxIndexer&, platform::ContentList&)> buffer_pine;
+    // A pine, or a christmas tree, grown in the live world at a sapling's place.
+    std::function<void(const platform::Position&, bool snow, bool christmas)> make_pine;
+};
+
+// The active server's winter table.
+SnowTable& snow();
+
+// The package's entry and its files, run by the entry in this order.
+void load_snow();
+namespace snow_files {
+void util();
+void nodes();
+void basic_stairs_slabs();
+void crafting();
+void aliases();
+void mapgen();
+// Run at map-generator start by the generator choice.
+void mapgen_v6();
+void mapgen_v7();
+} // namespace snow_files
+
+} // namespace mods

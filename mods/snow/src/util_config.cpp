@@ -1,0 +1,134 @@
+#include "mods/snow/src/util_config.hpp"
+
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <system_error>
+
+namespace mods::snow_util {
+
+namespace {
+
+bool is_blank(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
+
+std::string_view trimmed(std::string_view t) {
+    while (!t.empty() && is_blank(t.front())) t.remove_prefix(1);
+    while (!t.empty() && is_blank(t.back())) t.remove_suffix(1);
+    return t;
+}
+
+std::optional<double> read_number(std::string_view text) {
+    std::string_view t = trimmed(text);
+    bool negative = false;
+    if (!t.empty() && (t.front() == '+' || t.front() == '-')) {
+        negative = t.front() == '-';
+        t.remove_prefix(1);
+    }
+    if (t.empty()) return std::nullopt;
+    double n = 0;
+    if (t.size() > 2 && t[0] == '0' && (t[1] == 'x' || t[1] == 'X')) {
+        unsigned long long whole = 0;
+        const auto [end, ec] = std::from_chars(t.data() + 2, t.data() + t.size(), whole, 16);
+        if (ec != std::errc() || end != t.data() + t.size()) return std::nullopt;
+        n = static_cast<double>(whole);
+    } else {
+        if (!std::isdigit(static_cast<unsigned char>(t.front())) && t.front() != '.') return std::nullopt;
+        const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), n);
+        if (ec != std::errc() || end != t.data() + t.size() || !std::isfinite(n)) return std::nullopt;
+    }
+    return negative ? -n : n;
+}
+
+// "key = value": a run of non-blanks, exactly " = ", then the first run of non-blanks.
+bool parse_line(std::string_view line, std::string& key, std::string& value) {
+    if (line.empty() || line.front() == '#') return false;
+    std::size_t k = 0;
+    while (k < line.size() && !is_blank(line[k])) ++k;
+    if (k == 0 || line.substr(k, 3) != " = ") return false;
+    const std::size_t v = k + 3;
+    std::size_t e = v;
+    while (e < line.size() && !is_blank(line[e])) ++e;
+    if (e == v) return false;
+    key = line.substr(0, k);
+    value = line.substr(v, e - v);
+    return true;
+}
+
+} // namespace
+
+platform::Value convert_value(std::string_view text) {
+    if (text == "true") return true;
+    if (text == "false") return false;
+    if (const auto n = read_number(text)) return *n;
+    return std::string(text);
+}
+
+std::string number_text(double n) {
+    if (n == 0) return "0";
+    char buf[64];
+    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, n);
+    return ec == std::errc() ? std::string(buf, end) : std::string("0");
+}
+
+std::string value_text(const platform::Value& v) {
+    if (v.is_boolean()) return v.as_bool() ? "true" : "false";
+    if (v.is_number()) return number_text(v.as_number());
+    return v.as_text();
+}
+
+ConfigRead loadConfig(const std::filesystem::path& path) {
+    ConfigRead read;
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec) && !ec) return read;
+    std::ifstream in(path, std::ios::binary);
+    if (ec || !in || std::filesystem::is_directory(path, ec)) {
+        read.status = ConfigRead::Status::unreadable;
+        return read;
+    }
+    std::string line, key, value;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (parse_line(line, key, value)) read.values[key] = convert_value(value);
+    }
+    if (in.bad()) {
+        read.status = ConfigRead::Status::unreadable;
+        read.values.clear();
+        return read;
+    }
+    read.status = ConfigRead::Status::read;
+    return read;
+}
+
+bool saveConfig(const std::filesystem::path& path, const std::vector<SnowSetting>& table,
+                const std::map<std::string, std::string>& docs) {
+    std::string text;
+    for (const SnowSetting& s : table) {
+        if (!s.value.is_boolean() && !s.value.is_number() && !s.value.is_text()) continue;
+        if (auto d = docs.find(s.key); d != docs.end()) text += "# " + d->second + "\n";
+        text += s.key + " = " + value_text(s.value) + "\n";
+    }
+    std::error_code ec;
+    if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
+    const std::filesystem::path temporary = path.string() + ".new";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        if (!out) return false;
+        out << text;
+        out.flush();
+        if (!out) {
+            out.close();
+            std::filesystem::remove(temporary, ec);
+            return false;
+        }
+    }
+    std::filesystem::rename(temporary, path, ec);
+    if (ec) {
+        std::filesystem::remove(temporary, ec);
+        return false;
+    }
+    return true;
+}
+
+} // namespace mods::snow_util
