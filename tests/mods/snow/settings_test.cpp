@@ -147,7 +147,10 @@ protected:
     }
     engine::PlayerRecord& player(const char* name) { return *t_.server().objects().player_by_name(name); }
     bool submit(const char* name, platform::FormFields fields) {
-        player(name).view.form = engine::OpenForm{"snow:menu", mods::snow_util::get_form(), {}};
+        engine::OpenForm menu;
+        menu.name = "snow:menu";
+        menu.text = mods::snow_util::get_form();
+        player(name).view.form = menu;
         return engine::actions::submit_form(t_.server(), name, fields).ok;
     }
 

@@ -1,0 +1,93 @@
+// The winter verb: where the generator makes a snow biome near a point, and what lies there.
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "apps/frostvale/argument_parsing.hpp"
+#include "apps/frostvale/console_text.hpp"
+#include "apps/frostvale/verbs.hpp"
+#include "engine/client/player_actions.hpp"
+#include "engine/core/server.hpp"
+#include "engine/objects/player_record.hpp"
+#include "engine/world/emerge.hpp"
+#include "mods/snow/src/mapgen.hpp"
+#include "platform/content_registry.hpp"
+#include "platform/voxel_world.hpp"
+
+namespace console {
+
+namespace {
+
+constexpr int search_step = 16;
+constexpr int chunk_side = 80;
+constexpr int chunk_offset = 32;  // chunk (0, 0, 0) spans -32..47
+constexpr const char* counted[] = {"default:snow", "default:dirt_with_snow", "default:ice", "snow:needles"};
+
+// The first cold column on squares growing around (x, z), every search_step nodes.
+std::optional<platform::Position> nearest_cold_column(int x, int z, int radius) {
+    for (int r = 0; r <= radius; r += search_step)
+        for (int dz = -r; dz <= r; dz += search_step)
+            for (int dx = -r; dx <= r; dx += search_step) {
+                if (std::abs(dx) != r && std::abs(dz) != r) continue;
+                const double cx = x + dx, cz = z + dz;
+                if (mods::snow_mapgen::cold_at(cx, cz) > mods::snow_mapgen::snow_biome_cold)
+                    return platform::Position{cx, 0, cz};
+            }
+    return std::nullopt;
+}
+
+double chunk_low(double v) {
+    return std::floor((v + chunk_offset) / chunk_side) * chunk_side - chunk_offset;
+}
+
+// snowbiome X Z RADIUS [NAME]: finds the nearest snow-biome column, loads the map chunk at
+// ground level around it and counts its winter nodes; NAME is then set on the ground there.
+Answer snowbiome(VerbContext& context, const Words& words) {
+    if (words.size() != 4 && words.size() != 5) return wrong_arguments("snowbiome X Z RADIUS [NAME]");
+    const auto x = parse_whole(words[1], "X", -30000, 30000);
+    if (!x) return Answer::refused(x.error());
+    const auto z = parse_whole(words[2], "Z", -30000, 30000);
+    if (!z) return Answer::refused(z.error());
+    const auto radius = parse_whole(words[3], "RADIUS", 0, 4000);
+    if (!radius) return Answer::refused(radius.error());
+    if (words.size() == 5) {
+        const auto* player = known_player(context.server, words[4]);
+        if (!player) return unknown_player(words[4]);
+        if (!player->online) return Answer::refused(std::string(words[4]) + " is not online");
+    }
+
+    const auto column = nearest_cold_column(int(*x), int(*z), int(*radius));
+    if (!column) return Answer::listing({});
+    const platform::Position lo{chunk_low(column->x), -chunk_offset, chunk_low(column->z)};
+    const platform::Position hi{lo.x + chunk_side - 1, lo.y + chunk_side - 1, lo.z + chunk_side - 1};
+    if (!engine::emerge_area(context.server, lo, hi)) return Answer::refused("the chunk could not be loaded");
+
+    std::vector<std::string> lines{"snowbiome " + real_text(column->x) + "," + real_text(column->z) +
+                                   " cold=" + real_text(std::round(mods::snow_mapgen::cold_at(column->x, column->z) * 1000) / 1000)};
+    std::string counts = "count";
+    for (const char* name : counted)
+        counts += " " + std::string(name) + "=" + std::to_string(platform::find_nodes_in_box(lo, hi, {name}).size());
+    lines.push_back(counts);
+
+    if (words.size() == 5) {
+        double ground = hi.y;
+        while (ground > lo.y) {
+            const auto* def = platform::lookup_node_def(platform::read_node({column->x, ground, column->z}).name);
+            if (def && (def->walkable || def->liquid_kind != "none")) break;
+            --ground;
+        }
+        const auto moved = engine::actions::move_to(context.server, words[4], {column->x, ground + 0.5, column->z});
+        if (!moved.ok) return Answer::of(moved);
+        lines.push_back("player " + std::string(words[4]) + " at " + position_text({column->x, ground + 0.5, column->z}));
+    }
+    return Answer::listing(std::move(lines));
+}
+
+} // namespace
+
+std::optional<Answer> run_winter_verb(VerbContext& context, const Words& words) {
+    if (words[0] == "snowbiome") return snowbiome(context, words);
+    return std::nullopt;
+}
+
+} // namespace console
