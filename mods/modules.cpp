@@ -1,11 +1,15 @@
 #include "mods/modules.hpp"
 
+#include "mods/bucket/bucket.hpp"
+#include "mods/creative/creative.hpp"
 #include "mods/default/default.hpp"
+#include "mods/doors/doors.hpp"
 #include "mods/duravavuvuraze/zov/zov.hpp"
 #include "mods/duravavuvuraze/zov_protect/zov_protect.hpp"
 #include "mods/duravavuvuraze/zov_turret/zov_turret.hpp"
 #include "mods/farming/farming.hpp"
 #include "mods/flowers/flowers.hpp"
+#include "mods/give_initial_stuff/give_initial_stuff.hpp"
 #include "mods/mesemoney/mesemoney.hpp"
 #include "mods/snow/snow.hpp"
 #include "mods/stairs/stairs.hpp"
@@ -19,7 +23,11 @@ std::filesystem::path module_path(const char* name) { return std::filesystem::pa
 std::vector<platform::ModuleEntry> game_modules() {
     return {
         {"default", module_path("default"), load_default},
+        {"creative", module_path("creative"), load_creative},
+        {"give_initial_stuff", module_path("give_initial_stuff"), load_give_initial_stuff},
         {"stairs", module_path("stairs"), load_stairs},
+        {"doors", module_path("doors"), load_doors},
+        {"bucket", module_path("bucket"), load_bucket},
         {"farming", module_path("farming"), load_farming},
         {"flowers", module_path("flowers"), load_flowers},
         {"mesemoney", module_path("mesemoney"), load_mesemoney},

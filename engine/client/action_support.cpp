@@ -36,9 +36,10 @@ const platform::NodeDef& node_def_of(Server& server, std::string_view node_name)
     return def ? *def : server.registry().unknown_node_def();
 }
 
+// Liquids are pointed at only with an item that points at liquids, whether or not their type
+// is pointable otherwise.
 bool can_point_at(Server& server, const PlayerRecord& player, const platform::NodeDef& def) {
-    if (!def.pointable) return false;
-    if (def.liquid_kind == "none") return true;
+    if (def.liquid_kind == "none") return def.pointable;
     const platform::StackValue held = platform::wielded_stack(player.handle);
     const platform::ItemDef* item = held.empty() ? nullptr : server.registry().item(held.name);
     return item && item->points_at_liquids;
