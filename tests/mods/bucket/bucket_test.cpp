@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "engine/client/player_actions.hpp"
-#include "engine/client/client_view.hpp"
 #include "engine/core/log.hpp"
 #include "engine/map/map.hpp"
 #include "engine/objects/objects.hpp"
