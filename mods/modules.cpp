@@ -11,6 +11,7 @@
 #include "mods/flowers/flowers.hpp"
 #include "mods/give_initial_stuff/give_initial_stuff.hpp"
 #include "mods/mesemoney/mesemoney.hpp"
+#include "mods/plotwright/plotwright.hpp"
 #include "mods/snow/snow.hpp"
 #include "mods/stairs/stairs.hpp"
 
@@ -36,6 +37,7 @@ std::vector<platform::ModuleEntry> game_modules() {
         {"zov", module_path("duravavuvuraze/zov"), load_zov},
         {"zov_protect", module_path("duravavuvuraze/zov_protect"), load_zov_protect},
         {"zov_turret", module_path("duravavuvuraze/zov_turret"), load_zov_turret},
+        {"plotwright", module_path("plotwright"), load_plotwright},
     };
 }
 

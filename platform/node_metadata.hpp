@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/geometry.hpp"
 #include "platform/storage_records.hpp"
@@ -20,6 +21,9 @@ void set_number(const NodeMeta& meta, std::string_view key, double value);
 Inventory meta_inventory(const NodeMeta& meta);
 NodeMetaSnapshot export_meta(const NodeMeta& meta);
 void import_meta(const NodeMeta& meta, const NodeMetaSnapshot& snapshot);
+
+// The loaded positions in the box (corners in any order) whose metadata is not empty.
+std::vector<Position> find_meta_in_box(const Position& a, const Position& b);
 
 void start_node_timer(const Position& pos, double seconds);
 

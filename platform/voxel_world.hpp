@@ -32,6 +32,10 @@ std::pair<Position, Position> load_region(VoxelBuffer& buffer, const Position& m
 ContentList get_content_ids(const VoxelBuffer& buffer);
 void set_content_ids(VoxelBuffer& buffer, ContentList ids);
 void commit_region(VoxelBuffer& buffer);
+// As commit_region, and every cell whose staged content is not "ignore" is written whole, as
+// write_node writes it but without callbacks: param2 from the buffer, param1 from the buffer
+// where the new node keeps no light in it, and its metadata and timer cleared.
+void commit_region_nodes(VoxelBuffer& buffer);
 void refresh_region(VoxelBuffer& buffer);
 void set_region_light(VoxelBuffer& buffer, RegionLight light);
 void compute_region_light(VoxelBuffer& buffer);
