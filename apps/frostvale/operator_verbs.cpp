@@ -122,8 +122,14 @@ Answer emerge(VerbContext& context, const Words& words) {
     if (blocks > engine::max_emerge_blocks)
         return Answer::refused("the box spans " + std::to_string(blocks) + " blocks; at most " +
                                std::to_string(engine::max_emerge_blocks) + " load at once");
-    if (!engine::emerge_area(context.server, *a, *b)) return Answer::refused("the box could not be loaded");
-    return Answer::done();
+    const engine::EmergeResult result = engine::emerge_area(context.server, *a, *b);
+    if (result.refused) return Answer::refused(*result.refused);
+    if (result.unreadable.empty()) return Answer::done();
+    std::string blocks_text;
+    for (const engine::BlockPos& bp : result.unreadable)
+        blocks_text += " (" + std::to_string(bp.x) + "," + std::to_string(bp.y) + "," + std::to_string(bp.z) + ")";
+    return Answer::done(std::to_string(result.unreadable.size()) +
+                        " stored blocks cannot be read and stay unloaded:" + blocks_text);
 }
 
 Answer save(VerbContext& context, const Words& words) {

@@ -47,18 +47,48 @@ int ActiveArea::range() {
     return *range_;
 }
 
-void ActiveArea::keep(BlockPos bp) { last_wanted_[bp] = server_.uptime(); }
+void ActiveArea::keep(BlockPos bp) { last_wanted_[bp] = {server_.uptime(), ++wishes_}; }
+
+std::vector<BlockPos> ActiveArea::player_blocks() const {
+    std::vector<BlockPos> centres;
+    for (PlayerRecord* player : server_.objects().online_players())
+        if (const auto node = world_node_pos(player->position)) centres.push_back(block_containing(*node));
+    return centres;
+}
+
+bool ActiveArea::make_room(std::int64_t coming, BlockPos keep_lo, BlockPos keep_hi) {
+    if (coming > max_held_blocks) return false;
+    const std::vector<BlockPos> centres = player_blocks();
+    const int reach = range() + unload_margin;
+    const auto kept = [&](BlockPos bp) {
+        return (bp.x >= keep_lo.x && bp.x <= keep_hi.x && bp.y >= keep_lo.y && bp.y <= keep_hi.y &&
+                bp.z >= keep_lo.z && bp.z <= keep_hi.z) ||
+               std::any_of(centres.begin(), centres.end(), [&](BlockPos c) { return block_distance(bp, c) <= reach; });
+    };
+    std::vector<std::pair<std::uint64_t, BlockPos>> held;  // (order of the last wish, block)
+    std::int64_t held_count = 0;
+    for (const BlockPos& bp : server_.map().loaded_blocks()) {
+        if (std::any_of(centres.begin(), centres.end(), [&](BlockPos c) { return block_distance(bp, c) <= reach; }))
+            continue;
+        ++held_count;
+        if (kept(bp)) continue;
+        const auto seen = last_wanted_.find(bp);
+        held.emplace_back(seen == last_wanted_.end() ? wishes_ + 1 : seen->second.order, bp);
+    }
+    const std::int64_t excess = held_count + coming - max_held_blocks;
+    if (excess <= 0) return true;
+    if (excess > static_cast<std::int64_t>(held.size())) return false;
+    std::sort(held.begin(), held.end());
+    std::vector<BlockPos> released;
+    for (std::int64_t i = 0; i < excess; ++i) released.push_back(held[static_cast<std::size_t>(i)].second);
+    return unload_blocks(released);
+}
 
 void ActiveArea::update() {
     server_.chunk_generator().start();
     const int r = range();
-    std::vector<BlockPos> centres;
-    for (PlayerRecord* player : server_.objects().online_players()) {
-        const auto node = world_node_pos(player->position);
-        if (!node) continue;
-        centres.push_back(block_containing(*node));
-        load_around(centres.back(), r);
-    }
+    const std::vector<BlockPos> centres = player_blocks();
+    for (const BlockPos& centre : centres) load_around(centre, r);
 
     const double now = server_.uptime();
     if (now >= next_unload_check_) {
@@ -83,28 +113,33 @@ void ActiveArea::load_around(BlockPos centre, int range) {
 
 void ActiveArea::unload_far_blocks(const std::vector<BlockPos>& centres, int reach, double now) {
     Map& map = server_.map();
-    std::unordered_map<BlockPos, double, BlockPosHash> wanted;  // only blocks still loaded
+    std::unordered_map<BlockPos, Wanted, BlockPosHash> wanted;  // only blocks still loaded
     std::vector<BlockPos> far;
     for (const BlockPos& bp : map.loaded_blocks()) {
         const auto seen = last_wanted_.find(bp);
-        double last = seen == last_wanted_.end() ? now : seen->second;  // new to us: wanted now
+        Wanted last = seen == last_wanted_.end() ? Wanted{now, ++wishes_} : seen->second;  // new to us: wanted now
         if (std::any_of(centres.begin(), centres.end(), [&](BlockPos c) { return block_distance(bp, c) <= reach; }))
-            last = now;
+            last = {now, ++wishes_};
         wanted.emplace(bp, last);
-        if (now - last >= keep_seconds) far.push_back(bp);
+        if (now - last.at >= keep_seconds) far.push_back(bp);
     }
     last_wanted_ = std::move(wanted);
+    unload_blocks(far);
+}
 
+bool ActiveArea::unload_blocks(const std::vector<BlockPos>& blocks) {
     // Without storage an unloaded block would be lost.
     WorldDatabase& db = server_.database();
-    if (far.empty() || !db.usable()) return;
+    if (blocks.empty()) return true;
+    if (!db.usable()) return false;
     WorldDatabase::Batch batch(db);
-    if (!batch.active()) return;
-    for (const BlockPos& bp : far) {
+    if (!batch.active()) return false;
+    Map& map = server_.map();
+    for (const BlockPos& bp : blocks) {
         map.unload_block(bp);
         last_wanted_.erase(bp);
     }
-    batch.commit();
+    return batch.commit();
 }
 
 } // namespace engine

@@ -3,6 +3,9 @@
 // every online player are loaded, generated where missing. A loaded block that no player has
 // come within that range + 2 of for keep_seconds of uptime, nor emerge_area asked for in that
 // time, is saved and unloaded. Changed blocks are written every save_interval seconds.
+// Blocks loaded with no player near are at most about max_held_blocks: emerge_area makes room
+// by saving and unloading those wanted longest ago.
+#include <cstdint>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -21,6 +24,7 @@ public:
     static constexpr double keep_seconds = 60;
     static constexpr double unload_check_interval = 1;
     static constexpr double save_interval = 5;
+    static constexpr std::int64_t max_held_blocks = 16384;
 
     explicit ActiveArea(Server& server) : server_(server) {}
 
@@ -28,6 +32,11 @@ public:
     void update();
     // The block was wanted just now: it stays loaded for keep_seconds even with nobody near.
     void keep(BlockPos bp);
+    // Saves and unloads blocks no player is near, those wanted longest ago first (blocks of the
+    // box `keep_lo`..`keep_hi` stay), until `coming` more fit under max_held_blocks. False,
+    // with nothing unloaded, when they cannot fit: `coming` alone is too many, or there is no
+    // storage to keep what would be unloaded.
+    bool make_room(std::int64_t coming, BlockPos keep_lo, BlockPos keep_hi);
     // The setting active_block_range, read once; a value that is not a whole number in
     // 0..max_range is reported and default_range used.
     int range();
@@ -35,10 +44,18 @@ public:
 private:
     void load_around(BlockPos centre, int range);
     void unload_far_blocks(const std::vector<BlockPos>& centres, int reach, double now);
+    std::vector<BlockPos> player_blocks() const;
+    bool unload_blocks(const std::vector<BlockPos>& blocks);
+
+    struct Wanted {
+        double at = 0;            // uptime
+        std::uint64_t order = 0;  // later wishes have higher numbers
+    };
 
     Server& server_;
     std::optional<int> range_;
-    std::unordered_map<BlockPos, double, BlockPosHash> last_wanted_;  // uptime
+    std::unordered_map<BlockPos, Wanted, BlockPosHash> last_wanted_;
+    std::uint64_t wishes_ = 0;
     double next_unload_check_ = unload_check_interval;
     double next_save_ = save_interval;
 };

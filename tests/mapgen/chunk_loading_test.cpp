@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -81,7 +82,7 @@ TEST_F(ChunkLoading, FarBlocksAreSavedAndUnloadedOnceNobodyCameNearForAMinute) {
 }
 
 TEST_F(ChunkLoading, AnEmergedBoxStaysLoadedForAMinuteWithNobodyNear) {
-    ASSERT_TRUE(engine::emerge_area(server(), {-200, 0, 0}, {-190, 40, 10}));
+    ASSERT_FALSE(engine::emerge_area(server(), {-200, 0, 0}, {-190, 40, 10}).refused);
     const BlockPos corner = engine::block_containing({-200, 40, 10});
     run_for(59);
     EXPECT_TRUE(map().block(corner));
@@ -98,16 +99,78 @@ TEST_F(ChunkLoading, EmergeRefusesBoxesItCannotLoad) {
     };
     for (const Case& c : {Case{"not a number", {nan, 0, 0}, {10, 10, 10}},
                           Case{"infinite", {0, 0, 0}, {std::numeric_limits<double>::infinity(), 0, 0}},
-                          Case{"too large", {-5000, -100, -5000}, {5000, 100, 5000}}}) {
-        EXPECT_FALSE(engine::emerge_area(server(), c.a, c.b)) << c.what;
+                          Case{"too large", {-5000, -100, -5000}, {5000, 100, 5000}},
+                          // few blocks, but their chunks hold 375 * 125 blocks
+                          Case{"touching too many chunks", {0, -15000, 0}, {0, 15000, 0}}}) {
+        EXPECT_TRUE(engine::emerge_area(server(), c.a, c.b).refused) << c.what;
     }
     EXPECT_TRUE(map().loaded_blocks().empty());
-    EXPECT_TRUE(engine::emerge_area(server(), {1e9, 0, 0}, {1e9, 0, 0}));  // clamped to the world's edge
+    EXPECT_FALSE(engine::emerge_area(server(), {1e9, 0, 0}, {1e9, 0, 0}).refused);  // clamped to the world's edge
     EXPECT_TRUE(map().block(engine::block_containing({engine::map_limit, 0, 0})));
 }
 
+// Without steps nothing unloads by time: emerges alone must not fill the memory.
+TEST_F(ChunkLoading, EmergesKeepTheLoadedTotalBoundedAndReleaseTheOldestSavedFirst) {
+    const Position first{0, 0, 0};
+    ASSERT_FALSE(engine::emerge_area(server(), first, first).refused);
+    platform::write_node(first, {"base:clay"});
+    const std::int64_t chunks = engine::ActiveArea::max_held_blocks / 125 + 4;
+    for (std::int64_t k = 1; k <= chunks; ++k) {
+        const Position p{double(k * 80), 0, 0};
+        ASSERT_FALSE(engine::emerge_area(server(), p, p).refused) << k;
+        ASSERT_LE(std::int64_t(map().loaded_blocks().size()), engine::ActiveArea::max_held_blocks) << k;
+    }
+    const Position last{double(chunks * 80), 0, 0};
+    EXPECT_TRUE(map().is_loaded(engine::NodePos{int(last.x), 0, 0}));
+    EXPECT_FALSE(map().block({0, 0, 0}));
+    ASSERT_TRUE(stored({0, 0, 0}));
+    EXPECT_EQ(map().load_block({0, 0, 0})->content[0], server().registry().content_id("base:clay"));
+}
+
+TEST_F(ChunkLoading, BlocksNearPlayersAreNeverReleasedForAnEmerge) {
+    join("ann", {0, 0, 0});
+    server().step(0.1);
+    const std::int64_t chunks = engine::ActiveArea::max_held_blocks / 125 + 2;
+    for (std::int64_t k = 2; k <= chunks; ++k) {
+        const Position p{double(k * 80), 0, 0};
+        ASSERT_FALSE(engine::emerge_area(server(), p, p).refused) << k;
+    }
+    for (int x = -2; x <= 2; ++x) EXPECT_TRUE(map().block({x, 0, 0})) << x;
+}
+
+TEST(ChunkLoadingWithoutStorage, AnEmergePastTheBoundIsRefusedAndReleasesNothing) {
+    CallbackCount callbacks;
+    engine::ServerConfig config;
+    config.world_dir = frostvale_test::fresh_world_dir();
+    config.storage = false;
+    config.modules = {terrain_module(callbacks)};
+    engine::Server server(std::move(config));
+    engine::ServerScope scope(server);
+    server.load_modules();
+    std::int64_t k = 0;
+    std::optional<std::string> refused;
+    while (!refused && k < 1000) {
+        const Position p{double(++k * 80), 0, 0};
+        refused = engine::emerge_area(server, p, p).refused;
+    }
+    ASSERT_TRUE(refused);
+    EXPECT_NE(refused->find("without storage"), std::string::npos) << *refused;
+    EXPECT_EQ(std::int64_t(server.map().loaded_blocks().size()), (k - 1) * 125);
+    EXPECT_TRUE(server.map().block(engine::block_containing({80, 0, 0})));
+}
+
+TEST_F(ChunkLoading, AnEmergeNamesTheStoredBlocksItCannotRead) {
+    const BlockPos bad{2, 0, 1};
+    ASSERT_TRUE(server().database().save_blocks({{engine::block_key(bad), "not a block"}}));
+    const engine::EmergeResult result = engine::emerge_area(server(), {0, 0, 0}, {47, 15, 31});
+    ASSERT_FALSE(result.refused);
+    EXPECT_EQ(result.unreadable, std::vector<BlockPos>{bad});
+    EXPECT_FALSE(map().block(bad));
+    EXPECT_TRUE(map().block({1, 0, 1}));
+}
+
 TEST_F(ChunkLoading, ChangedBlocksAreWrittenEveryFewSeconds) {
-    ASSERT_TRUE(engine::emerge_area(server(), {0, 0, 0}, {0, 0, 0}));
+    ASSERT_FALSE(engine::emerge_area(server(), {0, 0, 0}, {0, 0, 0}).refused);
     run_for(engine::ActiveArea::save_interval + 0.2);
     const BlockPos bp{0, 0, 0};
     EXPECT_TRUE(stored(bp));
