@@ -60,7 +60,8 @@ Answer snowbiome(VerbContext& context, const Words& words) {
     if (!column) return Answer::listing({});
     const platform::Position lo{chunk_low(column->x), -chunk_offset, chunk_low(column->z)};
     const platform::Position hi{lo.x + chunk_side - 1, lo.y + chunk_side - 1, lo.z + chunk_side - 1};
-    if (!engine::emerge_area(context.server, lo, hi)) return Answer::refused("the chunk could not be loaded");
+    if (const auto loaded = engine::emerge_area(context.server, lo, hi); loaded.refused)
+        return Answer::refused(*loaded.refused);
 
     std::vector<std::string> lines{"snowbiome " + real_text(column->x) + "," + real_text(column->z) +
                                    " cold=" + real_text(std::round(mods::snow_mapgen::cold_at(column->x, column->z) * 1000) / 1000)};
