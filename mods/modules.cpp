@@ -1,5 +1,7 @@
 #include "mods/modules.hpp"
 
+#include "mods/beds/beds.hpp"
+#include "mods/bones/bones.hpp"
 #include "mods/bucket/bucket.hpp"
 #include "mods/creative/creative.hpp"
 #include "mods/default/default.hpp"
@@ -10,6 +12,8 @@
 #include "mods/farming/farming.hpp"
 #include "mods/flowers/flowers.hpp"
 #include "mods/give_initial_stuff/give_initial_stuff.hpp"
+#include "mods/hud/hud.hpp"
+#include "mods/item_drop/item_drop.hpp"
 #include "mods/mesemoney/mesemoney.hpp"
 #include "mods/plotwright/plotwright.hpp"
 #include "mods/snow/snow.hpp"
@@ -38,6 +42,11 @@ std::vector<platform::ModuleEntry> game_modules() {
         {"zov_protect", module_path("duravavuvuraze/zov_protect"), load_zov_protect},
         {"zov_turret", module_path("duravavuvuraze/zov_turret"), load_zov_turret},
         {"plotwright", module_path("plotwright"), load_plotwright},
+        {"item_drop", module_path("item_drop"), load_item_drop},
+        {"bones", module_path("bones"), load_bones},
+        {"beds", module_path("beds"), load_beds},
+        // The survival HUD rates foods of the modules above it, so it loads after them.
+        {"hud", module_path("hud"), load_hud},
     };
 }
 

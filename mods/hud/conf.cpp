@@ -1,0 +1,122 @@
+// "hud.conf" in the module's directory: `HUD_NAME = value` lines that override the constants.
+// Numbers are plain decimals, switches true or false, positions and sizes two numbers
+// "x, y" (HUD_SIZE may also be empty: the platform's default). A line that cannot be used is
+// logged and changes nothing.
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <string_view>
+
+#include "mods/hud/hud.hpp"
+#include "platform/settings.hpp"
+
+namespace mods::hud_files {
+
+namespace {
+
+std::string_view trimmed(std::string_view s) {
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
+    while (!s.empty() && blank(s.front())) s.remove_prefix(1);
+    while (!s.empty() && blank(s.back())) s.remove_suffix(1);
+    return s;
+}
+
+std::optional<platform::Vector2> pair_of(std::string_view text) {
+    const auto comma = text.find(',');
+    if (comma == std::string_view::npos) return std::nullopt;
+    const auto x = platform::parse_number(text.substr(0, comma));
+    const auto y = platform::parse_number(text.substr(comma + 1));
+    if (!x || !y) return std::nullopt;
+    return platform::Vector2{*x, *y};
+}
+
+std::optional<bool> switch_of(std::string_view text) {
+    if (text == "true") return true;
+    if (text == "false") return false;
+    return std::nullopt;
+}
+
+// Applies one key; false when the key is unknown or the value does not fit it.
+bool apply(HudConstants& c, std::string_view key, std::string_view value) {
+    struct Real {
+        const char* key;
+        double HudConstants::*field;
+    };
+    static constexpr Real reals[] = {
+        {"HUD_TICK", &HudConstants::HUD_TICK},
+        {"HUD_HUNGER_TICK", &HudConstants::HUD_HUNGER_TICK},
+        {"HUD_HUNGER_EXHAUST_DIG", &HudConstants::HUD_HUNGER_EXHAUST_DIG},
+        {"HUD_HUNGER_EXHAUST_PLACE", &HudConstants::HUD_HUNGER_EXHAUST_PLACE},
+        {"HUD_HUNGER_EXHAUST_MOVE", &HudConstants::HUD_HUNGER_EXHAUST_MOVE},
+        {"HUD_HUNGER_EXHAUST_LVL", &HudConstants::HUD_HUNGER_EXHAUST_LVL},
+    };
+    struct Pair {
+        const char* key;
+        platform::Vector2 HudConstants::*field;
+    };
+    static constexpr Pair pairs[] = {
+        {"HUD_HEALTH_POS", &HudConstants::HUD_HEALTH_POS}, {"HUD_HEALTH_OFFSET", &HudConstants::HUD_HEALTH_OFFSET},
+        {"HUD_HUNGER_POS", &HudConstants::HUD_HUNGER_POS}, {"HUD_HUNGER_OFFSET", &HudConstants::HUD_HUNGER_OFFSET},
+        {"HUD_AIR_POS", &HudConstants::HUD_AIR_POS},       {"HUD_AIR_OFFSET", &HudConstants::HUD_AIR_OFFSET},
+        {"HUD_ARMOR_POS", &HudConstants::HUD_ARMOR_POS},   {"HUD_ARMOR_OFFSET", &HudConstants::HUD_ARMOR_OFFSET},
+    };
+    for (const Real& r : reals) {
+        if (key != r.key) continue;
+        const auto number = platform::parse_number(value);
+        if (!number) return false;
+        c.*r.field = *number;
+        return true;
+    }
+    for (const Pair& p : pairs) {
+        if (key != p.key) continue;
+        const auto pair = pair_of(value);
+        if (!pair) return false;
+        c.*p.field = *pair;
+        return true;
+    }
+    if (key == "HUD_SIZE") {
+        if (value.empty()) {
+            c.HUD_SIZE.reset();
+            return true;
+        }
+        const auto pair = pair_of(value);
+        if (!pair) return false;
+        c.HUD_SIZE = *pair;
+        return true;
+    }
+    if (key == "HUD_ENABLE_HUNGER" || key == "HUD_SHOW_ARMOR") {
+        const auto on = switch_of(value);
+        if (!on) return false;
+        (key == "HUD_ENABLE_HUNGER" ? c.HUD_ENABLE_HUNGER : c.HUD_SHOW_ARMOR) = *on;
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+void read_conf() {
+    HudConstants& c = hud().constants;
+    const auto dir = platform::module_dir("hud");
+    std::ifstream file;
+    if (dir) file.open(*dir / "hud.conf", std::ios::binary);
+    if (!file) {
+        if (!c.HUD_ENABLE_HUNGER) c.HUD_AIR_OFFSET = c.HUD_HUNGER_OFFSET;
+        return;
+    }
+    std::stringstream whole;
+    whole << file.rdbuf();
+    std::string line;
+    int number = 0;
+    while (std::getline(whole, line)) {
+        ++number;
+        const std::string_view text = trimmed(line);
+        if (text.empty() || text.front() == '#') continue;
+        const auto eq = text.find('=');
+        const bool used = eq != std::string_view::npos &&
+                          apply(c, trimmed(text.substr(0, eq)), trimmed(text.substr(eq + 1)));
+        if (!used) platform::write_log("error", "hud.conf:" + std::to_string(number) + ": line not used: " + line);
+    }
+}
+
+} // namespace mods::hud_files
