@@ -19,15 +19,6 @@ using zov_records::FlagNodeIndex;
 
 namespace zov_records {
 
-namespace {
-constexpr int bucket_shift = 4;
-int bucket_of(int v) { return v >> bucket_shift; }
-} // namespace
-
-std::int64_t FlagNodeIndex::key(int bx, int by, int bz) {
-    const auto part = [](int v) { return static_cast<std::int64_t>(static_cast<std::uint32_t>(v) & 0x1FFFFF); };
-    return part(bx) << 42 | part(by) << 21 | part(bz);
-}
 
 void FlagNodeIndex::add(int x, int y, int z) {
     auto& cells = buckets_[key(bucket_of(x), bucket_of(y), bucket_of(z))];
@@ -46,29 +37,6 @@ void FlagNodeIndex::remove(int x, int y, int z) {
     count_ -= static_cast<std::size_t>(cells.end() - gone);
     cells.erase(gone, cells.end());
     if (cells.empty()) buckets_.erase(it);
-}
-
-void FlagNodeIndex::for_each_in(int x1, int y1, int z1, int x2, int y2, int z2,
-                                const std::function<void(int, int, int)>& visit) const {
-    const auto inside = [&](const Cell& c) {
-        return c.x >= x1 && c.x <= x2 && c.y >= y1 && c.y <= y2 && c.z >= z1 && c.z <= z2;
-    };
-    const double spanned = double(bucket_of(x2) - bucket_of(x1) + 1) * (bucket_of(y2) - bucket_of(y1) + 1) *
-                           (bucket_of(z2) - bucket_of(z1) + 1);
-    if (spanned > double(buckets_.size())) {
-        for (const auto& [k, cells] : buckets_)
-            for (const Cell& c : cells)
-                if (inside(c)) visit(c.x, c.y, c.z);
-        return;
-    }
-    for (int bz = bucket_of(z1); bz <= bucket_of(z2); ++bz)
-        for (int by = bucket_of(y1); by <= bucket_of(y2); ++by)
-            for (int bx = bucket_of(x1); bx <= bucket_of(x2); ++bx) {
-                const auto it = buckets_.find(key(bx, by, bz));
-                if (it == buckets_.end()) continue;
-                for (const Cell& c : it->second)
-                    if (inside(c)) visit(c.x, c.y, c.z);
-            }
 }
 
 } // namespace zov_records
@@ -130,7 +98,8 @@ void ZovTable::Area::delete_flag(const std::string& team_name, const Position& p
 
 // The candidates are the indexed positions in the search cube that hold a flag node now; the
 // winner is the one the full scan of the cube (x fastest, then y, then z; strictly nearer
-// replaces) would pick: the nearest, and among equals the first in that order.
+// replaces) would pick: the nearest, and among equals the first in that order. Candidates are
+// tried in that order, so usually only the winner's node is read.
 std::optional<Position> ZovTable::Area::nearest_flag(const std::optional<Position>& pos) {
     if (!pos) {
         platform::console_line("No position provided to nearest_flag()");
@@ -139,26 +108,30 @@ std::optional<Position> ZovTable::Area::nearest_flag(const std::optional<Positio
     const double d = zov().setting("flag_protect_distance").as_number();
     const int x1 = cell(pos->x - d), y1 = cell(pos->y - d), z1 = cell(pos->z - d);
     const int x2 = cell(pos->x + d), y2 = cell(pos->y + d), z2 = cell(pos->z + d);
-    std::optional<Position> best;
-    double best_distance = 1000;
-    std::vector<Position> stale;
+    struct Candidate {
+        double distance;
+        Position p;
+        bool operator<(const Candidate& o) const {
+            return std::tie(distance, p.z, p.y, p.x) < std::tie(o.distance, o.p.z, o.p.y, o.p.x);
+        }
+    };
+    std::vector<Candidate> candidates;
     flag_nodes.for_each_in(x1, y1, z1, x2, y2, z2, [&](int x, int y, int z) {
         const Position p{double(x), double(y), double(z)};
-        const auto node = platform::read_node_if_loaded(p);
-        if (!node) return;
-        if (platform::item_group_rating(node->name, "is_flag") == 0) {
-            stale.push_back(p);
-            return;
-        }
         const double distance = platform::pos_distance(p, *pos);
-        const bool earlier = best && std::tie(p.z, p.y, p.x) < std::tie(best->z, best->y, best->x);
-        if (distance < best_distance || (best && distance == best_distance && earlier)) {
-            best = p;
-            best_distance = distance;
-        }
+        if (distance < 1000) candidates.push_back({distance, p});
     });
-    for (const Position& p : stale) flag_nodes.remove(cell(p.x), cell(p.y), cell(p.z));
-    return best;
+    // The best remaining candidate, until one holds a flag node.
+    while (!candidates.empty()) {
+        const auto best = std::min_element(candidates.begin(), candidates.end());
+        const Candidate c = *best;
+        const auto node = platform::read_node_if_loaded(c.p);
+        if (node && platform::item_group_rating(node->name, "is_flag") > 0) return c.p;
+        if (node) flag_nodes.remove(cell(c.p.x), cell(c.p.y), cell(c.p.z));  // no flag stands there any more
+        *best = candidates.back();
+        candidates.pop_back();
+    }
+    return std::nullopt;
 }
 
 std::optional<std::string> ZovTable::Area::get_area(const Position& pos) {

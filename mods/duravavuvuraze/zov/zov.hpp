@@ -73,22 +73,45 @@ struct DiploEntry {
     std::string one, two, state;
 };
 
-// Every position that may hold a flag node, bucketed by 16³ cells, so the nearest-flag search
+// Every position that may hold a flag node, bucketed by 32³ cells, so the nearest-flag search
 // looks at a few candidates instead of every node of its cube.
 class FlagNodeIndex {
 public:
     void add(int x, int y, int z);
     void remove(int x, int y, int z);
     void clear() { buckets_.clear(), count_ = 0; }
-    // Calls `visit` for each indexed position in the box (corners included).
-    void for_each_in(int x1, int y1, int z1, int x2, int y2, int z2,
-                     const std::function<void(int, int, int)>& visit) const;
+    // Calls `visit(x, y, z)` for each indexed position in the box (corners included).
+    template <class Visit> void for_each_in(int x1, int y1, int z1, int x2, int y2, int z2, Visit&& visit) const {
+        const auto inside = [&](const Cell& c) {
+            return c.x >= x1 && c.x <= x2 && c.y >= y1 && c.y <= y2 && c.z >= z1 && c.z <= z2;
+        };
+        const double spanned = double(bucket_of(x2) - bucket_of(x1) + 1) * (bucket_of(y2) - bucket_of(y1) + 1) *
+                               (bucket_of(z2) - bucket_of(z1) + 1);
+        if (spanned > double(buckets_.size())) {
+            for (const auto& [k, cells] : buckets_)
+                for (const Cell& c : cells)
+                    if (inside(c)) visit(c.x, c.y, c.z);
+            return;
+        }
+        for (int bz = bucket_of(z1); bz <= bucket_of(z2); ++bz)
+            for (int by = bucket_of(y1); by <= bucket_of(y2); ++by)
+                for (int bx = bucket_of(x1); bx <= bucket_of(x2); ++bx) {
+                    const auto it = buckets_.find(key(bx, by, bz));
+                    if (it == buckets_.end()) continue;
+                    for (const Cell& c : it->second)
+                        if (inside(c)) visit(c.x, c.y, c.z);
+                }
+    }
 
 private:
     struct Cell {
         int x, y, z;
     };
-    static std::int64_t key(int bx, int by, int bz);
+    static int bucket_of(int v) { return v >> 5; }
+    static std::int64_t key(int bx, int by, int bz) {
+        const auto part = [](int v) { return static_cast<std::int64_t>(static_cast<std::uint32_t>(v) & 0x1FFFFF); };
+        return part(bx) << 42 | part(by) << 21 | part(bz);
+    }
     std::unordered_map<std::int64_t, std::vector<Cell>> buckets_;
     std::size_t count_ = 0;
 };
