@@ -78,22 +78,23 @@ LineOutcome Console::run_line(std::string_view line) {
     return answer.ok ? LineOutcome::answered : LineOutcome::refused;
 }
 
-void Console::finish() {
+bool Console::finish() {
     ended_ = true;
-    server_.shutdown();
+    return server_.shutdown();
 }
 
-int run_console(Console& console, std::istream& in, bool strict) {
+int run_console(Console& console, std::istream& in, bool strict, const volatile std::sig_atomic_t* stop) {
+    const auto stopped = [stop] { return stop && *stop; };
     std::string line;
-    while (!console.ended() && std::getline(in, line)) {
+    while (!console.ended() && !stopped() && std::getline(in, line)) {
+        if (stopped()) break;  // the line was cut short by the signal
         const LineOutcome outcome = console.run_line(line);
         if (outcome == LineOutcome::refused && strict) {
             console.finish();
             return 1;
         }
     }
-    console.finish();
-    return 0;
+    return console.finish() ? 0 : 1;
 }
 
 } // namespace console

@@ -5,6 +5,7 @@
 // lines); the chat lines, forms and log lines that the line caused follow it in the order they
 // happened. What happens outside a line (module loading, the shutdown at the end of input) is
 // printed at once.
+#include <csignal>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -36,8 +37,9 @@ public:
     Console& operator=(const Console&) = delete;
 
     LineOutcome run_line(std::string_view line);
-    // The end of the input: the server shuts down as `shutdown` does, unanswered.
-    void finish();
+    // The end of the input: the server shuts down as `shutdown` does, unanswered. False when
+    // the world could not be saved (by this or an earlier shutdown).
+    bool finish();
     bool ended() const { return ended_; }
 
 private:
@@ -52,8 +54,9 @@ private:
     bool ended_ = false;
 };
 
-// Reads lines until the input ends, `shutdown` runs or (strict) a line is refused; the server
-// is shut down in every case. Answers the exit status: 1 when strict ended it, else 0.
-int run_console(Console& console, std::istream& in, bool strict);
+// Reads lines until the input ends, `shutdown` runs, `stop` is set (a signal) or (strict) a
+// line is refused; the server is shut down in every case. Answers the exit status: 1 when
+// strict ended it or the final save failed, else 0.
+int run_console(Console& console, std::istream& in, bool strict, const volatile std::sig_atomic_t* stop = nullptr);
 
 } // namespace console

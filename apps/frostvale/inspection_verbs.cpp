@@ -153,7 +153,7 @@ Answer light(VerbContext&, const Words& words) {
         time = *t;
     }
     const auto level = platform::node_light(*pos, time);
-    if (!level) return Answer::refused("the node at " + position_text(*pos) + " is not loaded");
+    if (!level) return Answer::refused(engine::not_loaded_reason(*pos));
     return Answer::listing({"light " + std::to_string(*level)});
 }
 

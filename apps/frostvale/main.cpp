@@ -9,6 +9,8 @@
 
 #include "apps/frostvale/console.hpp"
 #include "apps/frostvale/program_options.hpp"
+#include "apps/frostvale/stop_signals.hpp"
+#include "engine/storage/world_database.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/server.hpp"
 #include "mods/modules.hpp"
@@ -19,6 +21,10 @@ int main(int argc, char** argv) {
     if (!options) {
         std::cerr << "frostvale: " << options.error() << '\n' << console::usage_text << '\n';
         return 2;
+    }
+    if (options->help) {
+        std::cout << console::help_text << '\n';
+        return 0;
     }
 
     // The scripts are read before the world is opened, so that a wrong path leaves no trace.
@@ -37,13 +43,20 @@ int main(int argc, char** argv) {
         config.world_dir = options->world_dir;
         config.setting_overrides = options->settings;
         config.modules = mods::game_modules();
+        config.storage = !options->without_storage;
         engine::Server server(std::move(config));
+        if (const auto& failure = server.database().open_failure()) {
+            std::cerr << "frostvale: cannot run the world in " << options->world_dir.string() << ": " << *failure
+                      << " (--without-storage runs it without saving)\n";
+            return 1;
+        }
         engine::ServerScope scope(server);
         console::Console console(server, std::cout);
         server.log().remove_sink(engine::Log::stderr_sink);
+        console::watch_stop_signals();
         server.load_modules();
         std::istream& in = !options->scripts.empty() ? static_cast<std::istream&>(script) : std::cin;
-        return console::run_console(console, in, options->strict);
+        return console::run_console(console, in, options->strict, &console::stop_requested());
     } catch (const std::exception& e) {
         std::cerr << "frostvale: cannot run the world in " << options->world_dir.string() << ": " << e.what() << '\n';
         return 1;

@@ -8,6 +8,8 @@
 #include "apps/frostvale/argument_parsing.hpp"
 #include "apps/frostvale/console_text.hpp"
 #include "apps/frostvale/verbs.hpp"
+#include "engine/content/builtin_defs.hpp"
+#include "engine/content/registry.hpp"
 #include "engine/core/server.hpp"
 #include "engine/map/map.hpp"
 #include "engine/map/world_pos.hpp"
@@ -64,6 +66,11 @@ Answer give(VerbContext& context, const Words& words) {
     engine::PlayerRecord* player = known_player(context.server, words[1]);
     if (!player) return unknown_player(words[1]);
     const std::string_view text = words.rest(2);
+    // The count is checked on its own, so that a wrong one is named as such.
+    if (words.size() >= 4) {
+        const auto count = parse_whole(words[3], "the count", 1, engine::max_stack_count);
+        if (!count) return Answer::refused(count.error());
+    }
     auto stack = engine::parse_itemstring(text);
     if (!stack) return Answer::refused("\"" + std::string(text) + "\" is not an ItemString");
     if (stack->empty()) return Answer::refused("the stack is empty");
@@ -82,6 +89,13 @@ template <bool Grant> Answer change_privileges(VerbContext& context, const Words
     if (!player) return unknown_player(words[1]);
     const auto privileges = parse_privileges(words[2]);
     if (!privileges) return Answer::refused(privileges.error());
+    if (Grant) {
+        const auto& defined = context.server.registry().privileges();
+        for (const auto& name : *privileges) {
+            if (!defined.contains(name) && !engine::is_builtin_privilege(name))
+                return Answer::refused("no privilege is named " + name);
+        }
+    }
     for (const auto& name : *privileges) {
         if (Grant) player->privileges.insert(name);
         else player->privileges.erase(name);
@@ -103,7 +117,7 @@ Answer setnode(VerbContext& context, const Words& words) {
     }
     const auto node = engine::world_node_pos(*pos);
     if (!node || !context.server.map().is_loaded(*node))
-        return Answer::refused("the node at " + position_text(*pos) + " is not loaded (emerge it first)");
+        return Answer::refused(engine::not_loaded_reason(*pos));
     platform::write_node(*pos, platform::NodeRecord{name, 0, static_cast<std::uint8_t>(param2)});
     return Answer::done();
 }
@@ -134,14 +148,15 @@ Answer emerge(VerbContext& context, const Words& words) {
 
 Answer save(VerbContext& context, const Words& words) {
     if (words.size() != 1) return wrong_arguments("save");
-    context.server.save();
+    if (!context.server.save()) return Answer::refused("the world could not be saved; the stored world is as it was");
     return Answer::done();
 }
 
 Answer shutdown(VerbContext& context, const Words& words) {
     if (words.size() != 1) return wrong_arguments("shutdown");
-    context.server.shutdown();
+    const bool saved = context.server.shutdown();
     context.shutdown_done = true;
+    if (!saved) return Answer::refused("the server shut down, but the world could not be saved");
     return Answer::done();
 }
 

@@ -18,6 +18,10 @@ Parsed<ProgramOptions> parse_program_options(const std::vector<std::string>& arg
             options.scripts.emplace_back(args[++i]);
         } else if (arg == "--strict") {
             options.strict = true;
+        } else if (arg == "--without-storage") {
+            options.without_storage = true;
+        } else if (arg == "--help" || arg == "-h") {
+            options.help = true;
         } else if (arg == "--set") {
             const std::string& setting = args[++i];
             const auto eq = setting.find('=');
@@ -27,7 +31,7 @@ Parsed<ProgramOptions> parse_program_options(const std::vector<std::string>& arg
             return Result::failure("unknown option \"" + arg + "\"");
         }
     }
-    if (!has_world) return Result::failure("--world DIR is required");
+    if (!has_world && !options.help) return Result::failure("--world DIR is required");
     return options;
 }
 

@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "engine/content/registry.hpp"
+#include "engine/core/log.hpp"
 #include "engine/core/server.hpp"
 #include "engine/inventory/detached_inventories.hpp"
 #include "engine/client/inventory_access.hpp"
@@ -90,8 +91,9 @@ std::vector<StackValue> get_list_stacks(const Inventory& inv, std::string_view l
     return found ? *found : std::vector<StackValue>{};
 }
 
-// The list takes the stacks in order; an existing list keeps its size when given fewer
-// stacks (the rest of its slots empty) and grows when given more.
+// The list takes the stacks in order. A list never changes size here: an existing list keeps
+// its size (the slots past the stacks given empty), and stacks past its end are refused, the
+// list left as it was; a missing list is made with one slot per stack.
 void set_list_stacks(const Inventory& inv, std::string_view list, const std::vector<StackValue>& stacks) {
     if (stacks.size() > static_cast<std::size_t>(max_list_slots)) return;
     engine::InventoryLists* lists = engine::resolve_inventory(server(), inv, !stacks.empty());
@@ -99,12 +101,17 @@ void set_list_stacks(const Inventory& inv, std::string_view list, const std::vec
     auto it = lists->find(list);
     if (it == lists->end()) {
         if (stacks.empty()) return;
-        it = lists->emplace(std::string(list), engine::InventoryList{}).first;
+        it = lists->emplace(std::string(list), engine::InventoryList(stacks.size())).first;
     }
     engine::InventoryList& slots = it->second;
-    const std::size_t size = std::max(slots.size(), stacks.size());
-    slots.assign(size, StackValue{});
-    std::transform(stacks.begin(), stacks.end(), slots.begin(), resolved);
+    const auto past_end = stacks.begin() + static_cast<std::ptrdiff_t>(std::min(slots.size(), stacks.size()));
+    if (std::any_of(past_end, stacks.end(), [](const StackValue& stack) { return !stack.empty(); })) {
+        server().log().write("error", "set_list_stacks: " + std::to_string(stacks.size()) + " stacks for the list \"" +
+                                          std::string(list) + "\" of " + std::to_string(slots.size()) + " slots");
+        return;
+    }
+    std::transform(stacks.begin(), past_end, slots.begin(), resolved);
+    std::fill(slots.begin() + (past_end - stacks.begin()), slots.end(), StackValue{});
     engine::inventory_changed(server(), inv);
 }
 

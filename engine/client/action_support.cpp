@@ -49,7 +49,7 @@ bool pointed_node(Server& server, const PlayerRecord& player, const platform::Po
                   ActionResult& refusal) {
     const auto found = platform::read_node_if_loaded(pos);
     if (!found || found->name == "ignore") {
-        refusal = ActionResult::refused("the node at " + where(pos) + " is not loaded");
+        refusal = ActionResult::refused(not_loaded_reason(pos));
         return false;
     }
     if (!can_point_at(server, player, node_def_of(server, found->name))) {
@@ -67,5 +67,9 @@ bool is_face_step(const platform::Vector& face) {
 }
 
 std::string where(const platform::Position& pos) { return platform::position_text(pos); }
+
+std::string not_loaded_reason(const platform::Position& pos) {
+    return "the node at " + where(pos) + " is not loaded (emerge it first)";
+}
 
 } // namespace engine

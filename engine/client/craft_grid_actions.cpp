@@ -1,4 +1,5 @@
 // The craft grid as a client uses it: the preview, filling the grid and taking the result.
+#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -13,6 +14,7 @@
 #include "engine/util/itemstring.hpp"
 #include "platform/craft_records.hpp"
 #include "platform/item_behaviour.hpp"
+#include "platform/objects.hpp"
 
 namespace engine {
 
@@ -70,9 +72,23 @@ CraftStep craft_once(Server& server, PlayerRecord& player, const std::function<b
     auto [result, remainder] = grid_result(server, *grid);
     if (result.item.empty()) return CraftStep::no_recipe;
     if (!put(result.item)) return CraftStep::no_room;
-    const int size = static_cast<int>(grid->size());
+    const std::size_t size = grid->size();
+    std::vector<platform::StackValue> left_over(remainder.items.begin() + std::min(size, remainder.items.size()),
+                                                remainder.items.end());
     *grid = std::move(remainder.items);
-    resize_list(*grid, size);
+    resize_list(*grid, static_cast<int>(size));
+    // Replacements of stacks that were not used up go into the grid, else into main, else
+    // they drop at the player's feet.
+    for (platform::StackValue stack : left_over) {
+        if (stack.empty()) continue;
+        const int max = max_stack_of(server.registry(), stack.name);
+        stack = add_stack(*grid, stack, max);
+        if (InventoryList* main = list_of(player, "main"); main && !stack.empty()) stack = add_stack(*main, stack, max);
+        if (!stack.empty()) {
+            const ServerScope scope(server);
+            platform::spawn_dropped_item(player.position, stack);
+        }
+    }
     refresh_craft_preview(server, player);
     return CraftStep::made;
 }

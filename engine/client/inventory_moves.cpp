@@ -66,7 +66,7 @@ std::optional<Inventory> locate(Server& server, const PlayerRecord& player, std:
         }
         const platform::Position pos{double(node->x), double(node->y), double(node->z)};
         if (!server.map().is_loaded(*node)) {
-            error = "the node at " + where(pos) + " is not loaded";
+            error = not_loaded_reason(pos);
             return std::nullopt;
         }
         return Inventory{Owner::node, {}, pos};

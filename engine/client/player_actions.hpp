@@ -36,6 +36,10 @@ struct InventorySlotRef {
     int slot = 1;
 };
 
+// The one wording of a refusal where the map is not loaded: "the node at (X,Y,Z) is not
+// loaded (emerge it first)".
+std::string not_loaded_reason(const platform::Position& pos);
+
 namespace actions {
 
 // --- connecting

@@ -5,6 +5,7 @@
 #include "engine/client/action_support.hpp"
 #include "engine/client/chat.hpp"
 #include "engine/client/player_actions.hpp"
+#include "engine/core/contained_handlers.hpp"
 #include "engine/core/server.hpp"
 #include "engine/objects/objects.hpp"
 #include "engine/objects/player_codec.hpp"
@@ -23,15 +24,6 @@ bool valid_player_name(std::string_view name) {
     for (const unsigned char c : name)
         if (!std::isalnum(c) && c != '_' && c != '-') return false;
     return true;
-}
-
-// Each handler on its own: one that throws is logged and the others still run.
-template <class Handlers, class Each>
-void run_each(Server& server, const Handlers& handlers, const std::string& what, Each&& call) {
-    for (std::size_t i = 0; i < handlers.size(); ++i) {
-        const auto handler = handlers[i];  // the list may grow while it runs
-        server.guarded(what.c_str(), [&] { call(handler); });
-    }
 }
 
 void save_player_now(Server& server, const PlayerRecord& player) {
@@ -64,8 +56,8 @@ ActionResult join(Server& server, std::string_view name) {
 
     const platform::ObjectHandle handle = player->handle;
     const auto call = [handle](const auto& handler) { handler(handle); };
-    if (is_new) run_each(server, server.hooks().new_player, "new player handler for " + player->name, call);
-    run_each(server, server.hooks().player_join, "join handler for " + player->name, call);
+    if (is_new) run_each_contained(server, server.hooks().new_player, "new player handler for " + player->name, call);
+    run_each_contained(server, server.hooks().player_join, "join handler for " + player->name, call);
     return ActionResult::done(player->name + " joined" + (is_new ? " as a new player" : ""));
 }
 
@@ -74,7 +66,7 @@ ActionResult leave(Server& server, std::string_view name) {
     PlayerRecord* player = online_actor(server, name, refusal);
     if (!player) return refusal;
     const platform::ObjectHandle handle = player->handle;
-    run_each(server, server.hooks().player_leave, "leave handler for " + player->name,
+    run_each_contained(server, server.hooks().player_leave, "leave handler for " + player->name,
              [handle](const auto& handler) { handler(handle); });
     server.objects().set_online(*player, false);  // stamps the time last seen, which is stored
     save_player_now(server, *player);
@@ -91,7 +83,7 @@ ActionResult respawn(Server& server, std::string_view name) {
     player->velocity = {};
     const platform::ObjectHandle handle = player->handle;
     bool placed = false;
-    run_each(server, server.hooks().player_respawn, "respawn handler for " + player->name,
+    run_each_contained(server, server.hooks().player_respawn, "respawn handler for " + player->name,
              [&](const auto& handler) { placed = handler(handle) || placed; });
     if (!placed) player->position = spawn_point(server);
     return ActionResult::done(player->name + " respawned at " + where(player->position));

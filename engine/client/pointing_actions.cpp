@@ -5,6 +5,7 @@
 #include "engine/client/node_forms.hpp"
 #include "engine/client/player_actions.hpp"
 #include "engine/content/registry.hpp"
+#include "engine/core/contained_handlers.hpp"
 #include "engine/core/server.hpp"
 #include "engine/objects/objects.hpp"
 #include "engine/rules/digging.hpp"
@@ -29,10 +30,13 @@ const platform::ItemDef* held_item_def(Server& server, const StackValue& held) {
     return server.registry().item(held.empty() ? std::string() : held.name);
 }
 
-// The node type's on_punch, then the on_node_punched handlers, all with the node as punched.
+// The node type's on_punch, then the on_node_punched handlers, all with the node as punched,
+// each on its own.
 void punch_node(Server& server, const Position& pos, const NodeRecord& node, ObjectHandle puncher) {
-    if (const auto on_punch = node_def_of(server, node.name).on_punch) on_punch(pos, node, puncher);
-    server.hooks().node_punched.run_all(pos, node, puncher);
+    if (const auto on_punch = node_def_of(server, node.name).on_punch)
+        server.guarded(("on_punch of " + node.name).c_str(), [&] { on_punch(pos, node, puncher); });
+    run_each_contained(server, server.hooks().node_punched, "on_node_punched handler",
+                       [&](const auto& handler) { handler(pos, node, puncher); });
 }
 
 // The living player aiming at a face of the node at `under`; nullptr with `refusal` set when
@@ -76,6 +80,21 @@ std::string placing_outcome(const PointedTarget& pointed, const NodeRecord& unde
     return "placed nothing";
 }
 
+// Why a dig left the node.
+std::string why_it_stays(DigResult outcome, const StackValue& held) {
+    switch (outcome) {
+        case DigResult::not_diggable: return "it is not diggable";
+        case DigResult::refused_by_node: return "the node refused the dig";
+        case DigResult::protected_: return "it is protected";
+        case DigResult::wrong_tool:
+            return "it cannot be dug " + (held.empty() ? std::string("by hand") : "with " + held.name);
+        case DigResult::own_dig_action: return "its own dig action left it";
+        case DigResult::not_loaded: return "it is not loaded";
+        case DigResult::dug: break;
+    }
+    return "it came back";
+}
+
 } // namespace
 
 namespace actions {
@@ -86,10 +105,11 @@ ActionResult dig(Server& server, std::string_view name, const Position& pos) {
     NodeRecord node;
     if (!player || !pointed_node(server, *player, pos, node, refusal)) return refusal;
     return guarded_action(server, player->name + " dig at " + where(pos), [&] {
-        dig_by_player(server, pos, player->handle);
+        const StackValue held = platform::wielded_stack(player->handle);
+        const DigResult outcome = dig_by_player(server, pos, player->handle);
         const NodeRecord now = platform::read_node(pos);
-        if (now == node) return ActionResult::done(node.name + " at " + where(pos) + " stays");
-        return ActionResult::done(player->name + " dug " + node.name + " at " + where(pos));
+        if (now != node) return ActionResult::done(player->name + " dug " + node.name + " at " + where(pos));
+        return ActionResult::done(node.name + " at " + where(pos) + " stays: " + why_it_stays(outcome, held));
     });
 }
 

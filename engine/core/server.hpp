@@ -28,6 +28,7 @@ class DetachedInventories;
 class WorldDatabase;
 class ClientEvents;
 class ActiveArea;
+class WorldLock;
 namespace mapgen {
 class ChunkGenerator;
 }
@@ -45,7 +46,7 @@ struct ServerConfig {
     std::filesystem::path world_dir;
     std::vector<std::pair<std::string, std::string>> setting_overrides;  // --set key=value
     std::vector<ModuleEntry> modules;                                   // in load order
-    bool storage = true;  // false = nothing is read from or written to disk
+    bool storage = true;  // false = nothing is read from or written to disk, and no lock taken
 };
 
 class Server {
@@ -85,7 +86,8 @@ public:
     // Game days per real day (setting time_speed, default 72: a day lasts 20 minutes).
     double time_speed() const { return time_speed_; }
     // Runs the shutdown handlers, drops pending deferred calls and saves. Safe to call twice.
-    void shutdown();
+    // False when the final save failed.
+    bool shutdown();
     bool is_shut_down() const { return shut_down_; }
     Scheduler& scheduler() { return scheduler_; }
     // Seconds of step time since this server started.
@@ -102,8 +104,9 @@ public:
     // A new handle for a sound played.
     int next_sound_handle() { return ++last_sound_handle_; }
 
-    // Writes every changed block, the players and the world's clock to the database.
-    void save();
+    // Writes every changed block, the players and the world's clock to the database; false
+    // (reported) when that failed.
+    bool save();
 
     // The game's unseeded random source; tests may seed it.
     std::mt19937_64& random() { return random_; }
@@ -133,6 +136,7 @@ private:
     std::unique_ptr<Map> map_;
     std::unique_ptr<Objects> objects_;
     std::unique_ptr<DetachedInventories> detached_;
+    std::unique_ptr<WorldLock> lock_;  // held while the world is open (with storage)
     std::unique_ptr<WorldDatabase> database_;
     std::unique_ptr<ClientEvents> client_events_;
     WorldState world_state_;
@@ -152,6 +156,7 @@ private:
     int last_sound_handle_ = 0;
     bool loading_ = false;
     bool shut_down_ = false;
+    bool shutdown_saved_ = true;
     // Last, so they go first: the generator unhooks itself from the map.
     std::unique_ptr<mapgen::ChunkGenerator> chunk_generator_;
     std::unique_ptr<ActiveArea> active_area_;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/content/registry.hpp"
+#include "engine/core/contained_handlers.hpp"
 #include "engine/core/server.hpp"
 #include "engine/rules/dig_rules.hpp"
 #include "engine/rules/drops.hpp"
@@ -56,44 +57,48 @@ std::vector<StackValue> drop_stacks(Server& server, const std::string& node_name
     return stacks;
 }
 
-void dig_with(Server& server, const Position& pos, ObjectHandle digger) {
+DigResult dig_with(Server& server, const Position& pos, ObjectHandle digger) {
     const NodeRecord node = platform::read_node(pos);
-    if (node.name == "ignore") return;
+    if (node.name == "ignore") return DigResult::not_loaded;
     if (const auto on_dig = def_of(server.registry(), node.name).on_dig) {
         on_dig(pos, node, digger);
-        return;
+        return DigResult::own_dig_action;
     }
-    standard_dig(server, pos, node, digger);
+    return standard_dig(server, pos, node, digger);
 }
 
 } // namespace
 
-void standard_dig(Server& server, const Position& pos, const NodeRecord& node, ObjectHandle digger) {
-    if (!platform::read_node_if_loaded(pos)) return;
+DigResult standard_dig(Server& server, const Position& pos, const NodeRecord& node, ObjectHandle digger) {
+    if (!platform::read_node_if_loaded(pos)) return DigResult::not_loaded;
     auto& registry = server.registry();
     const NodeDef& def = def_of(registry, node.name);
-    if (!def.diggable) return;
+    if (!def.diggable) return DigResult::not_diggable;
     const auto on_dug = def.on_dug;  // copies: callbacks may redefine the node
-    if (const auto allow_dig = def.allow_dig; allow_dig && !allow_dig(pos, digger)) return;
+    if (const auto allow_dig = def.allow_dig; allow_dig && !allow_dig(pos, digger)) return DigResult::refused_by_node;
 
     if (platform::object_is_player(digger)) {
         const std::string name = platform::object_player_name(digger);
         if (platform::is_protected_for(pos, name)) {
             platform::report_protection_violation(pos, name);
-            return;
+            return DigResult::protected_;
         }
-        if (!dig_with_wielded(registry, def.groups, digger)) return;
+        if (!dig_with_wielded(registry, def.groups, digger)) return DigResult::wrong_tool;
     }
 
     hand_out_drops(server, pos, drop_stacks(server, node.name), digger);
     const platform::NodeMetaSnapshot meta = platform::export_meta(platform::node_meta(pos));
     platform::clear_node(pos);
-    if (on_dug) on_dug(pos, node, meta, digger);
-    server.hooks().node_dug.run_all(pos, node, digger);
+    if (on_dug) server.guarded(("on_dug of " + node.name).c_str(), [&] { on_dug(pos, node, meta, digger); });
+    run_each_contained(server, server.hooks().node_dug, "on_node_dug handler",
+                       [&](const auto& handler) { handler(pos, node, digger); });
     platform::update_nodes_around(pos);
+    return DigResult::dug;
 }
 
-void dig_by_player(Server& server, const Position& pos, ObjectHandle player) { dig_with(server, pos, player); }
+DigResult dig_by_player(Server& server, const Position& pos, ObjectHandle player) {
+    return dig_with(server, pos, player);
+}
 
 void dig_as_world(Server& server, const Position& pos) { dig_with(server, pos, ObjectHandle{}); }
 

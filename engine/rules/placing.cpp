@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "engine/content/registry.hpp"
+#include "engine/core/contained_handlers.hpp"
 #include "engine/core/server.hpp"
 #include "platform/inventory.hpp"
 #include "platform/objects.hpp"
@@ -108,8 +109,14 @@ PlaceOutcome place_node(Server& server, const StackValue& stack, platform::Objec
     const auto on_placed = def->on_placed;  // copies: callbacks may redefine the node
     platform::write_node(place_at, placed);
 
-    bool keep_item = on_placed && on_placed(place_at, placer, stack, pointed);
-    if (server.hooks().node_placed.run_any(place_at, placed, placer, *old, stack)) keep_item = true;
+    // Each handler on its own: one that fails neither stops the others nor keeps the item.
+    bool keep_item = false;
+    if (on_placed)
+        server.guarded(("on_placed of " + placed.name).c_str(),
+                       [&] { keep_item = on_placed(place_at, placer, stack, pointed); });
+    run_each_contained(server, server.hooks().node_placed, "on_node_placed handler", [&](const auto& handler) {
+        if (handler(place_at, placed, placer, *old, stack)) keep_item = true;
+    });
     platform::update_nodes_around(place_at);
 
     StackValue left = stack;

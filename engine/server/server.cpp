@@ -15,6 +15,7 @@
 #include "engine/mapgen/chunk_generator.hpp"
 #include "engine/objects/objects.hpp"
 #include "engine/storage/world_database.hpp"
+#include "engine/storage/world_lock.hpp"
 #include "engine/world/world_saver.hpp"
 #include "engine/util/serialized_table.hpp"
 #include "engine/world/active_area.hpp"
@@ -77,7 +78,10 @@ ServerScope::~ServerScope() { active_server = previous_; }
 
 Server::Server(ServerConfig config) : config_(std::move(config)) {
     keep_freed_memory_for_reuse();
-    if (config_.storage) std::filesystem::create_directories(config_.world_dir);
+    if (config_.storage) {
+        std::filesystem::create_directories(config_.world_dir);
+        lock_ = std::make_unique<WorldLock>(config_.world_dir);
+    }
     settings_ = std::make_unique<Settings>(*this);
     log_ = std::make_unique<Log>(*this);
     registry_ = std::make_unique<Registry>(*this);
@@ -108,7 +112,7 @@ void Server::load_modules() {
     loading_ = false;
 }
 
-void Server::save() { save_world(*this); }
+bool Server::save() { return save_world(*this); }
 
 bool Server::guarded(const char* what, const std::function<void()>& fn) {
     try {
@@ -138,13 +142,14 @@ void Server::step(double dtime) {
     run_guarded(*this, "server step handler", hooks_.server_step, dtime);
 }
 
-void Server::shutdown() {
-    if (shut_down_) return;
+bool Server::shutdown() {
+    if (shut_down_) return shutdown_saved_;
     ServerScope scope(*this);
     run_guarded(*this, "shutdown handler", hooks_.shutdown);
     scheduler_.clear();
-    save();
+    shutdown_saved_ = save();
     shut_down_ = true;
+    return shutdown_saved_;
 }
 
 } // namespace engine

@@ -48,8 +48,13 @@ void bind_text(sqlite3_stmt* stmt, int index, std::string_view text) {
 WorldDatabase::WorldDatabase(Server& server, const std::filesystem::path& file, bool enabled)
     : server_(server), file_text_(file.string()) {
     protected_values_.insert(std::string(schema_version_key));
+    enabled_ = enabled;
     if (!enabled) return;
-    if (!open(file)) {
+    opening_ = true;
+    const bool opened = open(file);
+    opening_ = false;
+    if (!opened) {
+        if (!open_failure_) open_failure_ = "cannot open " + file_text_;
         load_block_.reset();
         save_block_.reset();
         block_keys_.reset();
@@ -67,14 +72,14 @@ bool WorldDatabase::open(const std::filesystem::path& file) {
     std::error_code ec;
     const bool exists = std::filesystem::exists(file, ec);
     if (ec) {
-        report("cannot inspect " + file_text_ + ": " + ec.message() + "; the world runs without storage");
+        report("cannot inspect " + file_text_ + ": " + ec.message());
         return false;
     }
     if (exists) {
         const bool regular = std::filesystem::is_regular_file(file, ec);
         const auto size = regular ? std::filesystem::file_size(file, ec) : 0;
         if (!regular || ec || !looks_like_sqlite(file, size)) {
-            report(file_text_ + " is not an SQLite database; the world runs without storage and the file is left as it is");
+            report(file_text_ + " is not an SQLite database; the file is left as it is");
             return false;
         }
     }
@@ -109,7 +114,7 @@ bool WorldDatabase::open(const std::filesystem::path& file) {
         }
     } else {
         if (!prepare_statements()) {
-            report(file_text_ + " holds tables of another program; the world runs without storage and the file is left as it is");
+            report(file_text_ + " holds tables of another program; the file is left as it is");
             return false;
         }
         StatementUse use(read_value_.get());
@@ -120,7 +125,7 @@ bool WorldDatabase::open(const std::filesystem::path& file) {
         if (version != schema_version) {
             report(file_text_ + (version.empty() ? std::string(" has no schema version")
                                                  : " has schema version \"" + version + "\", not " + std::string(schema_version)) +
-                   "; the world runs without storage and the file is left as it is");
+                   "; the file is left as it is");
             return false;
         }
     }
@@ -138,7 +143,7 @@ std::optional<bool> WorldDatabase::has_any_schema_object() {
     if (rc == SQLITE_OK) rc = sqlite3_step(stmt.get());
     if (rc != SQLITE_ROW) {
         report(file_text_ + " cannot be read (" + sqlite3_errstr(rc) +
-               "); the world runs without storage and the file is left as it is");
+               "); the file is left as it is");
         return std::nullopt;
     }
     return sqlite3_column_int64(stmt.get(), 0) > 0;
@@ -275,7 +280,10 @@ bool WorldDatabase::write_value(const std::string& key, const std::string& value
     return step_write(use.get(), "a world value");
 }
 
-void WorldDatabase::report(std::string_view text) { report_storage_problem(server_, text); }
+void WorldDatabase::report(std::string_view text) {
+    if (opening_ && !open_failure_) open_failure_ = std::string(text);
+    report_storage_problem(server_, text);
+}
 
 void WorldDatabase::report_sqlite(std::string_view what, int code) {
     std::string text = std::string(what) + " in " + file_text_ + ": " + sqlite3_errstr(code);

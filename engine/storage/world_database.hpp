@@ -35,6 +35,10 @@ public:
     WorldDatabase& operator=(const WorldDatabase&) = delete;
 
     bool usable() const { return db_ != nullptr && !broken_; }
+    // Whether the world is meant to have a database (false: explicitly run without storage).
+    bool enabled() const { return enabled_; }
+    // Why the database could not be opened; nothing when it opened (or is not enabled).
+    const std::optional<std::string>& open_failure() const { return open_failure_; }
 
     // A stored row whose data is empty, or that the database cannot read, is `unreadable`
     // and is never written over afterwards.
@@ -98,6 +102,9 @@ private:
     int batch_depth_ = 0;
     bool batch_failed_ = false;
     bool broken_ = false;  // the file turned out damaged while running: no further writes
+    bool enabled_ = false;
+    bool opening_ = false;
+    std::optional<std::string> open_failure_;
 };
 
 } // namespace engine

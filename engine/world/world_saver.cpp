@@ -133,24 +133,31 @@ void load_world_state(Server& server) {
         state.time_of_day = *t;
 }
 
-void save_world(Server& server) {
+bool save_world(Server& server) {
     WorldDatabase& db = server.database();
-    if (!db.usable()) return;
+    if (!db.enabled()) return true;
+    const std::string failed = "the world could not be saved; the stored world is as it was before";
+    if (!db.usable()) {
+        report_storage_problem(server, failed);
+        return false;
+    }
     store_objects_for_save(server);
     const ChangedBlocks changed = collect_changed_blocks(server);
     WorldDatabase::Batch batch(db);
     if (!batch.active()) {
-        report_storage_problem(server, "the world could not be saved; the stored world is as it was before");
-        return;
+        report_storage_problem(server, failed);
+        return false;
     }
     if (!changed.rows.empty()) db.save_blocks(changed.rows);
     for (const PlayerRecord* player : server.objects().players())
         db.save_player(player->name, encode_player(*player));
     write_world_state(db, server.world_state());
-    if (batch.commit())
-        mark_stored(server, changed);
-    else
-        report_storage_problem(server, "the world could not be saved; the stored world is as it was before");
+    if (!batch.commit()) {
+        report_storage_problem(server, failed);
+        return false;
+    }
+    mark_stored(server, changed);
+    return true;
 }
 
 void save_changed_blocks(Server& server) {

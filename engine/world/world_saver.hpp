@@ -14,7 +14,9 @@ struct PlayerRecord;
 void load_world_state(Server& server);
 
 // Writes every changed block, every known player and the world's clock in one transaction.
-void save_world(Server& server);
+// False (reported) when it could not be written, the stored world then as it was; true
+// without a write for a world run without storage.
+bool save_world(Server& server);
 
 // The periodic write of the blocks changed since the last save, in one transaction.
 void save_changed_blocks(Server& server);

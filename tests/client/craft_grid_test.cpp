@@ -1,10 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "apps/frostvale/argument_parsing.hpp"
-
 #include <string>
 #include <vector>
 
+#include "apps/frostvale/argument_parsing.hpp"
 #include "tests/client/actions_fixture.hpp"
 
 namespace {
@@ -61,6 +60,12 @@ TEST_F(CraftGrid, ReplacementsStayInTheGrid) {
     EXPECT_EQ(slot_text(mine, "main", 1), "t:wet_sand");
     EXPECT_EQ(grid(), (std::vector<std::string>{"t:bucket", "", "", "", "t:sand 2", "", "", "", ""}));
     EXPECT_EQ(preview(), "");
+}
+
+TEST_F(CraftGrid, AReplacementOfAStackNotUsedUpTakesAFreeCell) {
+    ASSERT_TRUE(actions::fill_grid(server(), "ann", {{"t:water_bucket 2"}, {"", "t:sand 3"}}).ok);
+    ASSERT_TRUE(actions::craft(server(), "ann").ok);
+    EXPECT_EQ(grid(), (std::vector<std::string>{"t:water_bucket", "t:bucket", "", "", "t:sand 2", "", "", "", ""}));
 }
 
 TEST_F(CraftGrid, DraggingTheResultAndFillingTheGridByMoves) {

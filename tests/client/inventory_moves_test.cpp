@@ -1,11 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "apps/frostvale/argument_parsing.hpp"
-
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "apps/frostvale/argument_parsing.hpp"
 #include "tests/client/actions_fixture.hpp"
 
 namespace {

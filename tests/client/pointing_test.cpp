@@ -112,7 +112,35 @@ TEST_F(Pointing, LookAndKeysAndWield) {
     EXPECT_EQ(platform::wield_index(handle("ann")), 8);
 }
 
-TEST_F(Pointing, ThrowingCallbackStopsOnlyThatActionAndIsLogged) {
+TEST_F(Pointing, ADigThatLeavesTheNodeSaysWhy) {
+    define_node("t:bedrock", [](platform::NodeDef& def) { def.diggable = false; });
+    define_node("t:safe", [](platform::NodeDef& def) {
+        def.groups = {{"dig_immediate", 3}};
+        def.allow_dig = [](const platform::Position&, platform::ObjectHandle) { return false; };
+    });
+    define_node("t:ore", [](platform::NodeDef& def) { def.groups = {{"cracky", 1}}; });
+    define_node("t:claimed", [](platform::NodeDef& def) { def.groups = {{"dig_immediate", 3}}; });
+    const struct {
+        const char* node;
+        const char* why;
+    } cases[] = {
+        {"t:bedrock", "t:bedrock at (0,0,1) stays: it is not diggable"},
+        {"t:safe", "t:safe at (0,0,1) stays: the node refused the dig"},
+        {"t:ore", "t:ore at (0,0,1) stays: it cannot be dug by hand"},
+        {"t:claimed", "t:claimed at (0,0,1) stays: it is protected"},
+    };
+    server().set_protection_test([](const platform::Position& pos, std::string_view) {
+        return platform::read_node(pos).name == "t:claimed";
+    });
+    for (const auto& c : cases) {
+        platform::write_node({0, 0, 1}, {c.node});
+        const auto result = actions::dig(server(), "ann", {0, 0, 1});
+        EXPECT_TRUE(result.ok) << c.node;
+        EXPECT_EQ(result.message, c.why);
+    }
+}
+
+TEST_F(Pointing, ThrowingCallbackIsContainedAndLogged) {
     define_node("t:trap", [](platform::NodeDef& def) {
         def.on_punch = [](const platform::Position&, const platform::NodeRecord&, platform::ObjectHandle) {
             throw std::runtime_error("trap sprung");
@@ -120,17 +148,20 @@ TEST_F(Pointing, ThrowingCallbackStopsOnlyThatActionAndIsLogged) {
     });
     platform::write_node({0, 0, 1}, {"t:trap"});
     int later_handlers = 0;
+    platform::on_node_punched([](const platform::Position&, const platform::NodeRecord&, platform::ObjectHandle) {
+        throw std::runtime_error("hook failed");
+    });
     platform::on_node_punched([&](const platform::Position&, const platform::NodeRecord&, platform::ObjectHandle) {
         ++later_handlers;
     });
 
-    const auto result = actions::punch(server(), "ann", {0, 0, 1});
-    EXPECT_FALSE(result.ok);
-    EXPECT_TRUE(logged_error("ann punch at (0,0,1): trap sprung"));
-    EXPECT_EQ(later_handlers, 0) << "the action stopped at the exception";
+    EXPECT_TRUE(actions::punch(server(), "ann", {0, 0, 1}).ok);
+    EXPECT_TRUE(logged_error("on_punch of t:trap: trap sprung"));
+    EXPECT_TRUE(logged_error("on_node_punched handler: hook failed"));
+    EXPECT_EQ(later_handlers, 1) << "each handler runs on its own";
 
     ASSERT_TRUE(actions::punch(server(), "ann", stone_pos).ok) << "the server goes on";
-    EXPECT_EQ(later_handlers, 1);
+    EXPECT_EQ(later_handlers, 2);
 
     // A throwing join handler is logged; the other handlers and the join itself go on.
     int joins = 0;

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/storage/world_saver.hpp"
 #include "platform/hooks.hpp"
 #include "tests/client/actions_fixture.hpp"
 
@@ -61,11 +62,10 @@ TEST_F(Session, LeaveHooksSeeThePlayerOnlineAndTheLeaveIsStored) {
     ASSERT_TRUE(actions::leave(server(), "ann").ok);
     EXPECT_EQ(seen.back(), "leave ann");
 
-    // Stored at once: a second server on the same world reads it back.
-    frostvale_test::TestServer other({}, t_.dir(), actions_test::fixed_spawn);
-    other.keep_dir();
-    ASSERT_TRUE(actions::join(other.server(), "ann").ok);
-    EXPECT_EQ(other.server().objects().player_by_name("ann")->inventory.at("main")[0].count, 3);
+    // Stored at once: the database holds it already.
+    engine::PlayerRecord stored = engine::make_player_record("ann");
+    ASSERT_TRUE(engine::load_player(server(), stored));
+    EXPECT_EQ(stored.inventory.at("main")[0].count, 3);
 }
 
 TEST_F(Session, BadNamesAreRefused) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "platform/time.hpp"
 #include "platform/voxel_world.hpp"
 #include "tests/console/console_fixture.hpp"
+#include "tests/support/file_size_limit.hpp"
 
 namespace console_test {
 namespace {
@@ -55,10 +57,13 @@ TEST_F(ConsoleLines, RefusedLinesAnswerOneErrorAndChangeNothing) {
         {"setnode 0 0 0 t:pebble", "no node is named t:pebble"},
         {"setnode 0 0 0 t:stone 256", "PARAM2 256 is out of range"},
         {"setnode 0 0 0 t:stone 1 2", "expected: setnode X Y Z NAME [PARAM2]"},
-        {"setnode 0 500 0 t:stone", "not loaded"},
+        {"setnode 0 500 0 t:stone", "the node at (0,500,0) is not loaded (emerge it first)"},
         {"give ann t:nothing 3", "no item is named t:nothing"},
         {"give ann t:stone 5 x", "is not an ItemString"},
-        {"give ann t:stone 0", "the stack is empty"},
+        {"give ann t:stone 0", "the count 0 is out of range (1..65535)"},
+        {"give ann t:stone x", "the count must be a whole number, not \"x\""},
+        {"give ann t:stone 70000", "the count 70000 is out of range"},
+        {"grant ann fly,nosuch", "no privilege is named nosuch"},
         {"give nobody t:stone", "player nobody is not known"},
         {"give ann t:stone 65535", "no room"},
         {"grant ann bad-name", "is not a privilege name"},
@@ -92,7 +97,7 @@ TEST_F(ConsoleLines, RefusedLinesAnswerOneErrorAndChangeNothing) {
         {"def t:nothing", "no item is named t:nothing"},
         {"inv ann nolist", "player ann has no list nolist"},
         {"light 0 0 0 2", "T must be 0 to 1"},
-        {"light 0 500 0", "is not loaded"},
+        {"light 0 500 0", "the node at (0,500,0) is not loaded (emerge it first)"},
         {"objects 0 0 0 -1", "RADIUS must not be negative"},
         {"player", "expected: player NAME"},
         {"shutdown now", "expected: shutdown"},
@@ -217,6 +222,16 @@ TEST_F(ConsoleLines, FormsShowUnderTheirNames) {
     EXPECT_EQ(run("screen ann"), (Lines{"invpage "}));
     EXPECT_EQ(run("ann inventory"), (Lines{"ok: ann opened the inventory", "form ann invpage"}));
     EXPECT_EQ(run("ann form quit=true"), (Lines{"ok: ann submitted the form \"\"; no handler took it"}));
+}
+
+TEST_F(ConsoleLines, AFailedSaveIsAnErrorAndTheExitStatusSaysSo) {
+    frostvale_test::NoRoomOnDisk full;
+    const Lines saved = run("save");
+    ASSERT_FALSE(saved.empty());
+    EXPECT_EQ(saved[0], "error: the world could not be saved; the stored world is as it was");
+    EXPECT_EQ(last_outcome(), console::LineOutcome::refused);
+    std::istringstream rest("step 0\n");
+    EXPECT_EQ(console::run_console(console_, rest, false), 1) << "the final save failed";
 }
 
 TEST_F(ConsoleLines, ShutdownEndsTheConsole) {

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 
 #include <algorithm>
 #include <cstdlib>
@@ -134,6 +137,79 @@ TEST_F(Program, StandardInputRunsUntilItEndsOrShutdown) {
     EXPECT_EQ(second.status, 0) << second.err;
     EXPECT_TRUE(has_line(second.out, "ok: Bob joined"));
     EXPECT_FALSE(mentions(second.out, "never"));
+}
+
+TEST_F(Program, HelpNamesEveryOptionAndTheConsoleLanguage) {
+    const ProgramRun help = run({"--help"});
+    EXPECT_EQ(help.status, 0);
+    std::string text;
+    for (const auto& line : help.out) text += line + "\n";
+    for (const char* word : {"--world", "--script", "--strict", "--set", "--without-storage", "--help", "docs/console.md"})
+        EXPECT_NE(text.find(word), std::string::npos) << word;
+    EXPECT_FALSE(fs::exists(world()));
+}
+
+TEST_F(Program, AWorldOpenElsewhereIsRefused) {
+    fs::create_directories(world());
+    frostvale_test::TestServer holder({}, world());
+    holder.keep_dir();
+    const ProgramRun second = run({"--world", world()}, "save\n");
+    EXPECT_EQ(second.status, 1);
+    EXPECT_NE(second.err.find("open in another program"), std::string::npos) << second.err;
+    EXPECT_TRUE(second.out.empty());
+}
+
+TEST_F(Program, AnUnreadableDatabaseIsRefusedAndLeftAsItWas) {
+    fs::create_directories(world());
+    const fs::path file = fs::path(world()) / "map.sqlite";
+    std::ofstream(file) << "not a database\n";
+    const ProgramRun refused = run({"--world", world()}, "save\n");
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.err.find("is not an SQLite database"), std::string::npos) << refused.err;
+    EXPECT_TRUE(refused.out.empty());
+    EXPECT_EQ(read_file(file), "not a database\n");
+
+    const ProgramRun without = run({"--world", world(), "--without-storage"}, "save\n");
+    EXPECT_EQ(without.status, 0) << without.err;
+    EXPECT_EQ(read_file(file), "not a database\n");
+}
+
+TEST_F(Program, AnInterruptShutsDownAndSaves) {
+    int to_program[2], from_program[2];
+    ASSERT_EQ(pipe(to_program), 0);
+    ASSERT_EQ(pipe(from_program), 0);
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        dup2(to_program[0], 0);
+        dup2(from_program[1], 1);
+        close(to_program[1]);
+        close(from_program[0]);
+        const std::string dir = world();
+        execl(FROSTVALE_BINARY, FROSTVALE_BINARY, "--world", dir.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(to_program[0]);
+    close(from_program[1]);
+    const std::string lines = "join Sig\nSig at 5 50 5\n";
+    ASSERT_EQ(write(to_program[1], lines.data(), lines.size()), static_cast<ssize_t>(lines.size()));
+    std::string out;
+    char buffer[256];
+    while (out.find("ok: Sig is at") == std::string::npos) {
+        const ssize_t n = read(from_program[0], buffer, sizeof buffer);
+        if (n <= 0) break;
+        out.append(buffer, static_cast<std::size_t>(n));
+    }
+    kill(pid, SIGINT);
+    int raw = 0;
+    waitpid(pid, &raw, 0);
+    close(to_program[1]);
+    close(from_program[0]);
+    ASSERT_TRUE(WIFEXITED(raw)) << "killed by the signal";
+    EXPECT_EQ(WEXITSTATUS(raw), 0);
+
+    const ProgramRun reopened = run({"--world", world()}, "join Sig\nplayer Sig\n");
+    EXPECT_TRUE(has_line_starting(reopened.out, "player Sig pos=5,50,5 ")) << ::testing::PrintToString(reopened.out);
 }
 
 TEST_F(Program, CommandLineProblemsGiveUsageAndTouchNoWorld) {

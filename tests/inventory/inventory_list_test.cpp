@@ -127,6 +127,12 @@ TEST_F(InventoryListTest, SetListStacksReplacesSlots) {
     EXPECT_EQ(slots_text(inv, "main"), (std::vector<std::string>{"a:x 2", "", "", ""}));
     platform::set_list_stacks(inv, "new", {{}, StackValue{"coal", 3, 0, ""}});
     EXPECT_EQ(slots_text(inv, "new"), (std::vector<std::string>{"", "default:coal_lump 3"}));
+
+    // A list never grows through it: more stacks than slots change nothing.
+    platform::set_list_stacks(inv, "new", {{}, {}, platform::make_stack("a:x")});
+    EXPECT_EQ(slots_text(inv, "new"), (std::vector<std::string>{"", "default:coal_lump 3"}));
+    platform::set_list_stacks(inv, "new", {platform::make_stack("a:y"), {}, {}});
+    EXPECT_EQ(slots_text(inv, "new"), (std::vector<std::string>{"a:y", ""}));
 }
 
 TEST_F(InventoryListTest, DetachedInventoriesKeepListsAndCallbacksByName) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -124,6 +125,23 @@ TEST_F(DiggingTest, DropsThenClearingThenOnDugWithTheOldMetadataThenHooks) {
                               "removed t:chest",       "on_dug t:chest/3 now air owner=ann by ann",
                               "hook t:chest now air"};
     EXPECT_EQ(log, expected);
+}
+
+TEST_F(DiggingTest, FailingDugHandlersLetTheOthersRun) {
+    define_node("t:chest", {{"choppy", 3}}, [](platform::NodeDef& d) {
+        d.on_dug = [](const Position&, const NodeRecord&, const platform::NodeMetaSnapshot&, ObjectHandle) {
+            throw std::runtime_error("lid stuck");
+        };
+    });
+    int later = 0;
+    server().hooks().node_dug.add([](const Position&, const NodeRecord&, ObjectHandle) {
+        throw std::runtime_error("hook failed");
+    });
+    server().hooks().node_dug.add([&](const Position&, const NodeRecord&, ObjectHandle) { ++later; });
+    platform::write_node(at, {"t:chest"});
+    dig(at);
+    EXPECT_EQ(name_at(at), "air");
+    EXPECT_EQ(later, 1);
 }
 
 TEST_F(DiggingTest, OwnDigActionReplacesTheStandardDigAndMayCallIt) {

@@ -254,6 +254,25 @@ TEST_F(PlacingTest, OnPlacedOrAnyPlacedHandlerKeepsTheItem) {
     EXPECT_EQ(on_placed_calls, 4);
 }
 
+TEST_F(PlacingTest, FailingPlacedHandlersStillTakeTheItemAndLetTheOthersRun) {
+    define_node("t:seed", {}, [](platform::NodeDef& d) {
+        d.on_placed = [](const Position&, ObjectHandle, const StackValue&, const PointedTarget&) -> bool {
+            throw std::runtime_error("seed rotted");
+        };
+    });
+    int later = 0;
+    server().hooks().node_placed.add([](const Position&, const NodeRecord&, ObjectHandle, const NodeRecord&,
+                                        const StackValue&) -> bool { throw std::runtime_error("hook failed"); });
+    server().hooks().node_placed.add([&](const Position&, const NodeRecord&, ObjectHandle, const NodeRecord&,
+                                         const StackValue&) { return ++later, false; });
+    platform::write_node(floor, {"t:stone"});
+    const auto [left, placed] = place("t:seed 5", floor, above_floor);
+    EXPECT_TRUE(placed);
+    EXPECT_EQ(name_at(above_floor), "t:seed");
+    EXPECT_EQ(left.count, 4) << "the placed item is taken: no duplicate";
+    EXPECT_EQ(later, 1);
+}
+
 TEST_F(PlacingTest, ProtectedPlaceIsRefusedAndReported) {
     platform::set_protection_test([&](const Position& p, std::string_view name) { return p == above_floor && name == "ann"; });
     platform::write_node(floor, {"t:stone"});

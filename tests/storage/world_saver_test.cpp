@@ -4,6 +4,7 @@
 
 #include <limits>
 #include <optional>
+#include <stdexcept>
 
 #include "engine/content/registry.hpp"
 #include "engine/core/log.hpp"
@@ -11,6 +12,7 @@
 #include "engine/objects/objects.hpp"
 #include "engine/storage/world_database.hpp"
 #include "tests/storage/sqlite_file.hpp"
+#include "tests/support/file_size_limit.hpp"
 #include "tests/support/test_server.hpp"
 
 using engine::BlockPos;
@@ -91,6 +93,36 @@ TEST(WorldSaver, RestartKeepsBlocksPlayersAndClock) {
     EXPECT_EQ(s.world_state().seed, before.seed);
     EXPECT_EQ(s.world_state().game_time, 1234.5);
     EXPECT_EQ(s.world_state().time_of_day, 1.0 / 3);
+}
+
+TEST(WorldSaver, AFailedSaveSaysSoAndKeepsTheStoredWorld) {
+    const auto dir = frostvale_test::fresh_world_dir();
+    {
+        TestServer t({}, dir);
+        t.keep_dir();
+        place(t.server(), chest_pos, "default:chest");
+        ASSERT_TRUE(t.server().save());
+        place(t.server(), chest_pos, "default:stone");
+        frostvale_test::NoRoomOnDisk full;
+        EXPECT_FALSE(t.server().save());
+        EXPECT_FALSE(t.server().shutdown()) << "the final save failed too";
+    }
+    TestServer reopened({}, dir);
+    ASSERT_TRUE(reopened.server().map().load_block(chest_block));
+    EXPECT_EQ(node_name(reopened.server(), chest_pos), "default:chest");
+}
+
+TEST(WorldSaver, ASecondServerOnTheWorldIsRefusedWhileTheFirstRuns) {
+    TestServer first;
+    engine::ServerConfig config;
+    config.world_dir = first.dir();
+    try {
+        engine::Server second(std::move(config));
+        ADD_FAILURE() << "a second server opened the world";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "the world is open in another program");
+    }
+    first.restart();  // the lock goes with the server that held it
 }
 
 TEST(WorldSaver, ChangedBlocksWrittenPeriodicallySurviveACrash) {

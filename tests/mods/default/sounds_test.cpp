@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "mods/default/default.hpp"
 #include "mods/modules.hpp"
 #include "tests/support/test_server.hpp"
@@ -15,6 +17,9 @@ struct SoundCase {
     Builder builder;
     std::optional<SoundSpec> footstep, dug, dig, place;
 };
+
+// Named by its row in test listings and failures.
+void PrintTo(const SoundCase& c, std::ostream* os) { *os << c.name; }
 
 const SoundSpec hard_place{"default_place_node_hard", 1.0};
 const SoundSpec soft_place{"default_place_node", 1.0};

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <array>
 #include <set>
 #include <string>
@@ -144,6 +146,8 @@ struct ShapeCase {
     int min_h, max_h;
     Cell leaf_lo, leaf_hi;  // leaf box offsets from the trunk's top
 };
+
+void PrintTo(const ShapeCase& c, std::ostream* os) { *os << c.what; }
 
 class TreeShapes : public TreeGrowers, public ::testing::WithParamInterface<ShapeCase> {};
 
