@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/storage/world_saver.hpp"
+#include "engine/world/world_saver.hpp"
 #include "platform/hooks.hpp"
 #include "tests/client/actions_fixture.hpp"
 
