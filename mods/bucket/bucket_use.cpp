@@ -19,13 +19,14 @@ using platform::StackValue;
 
 bool finite_liquids() { return platform::read_setting_bool("liquid_finite").value_or(false); }
 
-// The fill level a full bucket's text holds, LIQUID_MAX when it holds no whole number.
+// The fill level a full bucket's text holds: a whole number 0..LIQUID_MAX, anything else
+// counting as a full bucket.
 int fullness_of(const StackValue& stack) {
     const std::string text = platform::stack_meta_text(stack);
     int level = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), level);
-    if (error != std::errc{} || end != text.data() + text.size() || text.empty()) return LIQUID_MAX;
-    return level;
+    if (text.empty() || error != std::errc{} || end != text.data() + text.size()) return LIQUID_MAX;
+    return level >= 0 && level <= LIQUID_MAX ? level : LIQUID_MAX;
 }
 
 const platform::NodeDef* loaded_def(const Position& pos, NodeRecord& node) {
@@ -36,7 +37,7 @@ const platform::NodeDef* loaded_def(const Position& pos, NodeRecord& node) {
 }
 
 void pour_at(const LiquidRecord& liquid, const Position& pos, const NodeRecord& there, int fullness) {
-    if (fullness / 128 == 1 || !finite_liquids()) {
+    if (!finite_liquids()) {
         platform::write_node(pos, {liquid.source, 0, static_cast<std::uint8_t>(fullness)});
         return;
     }

@@ -9,6 +9,7 @@
 #include "platform/inventory.hpp"
 #include "platform/node_metadata.hpp"
 #include "platform/objects.hpp"
+#include "platform/protection.hpp"
 #include "platform/settings.hpp"
 #include "platform/voxel_world.hpp"
 
@@ -35,10 +36,20 @@ struct Half {
 
 Position offset(const Position& p, double dx, double dy, double dz) { return {p.x + dx, p.y + dy, p.z + dz}; }
 
-// Whether the player may open, close and dig the door whose half stands at pos.
-bool check_player_priv(bool owner_only, const Position& pos, ObjectHandle player) {
+bool owned_by(const Position& pos, const std::string& player) {
+    return platform::get_text(platform::node_meta(pos), "doors_owner") == player;
+}
+
+// Whether the player may open, close and dig the door whose half `half` stands at pos: for an
+// owner-only door the player must own that half and its partner, when the partner is there.
+bool check_player_priv(const std::string& name, const Half& half, bool owner_only, const Position& pos,
+                       ObjectHandle player) {
     if (!owner_only) return true;
-    return platform::get_text(platform::node_meta(pos), "doors_owner") == platform::object_player_name(player);
+    const std::string who = platform::object_player_name(player);
+    if (!owned_by(pos, who)) return false;
+    const Position other = offset(pos, 0, half.bottom ? 1 : -1, 0);
+    const bool partner_there = platform::read_node(other).name == name + Half{!half.bottom, half.variant}.suffix();
+    return !partner_there || owned_by(other, who);
 }
 
 bool replaceable_at(const Position& pos) {
@@ -56,6 +67,13 @@ std::optional<StackValue> place_door(const std::string& name, bool owner_only, S
     }
     const Position lower = target.above, upper = offset(lower, 0, 1, 0);
     if (!replaceable_at(lower) || !replaceable_at(upper) || !placer || !platform::object_is_player(placer)) return stack;
+    const std::string placer_name = platform::object_player_name(placer);
+    for (const Position& p : {lower, upper}) {
+        if (platform::is_protected_for(p, placer_name)) {
+            platform::report_protection_violation(p, placer_name);
+            return stack;
+        }
+    }
 
     const int facing = platform::facedir_from_direction(platform::look_direction(placer));
     const Position side = offset(lower, side_dx[facing & 3], 0, side_dz[facing & 3]);
@@ -114,12 +132,12 @@ platform::NodeDef half_node(const std::string& name, const DoorDef& def, const H
     node.drop = name;
     node.groups = def.groups;
     const bool owner_only = def.only_placer_can_open;
-    node.allow_dig = [owner_only](const Position& pos, ObjectHandle player) {
-        return check_player_priv(owner_only, pos, player);
+    node.allow_dig = [name, half, owner_only](const Position& pos, ObjectHandle player) {
+        return check_player_priv(name, half, owner_only, pos, player);
     };
     node.on_right_click = [name, half, owner_only](const Position& pos, const NodeRecord&, ObjectHandle clicker,
                                                    const StackValue&) -> std::optional<StackValue> {
-        if (check_player_priv(owner_only, pos, clicker)) toggle(name, half, pos);
+        if (check_player_priv(name, half, owner_only, pos, clicker)) toggle(name, half, pos);
         return std::nullopt;
     };
     node.on_dug = [name, half](const Position& pos, const NodeRecord&, const platform::NodeMetaSnapshot&,

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "mods/farming/farming.hpp"
+#include "mods/farming/seeds.hpp"
 #include "platform/content_registry.hpp"
 #include "platform/inventory.hpp"
 #include "platform/sound.hpp"
@@ -15,7 +16,7 @@ using platform::Position;
 using platform::StackValue;
 } // namespace
 
-std::optional<StackValue> FarmingTable::hoe_on_use(StackValue stack, platform::ObjectHandle,
+std::optional<StackValue> FarmingTable::hoe_on_use(StackValue stack, platform::ObjectHandle user,
                                                    const platform::PointedTarget& target, int uses) {
     if (target.kind != platform::PointedTarget::Kind::node) return std::nullopt;
     const Position ground = target.under;
@@ -25,6 +26,7 @@ std::optional<StackValue> FarmingTable::hoe_on_use(StackValue stack, platform::O
     if (!platform::lookup_node_def(ground_name) || !platform::lookup_node_def(above_name)) return std::nullopt;
     if (above_name != "air") return std::nullopt;
     if (platform::item_group_rating(ground_name, "soil") != 1) return std::nullopt;
+    if (farming_parts::refused_by_protection(ground, user)) return std::nullopt;
 
     platform::write_node(ground, {"farming:soil"});
     platform::SoundPlayParams sound;

@@ -100,6 +100,9 @@ TEST_F(FiniteBucketTest, CarriesAndAddsLevels) {
         {"onto flowing water of level 6", liquid("default:water_flowing", 6), "3", liquid("default:water_source", 8)},
         {"onto the source", liquid("default:water_source", 0), "3", liquid("default:water_source", 8)},
         {"a bucket without a level", {"air"}, "", liquid("default:water_source", 8)},
+        {"a level above the range counts as full", {"air"}, "200", liquid("default:water_source", 8)},
+        {"a negative level counts as full", {"air"}, "-3", liquid("default:water_source", 8)},
+        {"a level that is no whole number", {"air"}, "3.5", liquid("default:water_source", 8)},
         {"onto another liquid's flow", liquid("default:lava_flowing", 5), "3", liquid("default:water_flowing", 3)},
     };
     for (const Case& c : cases) {

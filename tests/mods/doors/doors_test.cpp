@@ -13,6 +13,7 @@
 #include "platform/item_behaviour.hpp"
 #include "platform/node_metadata.hpp"
 #include "platform/objects.hpp"
+#include "platform/protection.hpp"
 #include "platform/voxel_world.hpp"
 #include "tests/support/test_server.hpp"
 
@@ -111,6 +112,14 @@ TEST_F(DoorsTest, BlockedPlacesAndRightClickNodesPlaceNothing) {
     EXPECT_EQ(platform::stack_count(platform::wielded_stack(bea)), 2);
 }
 
+TEST_F(DoorsTest, ProtectedCellsTakeNoDoor) {
+    platform::set_protection_test([](const Position& p, std::string_view) { return p == upper(0); });
+    wield("bea", "doors:door_wood 3");
+    place_door("bea", 0);
+    EXPECT_EQ(at(lower(0)).name, "air");
+    EXPECT_EQ(platform::stack_count(platform::wielded_stack(bea)), 3);
+}
+
 TEST_F(DoorsTest, ClickingTurnsBothHalvesByThePartnersFacing) {
     struct Case {
         const char* what;
@@ -175,6 +184,22 @@ TEST_F(DoorsTest, SteelDoorAnswersOnlyItsOwner) {
     const auto inv = *platform::player_inventory(bea);
     EXPECT_TRUE(platform::list_contains(inv, "main", "doors:door_steel"));
     EXPECT_FALSE(platform::list_contains(inv, "main", "doors:door_steel 2"));
+}
+
+TEST_F(DoorsTest, SteelDoorNeedsItsOwnerOnBothHalves) {
+    wield("bea", "doors:door_steel");
+    ASSERT_TRUE(place_door("bea", 0));
+    platform::set_text(platform::node_meta(upper(0)), "doors_owner", "ben");
+    for (const char* who : {"bea", "ben"}) {
+        SCOPED_TRACE(who);
+        click(who, lower(0));
+        click(who, upper(0));
+        wield(who, "default:pick_steel");
+        actions::dig(t_.server(), who, lower(0));
+        actions::dig(t_.server(), who, upper(0));
+        EXPECT_EQ(at(lower(0)).name, "doors:door_steel_b_1");
+        EXPECT_EQ(at(upper(0)).name, "doors:door_steel_t_1");
+    }
 }
 
 TEST_F(DoorsTest, OldHalfNamesAndRecipesResolve) {

@@ -15,6 +15,7 @@
 #include "platform/inventory.hpp"
 #include "platform/item_behaviour.hpp"
 #include "platform/objects.hpp"
+#include "platform/protection.hpp"
 #include "platform/time.hpp"
 #include "platform/voxel_world.hpp"
 #include "tests/support/test_server.hpp"
@@ -100,6 +101,20 @@ TEST_F(FarmingTest, HoeTillsBareTillableGroundOnly) {
         const bool tilled = std::string(c.after) != c.ground;
         EXPECT_EQ(platform::stack_wear(wielded()), tilled ? 329 : 0);
     }
+}
+
+TEST_F(FarmingTest, ProtectedGroundIsNeitherTilledNorSown) {
+    platform::set_protection_test([](const Position& p, std::string_view) { return p == O || p == above(O); });
+    put(O, "default:dirt");
+    wield("farming:hoe_wood");
+    use(O, up);
+    EXPECT_EQ(at(O), "default:dirt");
+    EXPECT_EQ(platform::stack_wear(wielded()), 0);
+    put(O, "farming:soil");
+    wield("farming:seed_wheat 2");
+    place(O, up);
+    EXPECT_EQ(at(above(O)), "air");
+    EXPECT_EQ(platform::stack_count(wielded()), 2);
 }
 
 TEST_F(FarmingTest, HoesLastExactlyTheirUses) {
