@@ -6,6 +6,7 @@
 #include "mods/creative/creative.hpp"
 #include "mods/default/default.hpp"
 #include "mods/doors/doors.hpp"
+#include "mods/external_legacy/external_legacy.hpp"
 #include "mods/duravavuvuraze/zov/zov.hpp"
 #include "mods/duravavuvuraze/zov_protect/zov_protect.hpp"
 #include "mods/duravavuvuraze/zov_turret/zov_turret.hpp"
@@ -14,8 +15,10 @@
 #include "mods/give_initial_stuff/give_initial_stuff.hpp"
 #include "mods/hud/hud.hpp"
 #include "mods/item_drop/item_drop.hpp"
+#include "mods/legacy/legacy.hpp"
 #include "mods/mesemoney/mesemoney.hpp"
 #include "mods/plotwright/plotwright.hpp"
+#include "mods/screwdriver/screwdriver.hpp"
 #include "mods/snow/snow.hpp"
 #include "mods/stairs/stairs.hpp"
 
@@ -28,11 +31,14 @@ std::filesystem::path module_path(const char* name) { return std::filesystem::pa
 std::vector<platform::ModuleEntry> game_modules() {
     return {
         {"default", module_path("default"), load_default},
+        {"legacy", module_path("legacy"), load_legacy},
+        {"external_legacy", module_path("external_legacy"), load_external_legacy},
         {"creative", module_path("creative"), load_creative},
         {"give_initial_stuff", module_path("give_initial_stuff"), load_give_initial_stuff},
         {"stairs", module_path("stairs"), load_stairs},
         {"doors", module_path("doors"), load_doors},
         {"bucket", module_path("bucket"), load_bucket},
+        {"screwdriver", module_path("screwdriver"), load_screwdriver},
         {"farming", module_path("farming"), load_farming},
         {"flowers", module_path("flowers"), load_flowers},
         {"mesemoney", module_path("mesemoney"), load_mesemoney},

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/content/registry.hpp"
+#include "engine/inventory/stored_names.hpp"
 #include "engine/map/byte_stream.hpp"
 
 namespace engine {
@@ -201,6 +202,7 @@ bool decode_block_into(std::string_view data, BlockPos pos, Registry& registry, 
         const auto index = static_cast<std::uint16_t>(r.bounded(block_volume - 1));
         NodeMetaData m;
         if (!read_meta(r, m)) return false;
+        resolve_stored_names(registry, m.lists);
         out.meta[index] = std::move(m);
     }
     const auto timer_count = r.bounded(block_volume);

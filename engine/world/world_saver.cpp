@@ -10,6 +10,7 @@
 #include "engine/content/registry.hpp"
 #include "engine/core/server.hpp"
 #include "engine/core/settings.hpp"
+#include "engine/inventory/stored_names.hpp"
 #include "engine/map/block_codec.hpp"
 #include "engine/map/map.hpp"
 #include "engine/objects/objects.hpp"
@@ -171,7 +172,10 @@ bool load_player(Server& server, PlayerRecord& player) {
     WorldDatabase& db = server.database();
     const LoadedBlob stored = db.load_player(player.name);
     if (stored.status == LoadStatus::missing) return false;
-    if (stored.status == LoadStatus::ok && decode_player(stored.data, player)) return true;
+    if (stored.status == LoadStatus::ok && decode_player(stored.data, player)) {
+        resolve_stored_names(server.registry(), player.inventory);
+        return true;
+    }
     report_storage_problem(server, "the stored player \"" + player.name +
                                        "\" is unreadable; the player starts afresh and the stored data is kept");
     db.protect_player(player.name);

@@ -1,0 +1,12 @@
+#pragma once
+// Stacks read back from storage take the names their stored names now stand for, so that
+// inventories saved under old item names hold the current items.
+#include "engine/inventory/inventory_lists.hpp"
+
+namespace engine {
+
+class Registry;
+
+void resolve_stored_names(const Registry& registry, InventoryLists& lists);
+
+} // namespace engine
