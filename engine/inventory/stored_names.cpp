@@ -7,7 +7,7 @@ namespace engine {
 void resolve_stored_names(const Registry& registry, InventoryLists& lists) {
     for (auto& [name, list] : lists)
         for (auto& stack : list)
-            if (!stack.name.empty()) stack.name = registry.resolve(stack.name);
+            if (registry.aliases().count(stack.name)) stack.name = registry.resolve(stack.name);
 }
 
 } // namespace engine
