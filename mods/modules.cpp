@@ -16,6 +16,7 @@
 #include "mods/hud/hud.hpp"
 #include "mods/item_drop/item_drop.hpp"
 #include "mods/legacy/legacy.hpp"
+#include "mods/master-zintra/duvidiz/zintra.hpp"
 #include "mods/mesemoney/mesemoney.hpp"
 #include "mods/plotwright/plotwright.hpp"
 #include "mods/screwdriver/screwdriver.hpp"
@@ -42,6 +43,7 @@ std::vector<platform::ModuleEntry> game_modules() {
         {"farming", module_path("farming"), load_farming},
         {"flowers", module_path("flowers"), load_flowers},
         {"mesemoney", module_path("mesemoney"), load_mesemoney},
+        {"duvidiz", module_path("master-zintra/duvidiz"), load_duvidiz},
         // Relative: the winter package keeps its settings file in the world directory.
         {"snow", "mods/snow", load_snow},
         {"zov", module_path("duravavuvuraze/zov"), load_zov},
