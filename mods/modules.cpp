@@ -1,8 +1,10 @@
 #include "mods/modules.hpp"
 
 #include "mods/beds/beds.hpp"
+#include "mods/bandages/bandages.hpp"
 #include "mods/bones/bones.hpp"
 #include "mods/bucket/bucket.hpp"
+#include "mods/campfire/campfire.hpp"
 #include "mods/creative/creative.hpp"
 #include "mods/default/default.hpp"
 #include "mods/doors/doors.hpp"
@@ -12,6 +14,7 @@
 #include "mods/duravavuvuraze/zov_turret/zov_turret.hpp"
 #include "mods/farming/farming.hpp"
 #include "mods/flowers/flowers.hpp"
+#include "mods/gauges/gauges.hpp"
 #include "mods/give_initial_stuff/give_initial_stuff.hpp"
 #include "mods/hud/hud.hpp"
 #include "mods/item_drop/item_drop.hpp"
@@ -53,6 +56,9 @@ std::vector<platform::ModuleEntry> game_modules() {
         {"item_drop", module_path("item_drop"), load_item_drop},
         {"bones", module_path("bones"), load_bones},
         {"beds", module_path("beds"), load_beds},
+        {"campfire", module_path("campfire"), load_campfire},
+        {"bandages", module_path("bandages"), load_bandages},
+        {"gauges", module_path("gauges"), load_gauges},
         // The survival HUD rates foods of the modules above it, so it loads after them.
         {"hud", module_path("hud"), load_hud},
     };

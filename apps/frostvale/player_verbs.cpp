@@ -1,5 +1,6 @@
 // join NAME, leave NAME and NAME VERB ...: the lines that act as a simulated player, through the
 // player actions.
+#include <cctype>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -8,6 +9,8 @@
 #include "apps/frostvale/argument_parsing.hpp"
 #include "apps/frostvale/verbs.hpp"
 #include "engine/client/player_actions.hpp"
+#include "engine/core/server.hpp"
+#include "engine/objects/objects.hpp"
 #include "engine/objects/player_record.hpp"
 
 namespace console {
@@ -80,9 +83,16 @@ Answer place(engine::Server& server, std::string_view name, const Words& words) 
     return Answer::of(actions::place(server, name, *under, *face));
 }
 
+Parsed<std::int64_t> object_id_of(engine::Server& server, std::string_view actor, std::string_view word);
+
 Answer use(engine::Server& server, std::string_view name, const Words& words) {
     if (argument_count(words) == 0) return Answer::of(actions::use(server, name));
-    if (argument_count(words) != 4) return wrong_arguments("NAME use X Y Z FACE or NAME use");
+    if (argument_count(words) == 1) {
+        const auto id = object_id_of(server, name, words[first_argument]);
+        if (!id) return Answer::refused(id.error());
+        return Answer::of(actions::use_at_object(server, name, static_cast<std::uint32_t>(*id)));
+    }
+    if (argument_count(words) != 4) return wrong_arguments("NAME use X Y Z FACE, NAME use OBJECT or NAME use");
     const auto under = parse_node_position(words, first_argument);
     if (!under) return Answer::refused(under.error());
     const auto face = parse_face(words[first_argument + 3]);
@@ -90,20 +100,50 @@ Answer use(engine::Server& server, std::string_view name, const Words& words) {
     return Answer::of(actions::use(server, name, *under, *face));
 }
 
-Parsed<std::int64_t> object_id_of(std::string_view word) {
-    return parse_whole(word, "OBJECT-ID", 1, std::numeric_limits<std::uint32_t>::max());
+// How far `nearest:TYPE` looks around the acting player.
+constexpr double nearest_reach = 32;
+
+// An object named by its id, by an online player's name, or as `nearest:TYPE`: the entity of
+// that type nearest to the acting player, within 32 nodes.
+Parsed<std::int64_t> object_id_of(engine::Server& server, std::string_view actor, std::string_view word) {
+    if (!word.empty() && (std::isdigit(static_cast<unsigned char>(word.front())) || word.front() == '-'))
+        return parse_whole(word, "OBJECT-ID", 1, std::numeric_limits<std::uint32_t>::max());
+    engine::Objects& objects = server.objects();
+    constexpr std::string_view nearest = "nearest:";
+    if (word.substr(0, nearest.size()) != nearest) {
+        const engine::PlayerRecord* player = objects.player_by_name(word);
+        if (!player || !player->online) return Parsed<std::int64_t>::failure("no player named " + std::string(word) + " is online");
+        return static_cast<std::int64_t>(player->handle.id);
+    }
+    const std::string_view type = word.substr(nearest.size());
+    const engine::PlayerRecord* me = objects.player_by_name(actor);
+    if (!me || !me->online) return Parsed<std::int64_t>::failure(std::string(actor) + " is not online");
+    std::int64_t best = 0;
+    double best_distance = nearest_reach * nearest_reach;
+    for (const platform::ObjectHandle handle : objects.in_radius(me->position, nearest_reach)) {
+        const engine::EntityRecord* entity = objects.entity(handle);
+        if (!entity || entity->instance.name != type) continue;
+        const platform::Position d = entity->position - me->position;
+        const double distance = d.x * d.x + d.y * d.y + d.z * d.z;
+        if (!best || distance < best_distance) {
+            best = handle.id;
+            best_distance = distance;
+        }
+    }
+    if (!best) return Parsed<std::int64_t>::failure("no " + std::string(type) + " is within 32 nodes of " + std::string(actor));
+    return best;
 }
 
 Answer click(engine::Server& server, std::string_view name, const Words& words) {
-    if (argument_count(words) != 1) return wrong_arguments("NAME click OBJECT-ID");
-    const auto id = object_id_of(words[first_argument]);
+    if (argument_count(words) != 1) return wrong_arguments("NAME click OBJECT");
+    const auto id = object_id_of(server, name, words[first_argument]);
     if (!id) return Answer::refused(id.error());
     return Answer::of(actions::click(server, name, static_cast<std::uint32_t>(*id)));
 }
 
 Answer hit(engine::Server& server, std::string_view name, const Words& words) {
-    if (argument_count(words) != 1) return wrong_arguments("NAME hit OBJECT-ID");
-    const auto id = object_id_of(words[first_argument]);
+    if (argument_count(words) != 1) return wrong_arguments("NAME hit OBJECT");
+    const auto id = object_id_of(server, name, words[first_argument]);
     if (!id) return Answer::refused(id.error());
     return Answer::of(actions::hit(server, name, static_cast<std::uint32_t>(*id)));
 }

@@ -78,6 +78,9 @@ ActionResult use(Server& server, std::string_view name);
 ActionResult use(Server& server, std::string_view name, const platform::Position& under, const platform::Vector& face);
 
 // --- pointing at objects
+// The dig button with the wielded item's on_use, pointing at a player or entity; without an
+// on_use nothing happens.
+ActionResult use_at_object(Server& server, std::string_view name, std::uint32_t object_id);
 // The place button on an object: an entity's on_right_click.
 ActionResult click(Server& server, std::string_view name, std::uint32_t object_id);
 // A full-strength punch with the wielded tool's capabilities, or the hand's.
