@@ -92,7 +92,7 @@ Answer use(engine::Server& server, std::string_view name, const Words& words) {
         if (!id) return Answer::refused(id.error());
         return Answer::of(actions::use_at_object(server, name, static_cast<std::uint32_t>(*id)));
     }
-    if (argument_count(words) != 4) return wrong_arguments("NAME use X Y Z FACE, NAME use OBJECT or NAME use");
+    if (argument_count(words) != 4) return wrong_arguments("NAME use X Y Z FACE or NAME use");
     const auto under = parse_node_position(words, first_argument);
     if (!under) return Answer::refused(under.error());
     const auto face = parse_face(words[first_argument + 3]);
