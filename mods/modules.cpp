@@ -3,6 +3,7 @@
 #include "mods/beds/beds.hpp"
 #include "mods/bandages/bandages.hpp"
 #include "mods/bones/bones.hpp"
+#include "mods/bookex/bookex.hpp"
 #include "mods/bucket/bucket.hpp"
 #include "mods/campfire/campfire.hpp"
 #include "mods/creative/creative.hpp"
@@ -21,7 +22,9 @@
 #include "mods/legacy/legacy.hpp"
 #include "mods/master-zintra/duvidiz/zintra.hpp"
 #include "mods/mesemoney/mesemoney.hpp"
+#include "mods/paperex/paperex.hpp"
 #include "mods/plotwright/plotwright.hpp"
+#include "mods/recipedia/recipedia.hpp"
 #include "mods/screwdriver/screwdriver.hpp"
 #include "mods/snow/snow.hpp"
 #include "mods/stairs/stairs.hpp"
@@ -45,7 +48,10 @@ std::vector<platform::ModuleEntry> game_modules() {
         {"screwdriver", module_path("screwdriver"), load_screwdriver},
         {"farming", module_path("farming"), load_farming},
         {"flowers", module_path("flowers"), load_flowers},
+        {"bookex", module_path("bookex"), load_bookex},
+        {"paperex", module_path("paperex"), load_paperex},
         {"mesemoney", module_path("mesemoney"), load_mesemoney},
+        {"recipedia", module_path("recipedia"), load_recipedia},
         {"duvidiz", module_path("master-zintra/duvidiz"), load_duvidiz},
         // Relative: the winter package keeps its settings file in the world directory.
         {"snow", "mods/snow", load_snow},

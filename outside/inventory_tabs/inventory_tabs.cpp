@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "platform/hooks.hpp"
 #include "platform/module.hpp"
 #include "platform/objects.hpp"
 #include "platform/screen.hpp"
@@ -10,8 +11,13 @@ namespace outside {
 
 namespace {
 
+// By player name: the tab buttons, the page shown before the first tab page (the main page)
+// and the tab page last shown.
 struct TabState {
-    std::map<std::string, std::vector<TabButton>, std::less<>> buttons;  // by player name
+    std::map<std::string, std::vector<TabButton>, std::less<>> buttons;
+    std::map<std::string, platform::FormText, std::less<>> main_page;
+    std::map<std::string, platform::FormText, std::less<>> tab_page;
+    bool answers_main = false;
 };
 
 TabState& state() { return platform::module_state<TabState>(); }
@@ -27,6 +33,19 @@ std::string button_row(const std::vector<TabButton>& buttons) {
     return row;
 }
 
+// The "main" field of any submission shows the player's main page again.
+void answer_main_button() {
+    if (state().answers_main) return;
+    state().answers_main = true;
+    platform::on_form_fields([](platform::ObjectHandle player, const std::string&, const platform::FormFields& fields) {
+        if (!fields.count("main")) return false;
+        const auto& pages = state().main_page;
+        const auto page = pages.find(platform::object_player_name(player));
+        if (page != pages.end()) platform::set_inventory_form(player, page->second);
+        return false;
+    });
+}
+
 } // namespace
 
 void add_tab_button(platform::ObjectHandle player, std::string_view field, std::string_view caption) {
@@ -36,11 +55,17 @@ void add_tab_button(platform::ObjectHandle player, std::string_view field, std::
     for (const auto& b : list)
         if (b.field == field) return;
     list.push_back({std::string(field), std::string(caption)});
+    answer_main_button();
 }
 
 void show_tab_page(platform::ObjectHandle player, const platform::FormText& form) {
-    if (platform::object_player_name(player).empty()) return;
-    platform::set_inventory_form(player, form + button_row(tab_buttons(player)));
+    const std::string name = platform::object_player_name(player);
+    if (name.empty()) return;
+    const platform::FormText current = platform::inventory_form(player);
+    if (current != state().tab_page[name]) state().main_page[name] = current;
+    const platform::FormText page = form + button_row(tab_buttons(player));
+    platform::set_inventory_form(player, page);
+    state().tab_page[name] = page;
 }
 
 std::vector<TabButton> tab_buttons(platform::ObjectHandle player) {

@@ -14,7 +14,8 @@ struct TabButton {
     std::string caption;
 };
 
-// A button on the player's inventory page whose press arrives as that field.
+// A button on the player's inventory page whose press arrives as that field. A "main" field
+// in any submission shows again the page the player had before the first tab page.
 void add_tab_button(platform::ObjectHandle player, std::string_view field, std::string_view caption);
 // Shows the form as the player's inventory page, with the player's tab buttons above it.
 void show_tab_page(platform::ObjectHandle player, const platform::FormText& form);

@@ -1,0 +1,8 @@
+#pragma once
+// The writable book.
+
+namespace mods {
+
+void load_bookex();
+
+} // namespace mods
