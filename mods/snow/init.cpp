@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "mods/snow/snow.hpp"
+#include "mods/snow/src/tierloft.hpp"
 #include "platform/content_registry.hpp"
 #include "platform/module.hpp"
 #include "platform/settings.hpp"
@@ -73,6 +74,7 @@ void load_snow() {
     snow().place = place_snow;
     snow_files::nodes();
     snow_files::basic_stairs_slabs();
+    snow_files::tierloft();
     snow_files::crafting();
     snow_files::aliases();
     snow_files::mapgen();
