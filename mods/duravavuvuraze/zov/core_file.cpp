@@ -140,8 +140,14 @@ void read_team(ZovTable& table, const std::string& key, const Value& v, Problems
         problems.add(where + ": its members are not a table");
     }
     for (const Value& f : list_of(v.get("flags"), where + ": flags", problems)) {
-        if (auto flag = zov_store::read_flag(f, problem)) t.flags.push_back(std::make_shared<FlagRecord>(*flag));
-        else problems.add(where + ": a flag " + problem);
+        auto flag = zov_store::read_flag(f, problem);
+        if (!flag) {
+            problems.add(where + ": a flag " + problem);
+        } else if (flag->team != key) {
+            problems.add(where + ": a flag that names team '" + flag->team + "'");
+        } else {
+            t.flags.push_back(std::make_shared<FlagRecord>(*flag));
+        }
     }
     if (!v.get("log").is_nil()) {
         t.log.emplace();

@@ -233,8 +233,10 @@ TEST_F(ZovCore, ADamagedFileLosesOnlyWhatDoesNotFit) {
     flag_bad.set("x", "far");
     Value flag_frac = flag_ok;
     flag_frac.set("y", 0.5);
+    Value flag_foreign = flag_ok;
+    flag_foreign.set("team", "blue");
     Value flags = Value::table();
-    flags.push(flag_ok), flags.push(flag_bad), flags.push(flag_frac), flags.push(Value(7));
+    flags.push(flag_ok), flags.push(flag_bad), flags.push(flag_frac), flags.push(Value(7)), flags.push(flag_foreign);
     Value data = Value::table();
     data.set("name", "red"), data.set("add_team", true), data.set("color", "purple");
     Value red = Value::table();
