@@ -8,6 +8,7 @@
 #include "apps/frostvale/argument_parsing.hpp"
 #include "apps/frostvale/console_text.hpp"
 #include "apps/frostvale/event_lines.hpp"
+#include "apps/frostvale/stored_world.hpp"
 #include "apps/frostvale/verbs.hpp"
 #include "engine/core/server.hpp"
 #include "engine/map/node_search.hpp"
@@ -33,10 +34,11 @@ void list_lines(std::vector<std::string>& out, const std::string& list, const st
     }
 }
 
-Answer node(VerbContext&, const Words& words) {
+Answer node(VerbContext& context, const Words& words) {
     if (words.size() != 4) return wrong_arguments("node X Y Z");
     const auto pos = parse_node_position(words, 1);
     if (!pos) return Answer::refused(pos.error());
+    load_stored_blocks(context.server, *pos, *pos);
     const platform::NodeRecord record = platform::read_node(*pos);
     std::vector<std::string> lines{"node " + position_text(*pos) + " " + record.name + " " +
                                    std::to_string(record.param1) + " " + std::to_string(record.param2)};
@@ -46,10 +48,23 @@ Answer node(VerbContext&, const Words& words) {
     return Answer::listing(std::move(lines));
 }
 
+// The player online or known this run, else as stored; nothing for a player never stored.
+const engine::PlayerRecord* inspected_player(VerbContext& context, std::string_view name,
+                                             std::optional<engine::PlayerRecord>& stored) {
+    if (const engine::PlayerRecord* known = known_player(context.server, name)) return known;
+    stored = stored_player(context.server, name);
+    return stored ? &*stored : nullptr;
+}
+
+Answer never_seen(std::string_view name) {
+    return Answer::refused("player " + std::string(name) + " is neither online nor stored in this world");
+}
+
 Answer inv(VerbContext& context, const Words& words) {
     if (words.size() != 2 && words.size() != 3) return wrong_arguments("inv NAME [LIST]");
-    const engine::PlayerRecord* player = known_player(context.server, words[1]);
-    if (!player) return unknown_player(words[1]);
+    std::optional<engine::PlayerRecord> stored;
+    const engine::PlayerRecord* player = inspected_player(context, words[1], stored);
+    if (!player) return never_seen(words[1]);
     std::vector<std::string> lines;
     if (words.size() == 3) {
         const auto found = player->inventory.find(words[2]);
@@ -64,13 +79,13 @@ Answer inv(VerbContext& context, const Words& words) {
 
 Answer player(VerbContext& context, const Words& words) {
     if (words.size() != 2) return wrong_arguments("player NAME");
-    const engine::PlayerRecord* p = known_player(context.server, words[1]);
-    if (!p) return unknown_player(words[1]);
+    std::optional<engine::PlayerRecord> stored;
+    const engine::PlayerRecord* p = inspected_player(context, words[1], stored);
+    if (!p) return never_seen(words[1]);
     return Answer::listing({"player " + p->name + " pos=" + position_text(p->position) + " hp=" + std::to_string(p->hp) +
                             " breath=" + std::to_string(p->breath) + " wield=" + std::to_string(p->wield_index)});
 }
 
-// How the player is drawn: visual, mesh, textures and the animation playing.
 Answer looks(VerbContext& context, const Words& words) {
     if (words.size() != 2) return wrong_arguments("looks NAME");
     const engine::PlayerRecord* p = known_player(context.server, words[1]);
@@ -122,7 +137,7 @@ Answer objects(VerbContext&, const Words& words) {
     return Answer::listing(std::move(lines));
 }
 
-Answer find(VerbContext&, const Words& words) {
+Answer find(VerbContext& context, const Words& words) {
     if (words.size() != 8) return wrong_arguments("find X Y Z X Y Z NAME");
     const auto a = parse_node_position(words, 1);
     if (!a) return Answer::refused(a.error());
@@ -137,11 +152,12 @@ Answer find(VerbContext&, const Words& words) {
     if (cells > engine::max_search_cells)
         return Answer::refused("the box holds " + std::to_string(cells) + " nodes; at most " +
                                std::to_string(engine::max_search_cells) + " are searched at once");
+    load_stored_blocks(context.server, *a, *b);
     const auto found = platform::find_nodes_in_box(*a, *b, {name});
     return Answer::listing({"count " + std::to_string(found.size())});
 }
 
-Answer light(VerbContext&, const Words& words) {
+Answer light(VerbContext& context, const Words& words) {
     if (words.size() != 4 && words.size() != 5) return wrong_arguments("light X Y Z [T]");
     const auto pos = parse_node_position(words, 1);
     if (!pos) return Answer::refused(pos.error());
@@ -152,6 +168,7 @@ Answer light(VerbContext&, const Words& words) {
         if (*t < 0 || *t > 1) return Answer::refused("T must be 0 to 1");
         time = *t;
     }
+    load_stored_blocks(context.server, *pos, *pos);
     const auto level = platform::node_light(*pos, time);
     if (!level) return Answer::refused(engine::not_loaded_reason(*pos));
     return Answer::listing({"light " + std::to_string(*level)});

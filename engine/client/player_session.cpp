@@ -9,6 +9,7 @@
 #include "engine/core/server.hpp"
 #include "engine/objects/objects.hpp"
 #include "engine/objects/player_codec.hpp"
+#include "engine/world/active_area.hpp"
 #include "engine/storage/world_database.hpp"
 #include "engine/world/world_saver.hpp"
 #include "engine/world/spawn.hpp"
@@ -52,6 +53,7 @@ ActionResult join(Server& server, std::string_view name) {
     }
     player->view = ClientView{};  // a fresh connection: nothing shown yet
     objects.set_online(*player, true);
+    server.active_area().load_near(player->position);  // the player's first actions find the map there
     refresh_craft_preview(server, *player);
 
     const platform::ObjectHandle handle = player->handle;

@@ -101,6 +101,13 @@ void ActiveArea::update() {
     }
 }
 
+void ActiveArea::load_near(const platform::Position& pos) {
+    const auto node = world_node_pos(pos);
+    if (!node) return;
+    server_.chunk_generator().start();
+    load_around(block_containing(*node), range());
+}
+
 void ActiveArea::load_around(BlockPos centre, int range) {
     Map& map = server_.map();
     for (int z = centre.z - range; z <= centre.z + range; ++z)

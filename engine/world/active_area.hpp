@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/map/block_pos.hpp"
+#include "platform/geometry.hpp"
 
 namespace engine {
 
@@ -30,6 +31,9 @@ public:
 
     // One step's work: see the file comment.
     void update();
+    // Loads (generating where missing) the blocks within range of the point at once, as the
+    // next step would for a player standing there.
+    void load_near(const platform::Position& pos);
     // The block was wanted just now: it stays loaded for keep_seconds even with nobody near.
     void keep(BlockPos bp);
     // Saves and unloads blocks no player is near, those wanted longest ago first (blocks of the

@@ -212,6 +212,24 @@ TEST_F(Program, AnInterruptShutsDownAndSaves) {
     EXPECT_TRUE(has_line_starting(reopened.out, "player Sig pos=5,50,5 ")) << ::testing::PrintToString(reopened.out);
 }
 
+TEST_F(Program, AReopenedWorldReadsAsStoredAndAJoinedPlayerFindsTheMapLoaded) {
+    const ProgramRun first = run({"--strict", "--world", world(), "--set", "static_spawnpoint=500,20,500"},
+                                 "join Ann\nnode 500 20 500\nemerge 0 -40 0 15 -25 15\nsetnode 1 -30 1 default:wood\n"
+                                 "give Ann default:wood 3\nleave Ann\n");
+    ASSERT_EQ(first.status, 0) << first.err << ::testing::PrintToString(first.out);
+    ASSERT_GE(first.out.size(), 2u);
+    EXPECT_FALSE(first.out[1].find("ignore") != std::string::npos) << "no step ran, yet the join loaded the map";
+
+    const ProgramRun second = run({"--strict", "--world", world()},
+                                  "node 1 -30 1\nfind 0 -40 0 15 -25 15 default:wood\nlight 1 -29 1\ninv Ann\nplayer Ann\n");
+    EXPECT_EQ(second.status, 0) << second.err << ::testing::PrintToString(second.out);
+    EXPECT_TRUE(has_line(second.out, "node 1,-30,1 default:wood 0 0")) << ::testing::PrintToString(second.out);
+    EXPECT_TRUE(has_line(second.out, "count 1"));
+    EXPECT_TRUE(has_line_starting(second.out, "light "));
+    EXPECT_TRUE(has_line(second.out, "list main 1 default:wood 3"));
+    EXPECT_TRUE(has_line_starting(second.out, "player Ann pos=500,"));
+}
+
 TEST_F(Program, CommandLineProblemsGiveUsageAndTouchNoWorld) {
     const std::vector<std::vector<std::string>> bad = {
         {},
