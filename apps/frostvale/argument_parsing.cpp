@@ -65,7 +65,15 @@ Parsed<platform::Position> parse_node_position(const Words& words, std::size_t f
 }
 
 Parsed<platform::Position> parse_point(const Words& words, std::size_t first) {
-    return parse_three(words, first, [](std::string_view word, std::string_view axis) { return parse_real(word, axis); });
+    return parse_three(words, first, [](std::string_view word, std::string_view axis) -> Parsed<double> {
+        const auto v = parse_real(word, axis);
+        if (!v) return v;
+        if (*v < -engine::map_limit || *v > engine::map_limit)
+            return Parsed<double>::failure(std::string(axis) + " " + std::string(word) + " is outside the world (" +
+                                           std::to_string(-engine::map_limit) + ".." +
+                                           std::to_string(engine::map_limit) + ")");
+        return v;
+    });
 }
 
 Parsed<platform::FormFields> parse_form_fields(std::string_view text) {

@@ -25,7 +25,7 @@ Parsed<double> parse_real(std::string_view word, std::string_view what);
 
 // Three whole numbers from word `first` on, inside the world's limits.
 Parsed<platform::Position> parse_node_position(const Words& words, std::size_t first);
-// Three real numbers from word `first` on.
+// Three real numbers from word `first` on, inside the world's limits.
 Parsed<platform::Position> parse_point(const Words& words, std::size_t first);
 
 // FIELD=VALUE pairs separated by blanks; a value may be quoted "like this", with \" \\ \n

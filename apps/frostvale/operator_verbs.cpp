@@ -31,6 +31,8 @@ using Handler = Answer (*)(VerbContext&, const Words&);
 constexpr double max_step_seconds = 86400;
 // A sum of decimal seconds falls a little short of the whole number of steps it means.
 constexpr double step_tolerance = 1e-9;
+// The most steps one `step` line runs, whatever the step length.
+constexpr long long max_steps_per_line = 1000000;
 
 std::string joined(const platform::PrivilegeSet& privileges) {
     std::string out;
@@ -48,6 +50,9 @@ Answer step(VerbContext& context, const Words& words) {
     const double length = server.step_length();
     long long steps = static_cast<long long>(std::floor(*seconds / length + step_tolerance));
     if (*seconds > 0) steps = std::max(steps, 1LL);
+    if (steps > max_steps_per_line)
+        return Answer::refused("SECONDS " + std::string(words[1]) + " would run " + std::to_string(steps) +
+                               " steps; at most " + std::to_string(max_steps_per_line) + " run in one line");
     for (long long i = 0; i < steps; ++i) server.step(length);
     return Answer::done();
 }

@@ -4,6 +4,7 @@
 
 #include "engine/client/action_support.hpp"
 #include "engine/client/player_actions.hpp"
+#include "engine/map/world_pos.hpp"
 #include "engine/objects/look.hpp"
 #include "engine/objects/player_record.hpp"
 
@@ -11,7 +12,6 @@ namespace engine {
 
 namespace {
 
-bool finite(const platform::Position& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
 
 } // namespace
 
@@ -21,7 +21,7 @@ ActionResult move_to(Server& server, std::string_view name, const platform::Posi
     ActionResult refusal;
     PlayerRecord* player = online_actor(server, name, refusal);
     if (!player) return refusal;
-    if (!finite(feet)) return ActionResult::refused("the position is not a finite point");
+    if (!in_world(feet)) return ActionResult::refused("the position " + where(feet) + " lies outside the world");
     player->position = feet;
     player->velocity = {};
     return ActionResult::done(player->name + " is at " + where(feet));
@@ -31,7 +31,7 @@ ActionResult look_at(Server& server, std::string_view name, const platform::Posi
     ActionResult refusal;
     PlayerRecord* player = online_actor(server, name, refusal);
     if (!player) return refusal;
-    if (!finite(point)) return ActionResult::refused("the point is not a finite point");
+    if (!in_world(point)) return ActionResult::refused("the point " + where(point) + " lies outside the world");
     const platform::Position eyes = player->position + platform::Vector{0, player_eye_height, 0};
     player->look = look_angles_along(point - eyes, player->look);
     return ActionResult::done(player->name + " looks at " + where(point));

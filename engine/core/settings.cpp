@@ -23,6 +23,14 @@ bool has_blank(std::string_view text) {
     return text.find_first_of(" \t") != std::string_view::npos;
 }
 
+bool has_control_byte(std::string_view text) {
+    for (const unsigned char c : text)
+        if (c < 0x20 || c == 0x7f) return true;
+    return false;
+}
+
+constexpr std::string_view utf8_byte_order_mark = "\xEF\xBB\xBF";
+
 } // namespace
 
 bool text_is_yes(std::string_view text) {
@@ -34,6 +42,7 @@ bool text_is_yes(std::string_view text) {
 std::map<std::string, std::string, std::less<>> parse_settings_text(std::string_view text, std::string_view source,
                                                                     std::vector<std::string>& problems) {
     std::map<std::string, std::string, std::less<>> values;
+    if (text.starts_with(utf8_byte_order_mark)) text.remove_prefix(utf8_byte_order_mark.size());
     int line_number = 0;
     while (!text.empty()) {
         const std::size_t end = text.find('\n');
@@ -52,6 +61,8 @@ std::map<std::string, std::string, std::less<>> parse_settings_text(std::string_
             reason = "no key before '='";
         } else if (has_blank(key)) {
             reason = "a blank inside the key";
+        } else if (has_control_byte(key)) {
+            reason = "a control character inside the key";
         }
         if (!reason.empty()) {
             problems.push_back(std::string(source) + ":" + std::to_string(line_number) + ": " + reason +
@@ -81,7 +92,7 @@ Settings::Settings(Server& server) {
     }
     for (const auto& [key, value] : server.config().setting_overrides) {
         const std::string_view k = trimmed(key);
-        if (k.empty() || has_blank(k)) {
+        if (k.empty() || has_blank(k) || has_control_byte(k)) {
             problems_.push_back("--set " + key + "=" + value + ": not a setting key; skipped");
             continue;
         }

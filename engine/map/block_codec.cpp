@@ -1,12 +1,14 @@
 #include "engine/map/block_codec.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <vector>
 
 #include "engine/content/registry.hpp"
 #include "engine/inventory/stored_names.hpp"
 #include "engine/map/byte_stream.hpp"
+#include "engine/map/world_pos.hpp"
 
 namespace engine {
 
@@ -105,9 +107,11 @@ void write_object(ByteWriter& w, const StoredObject& o) {
 
 bool read_object(ByteReader& r, StoredObject& o) {
     o.entity_name = r.text();
-    o.pos = {r.f64(), r.f64(), r.f64()};
-    o.velocity = {r.f64(), r.f64(), r.f64()};
+    // Positions and speeds beyond the world's limits are brought inside them.
+    o.pos = clamped_into_world({r.f64(), r.f64(), r.f64()});
+    o.velocity = clamped_velocity({r.f64(), r.f64(), r.f64()});
     o.yaw = r.f64();
+    if (!std::isfinite(o.yaw)) o.yaw = 0;
     const std::int64_t hp = r.svarint();
     if (hp < std::numeric_limits<int>::min() || hp > std::numeric_limits<int>::max()) return false;
     o.hp = static_cast<int>(hp);

@@ -42,6 +42,25 @@ inline int clamp_to_world(double v) {
     return static_cast<int>(r);
 }
 
+// Whether a player's or an object's position lies within the world's limits (finite, each
+// coordinate in -map_limit..map_limit). Positions enter the world only through this check.
+inline bool in_world(const platform::Position& p) {
+    const auto inside = [](double v) { return v >= -map_limit && v <= map_limit; };  // false for NaN
+    return inside(p.x) && inside(p.y) && inside(p.z);
+}
+// The position moved into the world's limits on each axis; NaN gives 0.
+inline platform::Position clamped_into_world(const platform::Position& p) {
+    const auto clamp = [](double v) { return v != v ? 0.0 : std::fmax(-map_limit, std::fmin(v, double(map_limit))); };
+    return {clamp(p.x), clamp(p.y), clamp(p.z)};
+}
+
+// The fastest an object may move along an axis, in nodes per second.
+inline constexpr double max_speed = 1000;
+inline platform::Vector clamped_velocity(const platform::Vector& v) {
+    const auto clamp = [](double c) { return c != c ? 0.0 : std::fmax(-max_speed, std::fmin(c, max_speed)); };
+    return {clamp(v.x), clamp(v.y), clamp(v.z)};
+}
+
 inline BlockPos block_containing(const NodePos& p) { return {p.x >> 4, p.y >> 4, p.z >> 4}; }
 
 // Same numbering as index_in_block: x fastest, then y, then z.

@@ -172,7 +172,9 @@ std::optional<StoredObject> Objects::to_stored(platform::ObjectHandle handle, st
 }
 
 platform::ObjectHandle Objects::restore(const StoredObject& stored, std::int64_t now) {
-    return spawn_with(stored.pos, stored.entity_name, stored.saved_text, now - stored.stored_at, &stored);
+    // A stored time later than now, or before the world began, counts as just stored.
+    const std::int64_t age = stored.stored_at >= 0 && stored.stored_at <= now ? now - stored.stored_at : 0;
+    return spawn_with(stored.pos, stored.entity_name, stored.saved_text, age, &stored);
 }
 
 // --- players and entities alike

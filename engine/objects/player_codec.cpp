@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "engine/map/world_pos.hpp"
+
 namespace engine {
 
 namespace {
@@ -185,7 +187,7 @@ bool decode_player(std::string_view data, PlayerRecord& player) {
     ensure_list(*lists, "main", main_list_size);
     ensure_list(*lists, "craft", craft_list_size);
     ensure_list(*lists, "craftpreview", craftpreview_list_size);
-    player.position = position;
+    player.position = clamped_into_world(position);  // a stored position beyond the world comes back inside
     player.look = look;
     player.hp = hp;
     player.breath = breath;

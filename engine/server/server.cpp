@@ -3,6 +3,7 @@
 #include <cassert>
 #include <charconv>
 #include <cmath>
+#include <limits>
 
 #include "engine/client/client_events.hpp"
 #include "engine/content/registry.hpp"
@@ -21,6 +22,7 @@
 #include "engine/world/active_area.hpp"
 #include "engine/world/falling_node.hpp"
 #include "engine/world/object_storage.hpp"
+#include "engine/world/movement_settings.hpp"
 #include "engine/world/world_step.hpp"
 
 #include <exception>
@@ -34,9 +36,15 @@ constexpr double seconds_per_day = 86400;
 // A sum of step lengths falls a little short of the decimal delay it should reach.
 constexpr double clock_tolerance = 1e-9;
 
-// A finite number from the setting, at least `minimum` (and above it unless `minimum_allowed`);
-// anything else is reported and the fallback used.
-double number_setting(Server& server, std::string_view key, double fallback, double minimum, bool minimum_allowed) {
+// The step length's sane range: a shorter step would make `step` lines run millions of steps,
+// a longer one skips over whole seconds of the world.
+constexpr double min_step_length = 0.001;
+constexpr double max_step_length = 10;
+
+// A finite number from the setting, at least `minimum` (and above it unless `minimum_allowed`)
+// and at most `maximum`; anything else is reported and the fallback used.
+double number_setting(Server& server, std::string_view key, double fallback, double minimum, bool minimum_allowed,
+                      double maximum = std::numeric_limits<double>::max()) {
     const auto text = server.settings().get(key);
     const auto first = text ? text->find_first_not_of(" \t") : std::string::npos;
     if (first == std::string::npos) return fallback;
@@ -44,9 +52,12 @@ double number_setting(Server& server, std::string_view key, double fallback, dou
     double value = 0;
     const char* end = text->data() + last + 1;
     const auto [stop, ec] = std::from_chars(text->data() + first, end, value);
-    const bool in_range = value > minimum || (minimum_allowed && value == minimum);
+    const bool in_range = (value > minimum || (minimum_allowed && value == minimum)) && value <= maximum;
     if (ec == std::errc() && stop == end && std::isfinite(value) && in_range) return value;
-    server.log().write("error", "setting " + std::string(key) + " = \"" + *text + "\" is not usable; " +
+    std::string range;
+    if (maximum != std::numeric_limits<double>::max())
+        range = " (a number from " + number_text(minimum) + " to " + number_text(maximum) + ")";
+    server.log().write("error", "setting " + std::string(key) + " = \"" + *text + "\" is not usable" + range + "; " +
                                     number_text(fallback) + " is used");
     return fallback;
 }
@@ -95,7 +106,8 @@ Server::Server(ServerConfig config) : config_(std::move(config)) {
     client_events_ = std::make_unique<ClientEvents>();
     chunk_generator_ = std::make_unique<mapgen::ChunkGenerator>(*this);
     active_area_ = std::make_unique<ActiveArea>(*this);
-    step_length_ = number_setting(*this, "dedicated_server_step", step_length_, 0, false);
+    step_length_ = number_setting(*this, "dedicated_server_step", step_length_, min_step_length, true, max_step_length);
+    report_unusable_movement_settings(*this);
     time_speed_ = number_setting(*this, "time_speed", time_speed_, 0, true);
     protection_test_ = [](const platform::Position&, std::string_view) { return false; };
     load_world_state(*this);

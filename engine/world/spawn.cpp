@@ -88,13 +88,15 @@ std::optional<platform::Position> parse_spawn_point(std::string_view text) {
     const auto y = parse_coordinate(text.substr(first + 1, second - first - 1));
     const auto z = parse_coordinate(text.substr(second + 1));
     if (!x || !y || !z) return std::nullopt;
-    return platform::Position{*x, *y, *z};
+    const platform::Position pos{*x, *y, *z};
+    if (!in_world(pos)) return std::nullopt;
+    return pos;
 }
 
 platform::Position spawn_point(Server& server) {
     if (const auto text = server.settings().get("static_spawnpoint"); text && !trimmed(*text).empty()) {
         if (const auto fixed = parse_spawn_point(*text)) return *fixed;
-        server.log().write("error", "static_spawnpoint \"" + *text + "\" is not x,y,z; a spawn point near the origin is used");
+        server.log().write("error", "static_spawnpoint \"" + *text + "\" is not x,y,z within the world; a spawn point near the origin is used");
     }
     server.map().emerge_area({-spawn_search_radius, spawn_search_bottom, -spawn_search_radius},
                              {spawn_search_radius, spawn_search_top + 2, spawn_search_radius});

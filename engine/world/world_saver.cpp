@@ -120,9 +120,11 @@ void load_world_state(Server& server) {
         state.seed = new_world_seed(server);
         if (!seed_text) db.write_value(seed_key, std::to_string(state.seed));  // a new world
     }
+    // A game time beyond thousands of years cannot come from running the world.
+    constexpr double max_game_time = 1e11;
     const auto not_negative = [](std::string_view text) -> std::optional<double> {
         const auto v = parse_number(text);
-        return v && *v >= 0 ? v : std::nullopt;
+        return v && *v >= 0 && *v <= max_game_time ? v : std::nullopt;
     };
     const auto in_day = [](std::string_view text) -> std::optional<double> {
         const auto v = parse_number(text);

@@ -21,7 +21,8 @@ namespace console_test {
 
 class ConsoleFixture : public ::testing::Test {
 protected:
-    ConsoleFixture() : t_({}, frostvale_test::fresh_world_dir(), {{"static_spawnpoint", "0,1,0"}}) {
+    explicit ConsoleFixture(std::vector<std::pair<std::string, std::string>> more_settings = {})
+        : t_({}, frostvale_test::fresh_world_dir(), with_spawn(std::move(more_settings))) {
         server().log().remove_sink(engine::Log::stderr_sink);  // the console prints the log
         server().map().emerge_area({-16, -16, -16}, {31, 31, 31});
         platform::NodeDef stone;
@@ -31,6 +32,11 @@ protected:
         platform::define_node("t:stone", std::move(stone));
         platform::define_craft_item("t:pebble", {});
         EXPECT_TRUE(engine::actions::join(server(), "ann").ok);
+    }
+
+    static std::vector<std::pair<std::string, std::string>> with_spawn(std::vector<std::pair<std::string, std::string>> s) {
+        s.emplace_back("static_spawnpoint", "0,1,0");
+        return s;
     }
 
     engine::Server& server() { return t_.server(); }

@@ -70,6 +70,9 @@ TEST_F(ConsoleLines, RefusedLinesAnswerOneErrorAndChangeNothing) {
         {"revoke ann interact,", "is not a privilege name"},
         {"ann at 1 2", "expected: NAME at X Y Z"},
         {"ann at 1 2 nan", "Z must be a number"},
+        {"ann at 1e300 5 5", "X 1e300 is outside the world (-31000..31000)"},
+        {"ann at 2147483648 5 5", "X 2147483648 is outside the world"},
+        {"ann look 0 -1e20 0", "Y -1e20 is outside the world"},
         {"ann place 0 0 0 up", "\"up\" is not a face"},
         {"ann use 0 0 0", "expected: NAME use X Y Z FACE or NAME use"},
         {"ann keys up,fly", "is not a list of keys"},
@@ -232,6 +235,17 @@ TEST_F(ConsoleLines, AFailedSaveIsAnErrorAndTheExitStatusSaysSo) {
     EXPECT_EQ(last_outcome(), console::LineOutcome::refused);
     std::istringstream rest("step 0\n");
     EXPECT_EQ(console::run_console(console_, rest, false), 1) << "the final save failed";
+}
+
+class ShortSteps : public ConsoleFixture {
+protected:
+    ShortSteps() : ConsoleFixture({{"dedicated_server_step", "0.001"}}) {}
+};
+
+TEST_F(ShortSteps, OneStepLineRunsAtMostAMillionSteps) {
+    EXPECT_EQ(run("step 86400"), (Lines{"error: SECONDS 86400 would run 86400000 steps; at most 1000000 run in one line"}));
+    EXPECT_EQ(server().uptime(), 0);
+    EXPECT_EQ(run("step 0.01"), (Lines{"ok"}));
 }
 
 TEST_F(ConsoleLines, ShutdownEndsTheConsole) {

@@ -7,6 +7,7 @@
 
 #include "engine/content/content_ids.hpp"
 #include "engine/core/log.hpp"
+#include "engine/map/world_pos.hpp"
 #include "engine/storage/world_database.hpp"
 #include "tests/map/map_fixture.hpp"
 
@@ -75,6 +76,16 @@ TEST_F(BlockCodecTest, RoundTripKeepsEverything) {
     expect_same(original, *decoded);
     EXPECT_FALSE(decoded->dirty);
     EXPECT_LT(data.size(), 1000u) << "runs of equal values are stored once";
+}
+
+TEST_F(BlockCodecTest, StoredObjectsBeyondTheWorldComeBackInside) {
+    MapBlock b;
+    b.stored_objects.push_back({"t:sled", {1e300, -1e300, 2}, {1e300, -5, 0}, 0, 1, "", 0});
+    const auto decoded = engine::decode_block(engine::encode_block(b, registry()), {}, registry());
+    ASSERT_TRUE(decoded.has_value());
+    const auto& o = decoded->stored_objects.at(0);
+    EXPECT_EQ(o.pos, (platform::Position{engine::map_limit, -engine::map_limit, 2}));
+    EXPECT_EQ(o.velocity, (platform::Vector{engine::max_speed, -5, 0}));
 }
 
 TEST_F(BlockCodecTest, NamesAreResolvedAgainWhenRead) {

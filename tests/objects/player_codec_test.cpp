@@ -2,13 +2,14 @@
 
 #include <random>
 
+#include "engine/map/world_pos.hpp"
 #include "engine/objects/player_codec.hpp"
 
 namespace {
 
 engine::PlayerRecord sample_player() {
     auto player = engine::make_player_record("anna");
-    player.position = {1.25, -7.5, 1e6 / 3};
+    player.position = {1.25, -7.5, 1e4 / 3};
     player.look = {-0.5, 3.0};
     player.hp = 13;
     player.breath = 4;
@@ -44,6 +45,14 @@ TEST(PlayerCodec, RoundTripKeepsEveryStoredField) {
     auto back = engine::make_player_record("bob");
     ASSERT_TRUE(engine::decode_player(engine::encode_player(dead), back));
     EXPECT_TRUE(back.dead);
+}
+
+TEST(PlayerCodec, APositionBeyondTheWorldComesBackInside) {
+    auto far = engine::make_player_record("far");
+    far.position = {1e300, -2147483648.0, 5};
+    auto back = engine::make_player_record("far");
+    ASSERT_TRUE(engine::decode_player(engine::encode_player(far), back));
+    EXPECT_EQ(back.position, (platform::Position{engine::map_limit, -engine::map_limit, 5}));
 }
 
 TEST(PlayerCodec, StandardListsAreRestoredWhenMissing) {

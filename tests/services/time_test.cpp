@@ -122,6 +122,10 @@ TEST(StepSettings, AreReadOnceAndBadValuesFallBack) {
         {"0", "-1", 0.1, 72, true},
         {"fast", "72x", 0.1, 72, true},
         {"nan", "inf", 0.1, 72, true},
+        {"1e-7", "72", 0.1, 72, true},
+        {"1e-300", "72", 0.1, 72, true},
+        {"1e300", "72", 0.1, 72, true},
+        {"0.001", "72", 0.001, 72, false},
     };
     for (const auto& c : cases) {
         frostvale_test::TestServer t({}, frostvale_test::fresh_world_dir(),
@@ -130,6 +134,19 @@ TEST(StepSettings, AreReadOnceAndBadValuesFallBack) {
         EXPECT_DOUBLE_EQ(t.server().time_speed(), c.time_speed) << c.speed;
         EXPECT_EQ(t.server().log().contains("error", "is not usable"), c.reported) << c.step << " " << c.speed;
     }
+}
+
+TEST(StepSettings, AStoredGameTimeBeyondReasonIsNotTaken) {
+    const auto dir = frostvale_test::fresh_world_dir();
+    {
+        frostvale_test::TestServer t({}, dir);
+        t.keep_dir();
+        t.server().world_state().game_time = 1e300;
+        ASSERT_TRUE(t.server().save());
+    }
+    frostvale_test::TestServer reopened({}, dir);
+    EXPECT_EQ(platform::game_time(), 0);
+    EXPECT_TRUE(reopened.server().log().contains("error", "game_time"));
 }
 
 TEST(StepSettings, ZeroTimeSpeedStopsTheDay) {

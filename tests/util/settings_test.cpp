@@ -63,6 +63,17 @@ TEST(Settings, ReadsWorldFileThenOverrides) {
     EXPECT_FALSE(log.contains("error", "frostvale.conf:10:"));
 }
 
+TEST(Settings, AByteOrderMarkIsSkippedAndControlBytesInKeysRefused) {
+    const auto dir = world_with_conf(std::string("\xEF\xBB\xBF" "first = 1\nke\0y = 2\nkey = 3\nmovement_gravity = nan\n", 53));
+    frostvale_test::TestServer t({}, dir);
+    EXPECT_EQ(platform::read_setting("first"), "1");
+    EXPECT_EQ(platform::read_setting("key"), "3");
+    EXPECT_EQ(platform::read_setting(std::string("ke\0y", 4)), std::nullopt);
+    const auto& log = t.server().log();
+    EXPECT_TRUE(log.contains("error", "frostvale.conf:2: a control character inside the key"));
+    EXPECT_TRUE(log.contains("error", "setting movement_gravity = \"nan\" is not usable"));
+}
+
 TEST(Settings, BooleansReadThroughYesText) {
     frostvale_test::TestServer t({}, frostvale_test::fresh_world_dir(),
                                  {{"a", "TRUE"}, {"b", "Yes"}, {"c", "on"}, {"d", "1"}, {"e", "no"}, {"f", "2"},

@@ -191,6 +191,8 @@ TEST_F(SpawnPoint, StaticSettingOrADrySurfaceNearTheOrigin) {
         {"nowhere", false, {}},
         {"1,2", false, {}},
         {"1,2,inf", false, {}},
+        {"1e308,0,0", false, {}},
+        {"0,-31001,0", false, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.setting);
