@@ -1,6 +1,7 @@
 // Transposing, flipping and rotating a region in place, with the nodes' metadata.
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 #include "mods/plotwright/plotwright.hpp"
 #include "mods/plotwright/region_cells.hpp"
@@ -12,23 +13,40 @@ using platform::Position;
 
 namespace {
 
-// Writes each cell of `box` for which `from` gives a source cell, with that cell's node and
-// metadata as read before anything was written.
-template <class From> void rearrange(const CellBox& box, From&& from) {
+// Writes each cell of the boxes for which `from` gives a source cell, with that cell's node
+// and metadata as read before anything was written. Every source lies in one of the boxes,
+// and each rearrangement is its own inverse: the cell that takes the node of `at` is from(at).
+template <class From> void rearrange(const std::vector<CellBox>& boxes, From&& from) {
     ContentInfo info;
-    const BoxCells before = read_cells(box, info);
-    const auto meta = read_meta(box);
-    CellWriter(info).edit(box, [&](const Vec3& p, const Cell&, Cell& out) {
-        Vec3 source;
-        if (!from(p, source)) return false;
-        out = before.at(source);
-        return true;
-    });
-    // Metadata goes where its node went: to the cell whose source holds it.
+    std::vector<BoxCells> before;
+    std::vector<std::pair<Vec3, platform::NodeMetaSnapshot>> meta;
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        before.push_back(read_cells(boxes[i], info));
+        for (auto& m : read_meta(boxes[i])) {
+            const bool seen = std::any_of(boxes.begin(), boxes.begin() + static_cast<std::ptrdiff_t>(i),
+                                          [&](const CellBox& b) { return b.contains(m.first); });
+            if (!seen) meta.push_back(std::move(m));
+        }
+    }
+    auto cell_at = [&](const Vec3& p) -> const Cell* {
+        for (const BoxCells& b : before)
+            if (b.box.contains(p)) return &b.at(p);
+        return nullptr;
+    };
+    for (std::size_t i = 0; i < boxes.size(); ++i)
+        CellWriter(info).edit(boxes[i], [&](const Vec3& p, const Cell&, Cell& out) {
+            for (std::size_t k = 0; k < i; ++k)
+                if (boxes[k].contains(p)) return false;  // written with an earlier box
+            Vec3 source;
+            if (!from(p, source)) return false;
+            const Cell* c = cell_at(source);
+            if (!c) return false;
+            out = *c;
+            return true;
+        });
     for (const auto& [at, snapshot] : meta) {
-        Vec3 source;
-        // Each rearrangement here is its own inverse: the cell that takes `at` is `from(at)`.
-        if (from(at, source) && before.at(at).id != info.ignore()) write_meta(source, snapshot);
+        Vec3 target;
+        if (from(at, target)) write_meta(target, snapshot);
     }
 }
 
@@ -39,11 +57,10 @@ std::int64_t PlotwrightTable::transpose(const Position& a, const Position& b, Ax
     const std::int64_t eu = region.extent(u), ew = region.extent(w);
     // The pairs (i, j), i < j, mirrored across the diagonal through the min corner, where the
     // cell (i, j) lies in the region; partners beyond it lie in the transposed box.
-    CellBox box = region;
-    const std::int64_t side = std::max(eu, ew);
-    box.hi[u] = box.lo[u] + side - 1;
-    box.hi[w] = box.lo[w] + side - 1;
-    rearrange(box, [&](const Vec3& p, Vec3& source) {
+    CellBox transposed = region;
+    transposed.hi[u] = transposed.lo[u] + ew - 1;
+    transposed.hi[w] = transposed.lo[w] + eu - 1;
+    rearrange({region, transposed}, [&](const Vec3& p, Vec3& source) {
         const std::int64_t i = p[u] - region.lo[u], j = p[w] - region.lo[w];
         const std::int64_t lo = std::min(i, j), hi = std::max(i, j);
         if (lo == hi || lo >= eu || hi >= ew) return false;
@@ -58,7 +75,7 @@ std::int64_t PlotwrightTable::transpose(const Position& a, const Position& b, Ax
 std::int64_t PlotwrightTable::flip(const Position& a, const Position& b, Axis axis) {
     const CellBox region = region_of(a, b);
     const std::int64_t sum = region.lo[axis] + region.hi[axis];
-    rearrange(region, [&](const Vec3& p, Vec3& source) {
+    rearrange({region}, [&](const Vec3& p, Vec3& source) {
         source = p;
         source[axis] = sum - p[axis];
         return true;

@@ -1,3 +1,5 @@
+#include "mods/modules.hpp"
+#include "platform/content_registry.hpp"
 #include "platform/inventory.hpp"
 #include "platform/objects.hpp"
 #include "platform/stack.hpp"
@@ -268,6 +270,34 @@ TEST_F(PlotwrightTurns, TurnedNodesKeepTheirFacingAndItems) {
     EXPECT_EQ(platform::stack_to_text(
                   platform::get_slot(platform::meta_inventory(platform::node_meta({2, 200, 2})), "main", 2)),
               "default:dirt 5");
+}
+
+} // namespace
+
+namespace {
+
+// Every node of the whole game, written by //set, turned, copied and dug by //dig without a
+// digger: no callback may fail for want of one.
+TEST(PlotwrightWholeGame, EveryNodeSurvivesSetCopyAndDigWithoutADigger) {
+    frostvale_test::TestServer t(mods::game_modules());
+    t.server().map().emerge_area({-16, 192, -16}, {31, 223, 15});
+    ASSERT_TRUE(engine::actions::join(t.server(), "wes").ok);
+    engine::PlayerRecord& wes = *t.server().objects().player_by_name("wes");
+    wes.privileges.insert("plotwright");
+    auto& table = mods::plotwright();
+    table.pos1["wes"] = {0, 200, 0};
+    table.pos2["wes"] = {1, 201, 0};
+    for (const auto& [name, def] : platform::all_item_defs()) {
+        if (def->item_kind != "node" || name == "air" || name == "ignore") continue;
+        for (const char* line : {"//set ", "//flip x", "//copy z 1", "//dig", "//move z 1", "//dig"}) {
+            const std::string typed = std::string(line) + (std::string(line) == "//set " ? name : "");
+            const auto outcome = engine::handle_chat_line(t.server(), wes, typed);
+            EXPECT_EQ(outcome, engine::ChatOutcome::command_ran) << typed;
+            if (outcome != engine::ChatOutcome::command_ran) break;
+        }
+        table.pos1["wes"] = {0, 200, 0};
+        table.pos2["wes"] = {1, 201, 0};
+    }
 }
 
 } // namespace
