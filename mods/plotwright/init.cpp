@@ -207,7 +207,7 @@ void register_fill_commands() {
                tell(player, count_text(PlotwrightTable::replace(c->a, c->b, *search, *replacement)) +
                                 " nodes replaced");
            });
-    for (const bool hollow : {true, false}) {
+    const auto define_cylinder = [](bool hollow) {
         const std::string shape = hollow ? "hollow cylinder" : "cylinder";
         define(hollow ? "/hollowcylinder" : "/cylinder", "x/y/z/? <length> <radius> <node>",
                "Add " + shape +
@@ -235,7 +235,8 @@ void register_fill_commands() {
                                               : PlotwrightTable::cylinder(*base, axis, length, radius, *name);
                    tell(player, count_text(n) + " nodes added");
                });
-    }
+    };
+    define_cylinder(true);
     define("/spiral", "<size> <node>", "Add spiral at Plotwright position 1 with size <size>, composed of <node>",
            [](const std::string& player, const std::string& param) {
                const auto base = corner1(player);
@@ -248,6 +249,7 @@ void register_fill_commands() {
                if (found->first < 0 || found->first * found->first > world_extent) return invalid_usage(player, param);
                tell(player, count_text(PlotwrightTable::spiral(*base, found->first, *name)) + " nodes changed");
            });
+    define_cylinder(false);
 }
 
 // --- copy, move, stack ---
