@@ -28,6 +28,7 @@
 #include "mods/screwdriver/screwdriver.hpp"
 #include "mods/snow/snow.hpp"
 #include "mods/stairs/stairs.hpp"
+#include "mods/trail/trail.hpp"
 
 namespace mods {
 
@@ -55,6 +56,7 @@ std::vector<platform::ModuleEntry> game_modules() {
         {"duvidiz", module_path("master-zintra/duvidiz"), load_duvidiz},
         // Relative: the winter package keeps its settings file in the world directory.
         {"snow", "mods/snow", load_snow},
+        {"trail", module_path("trail"), load_trail},
         {"zov", module_path("duravavuvuraze/zov"), load_zov},
         {"zov_protect", module_path("duravavuvuraze/zov_protect"), load_zov_protect},
         {"zov_turret", module_path("duravavuvuraze/zov_turret"), load_zov_turret},

@@ -78,6 +78,10 @@ void load_snow() {
     snow_files::crafting();
     snow_files::aliases();
     snow_files::mapgen();
+    snow_files::falling_snow();
+    snow_files::snowball();
+    snow_files::abms();
+    snow_files::sled();
 }
 
 } // namespace mods

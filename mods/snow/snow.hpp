@@ -45,6 +45,10 @@ void basic_stairs_slabs();
 void crafting();
 void aliases();
 void mapgen();
+void falling_snow();
+void snowball();
+void abms();
+void sled();
 // Run at map-generator start by the generator choice.
 void mapgen_v6();
 void mapgen_v7();

@@ -1,7 +1,7 @@
 // The whole game generates exactly the same land for a seed: a digest of every node (name,
 // light, param2), the metadata and the timers of a generated area, taken once and kept here.
 // Work on the generator, the light or the map must leave it unchanged. It last changed when the
-// winter package joined the game (its snow-biome pass and its nodes).
+// winter package joined the game (its snow-biome pass, its nodes and its layered snow).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -61,7 +61,7 @@ TEST(GeneratedLand, TheGameMakesTheSameAreaForASeed) {
     t.server().map().emerge_area({-32, -112, -32}, {127, 47, 47});
     const std::size_t loaded = t.server().map().loaded_blocks().size();
     EXPECT_EQ(loaded, 500u);
-    EXPECT_EQ(digest_of_loaded(t.server()), 10526718033635613824ull);
+    EXPECT_EQ(digest_of_loaded(t.server()), 7235808589231225728ull);
     // The area is worth its digest: it holds trees, leaves, water and lit and dark nodes.
     for (const char* name : {"default:tree", "default:leaves", "default:water_source", "default:stone_with_coal"}) {
         std::size_t n = 0;
