@@ -23,7 +23,7 @@ struct VerbContext {
 std::optional<Answer> run_operator_verb(VerbContext& context, const Words& words);
 // Inspection verbs, named by the first word (node, inv, player, ...).
 std::optional<Answer> run_inspection_verb(VerbContext& context, const Words& words);
-// The winter verb: snowbiome X Z RADIUS [NAME].
+// The winter verbs: snowbiome X Z RADIUS [NAME], weather snow|none.
 std::optional<Answer> run_winter_verb(VerbContext& context, const Words& words);
 // Player verbs: join NAME, leave NAME and NAME VERB ...; nothing when the line is none of them.
 std::optional<Answer> run_player_verb(VerbContext& context, const Words& words);

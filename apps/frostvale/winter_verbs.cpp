@@ -1,4 +1,4 @@
-// The winter verb: where the generator makes a snow biome near a point, and what lies there.
+// The winter verbs: the weather, and where the generator makes a snow biome near a point, and what lies there.
 #include <cmath>
 #include <string>
 #include <vector>
@@ -10,6 +10,7 @@
 #include "engine/core/server.hpp"
 #include "engine/objects/player_record.hpp"
 #include "engine/world/emerge.hpp"
+#include "mods/snow/src/falling_snow.hpp"
 #include "mods/snow/src/mapgen.hpp"
 #include "platform/content_registry.hpp"
 #include "platform/voxel_world.hpp"
@@ -21,16 +22,18 @@ namespace {
 constexpr int search_step = 16;
 constexpr int chunk_side = 80;
 constexpr int chunk_offset = 32;  // chunk (0, 0, 0) spans -32..47
+// Deep in a snow biome: every such column is in the biome, also where the biome's edge is smooth.
+constexpr double deep_cold = 0.73;
 constexpr const char* counted[] = {"default:snow", "default:dirt_with_snow", "default:ice", "snow:needles"};
 
-// The first cold column on squares growing around (x, z), every search_step nodes.
+// The first column deep in a snow biome on squares growing around (x, z), every search_step nodes.
 std::optional<platform::Position> nearest_cold_column(int x, int z, int radius) {
     for (int r = 0; r <= radius; r += search_step)
         for (int dz = -r; dz <= r; dz += search_step)
             for (int dx = -r; dx <= r; dx += search_step) {
                 if (std::abs(dx) != r && std::abs(dz) != r) continue;
                 const double cx = x + dx, cz = z + dz;
-                if (mods::snow_mapgen::cold_at(cx, cz) > mods::snow_mapgen::snow_biome_cold)
+                if (mods::snow_mapgen::cold_at(cx, cz) > deep_cold)
                     return platform::Position{cx, 0, cz};
             }
     return std::nullopt;
@@ -40,7 +43,7 @@ double chunk_low(double v) {
     return std::floor((v + chunk_offset) / chunk_side) * chunk_side - chunk_offset;
 }
 
-// snowbiome X Z RADIUS [NAME]: finds the nearest snow-biome column, loads the map chunk at
+// snowbiome X Z RADIUS [NAME]: finds the nearest column deep in a snow biome, loads the map chunk at
 // ground level around it and counts its winter nodes; NAME is then set on the ground there.
 Answer snowbiome(VerbContext& context, const Words& words) {
     if (words.size() != 4 && words.size() != 5) return wrong_arguments("snowbiome X Z RADIUS [NAME]");
@@ -84,10 +87,19 @@ Answer snowbiome(VerbContext& context, const Words& words) {
     return Answer::listing(std::move(lines));
 }
 
+// weather snow|none: starts or stops the snowfall, as the weather's own change does.
+Answer weather(VerbContext&, const Words& words) {
+    if (words.size() != 2 || (words[1] != "snow" && words[1] != "none")) return wrong_arguments("weather snow|none");
+    if (!mods::snow_weather::snowfall_running()) return Answer::refused("snowfall is switched off in this world");
+    mods::snow_weather::set_weather(std::string(words[1]));
+    return Answer::done(words[1] == "snow" ? "it snows" : "it does not snow");
+}
+
 } // namespace
 
 std::optional<Answer> run_winter_verb(VerbContext& context, const Words& words) {
     if (words[0] == "snowbiome") return snowbiome(context, words);
+    if (words[0] == "weather") return weather(context, words);
     return std::nullopt;
 }
 

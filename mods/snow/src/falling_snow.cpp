@@ -25,6 +25,7 @@ using platform::Position;
 
 struct Weather {
     std::string weather_legacy;  // "snow" while it snows
+    bool running = false;
 };
 Weather& weather() { return platform::module_state<Weather>(); }
 
@@ -147,6 +148,8 @@ namespace mods::snow_weather {
 
 const std::string& weather_state() { return snow_files::weather().weather_legacy; }
 
+bool snowfall_running() { return snow_files::weather().running; }
+
 void set_weather(const std::string& state) {
     snow_files::weather().weather_legacy = state;
     snow_files::write_weather(state);
@@ -163,6 +166,7 @@ namespace mods::snow_files {
 void falling_snow() {
     if (!snow().on("enable_snowfall")) return;
     weather().weather_legacy = read_weather();
+    weather().running = true;
     platform::on_server_step(toggle_weather);
     platform::on_server_step(snowfall_step);
 }

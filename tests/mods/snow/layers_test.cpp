@@ -24,10 +24,19 @@ protected:
         platform::write_node(p, {"default:snow"});
         platform::write_node_level(p, level);
     }
-    int count_of(const char* item) {
+    // In the main list, or lying near p (the drop hand-out in place may throw drops out).
+    int count_of(const char* item, const Position& p) {
         int n = 0;
         for (const auto& s : platform::get_list_stacks(inv, "main"))
             if (s.name == item) n += s.count;
+        for (auto h : platform::objects_in_radius(p, 1.5))
+            if (auto* e = platform::entity_record(h); e && e->name == platform::dropped_item_entity_name()) {
+                const auto* dropped = std::any_cast<platform::DroppedItem>(&e->own);
+                const auto stack = platform::make_stack(dropped ? dropped->carried_item : "");
+                if (stack.name != item) continue;
+                n += stack.count;
+                platform::remove_object(h);
+            }
         return n;
     }
     void wield(const std::string& itemstring) { platform::set_wielded_stack(wren, platform::make_stack(itemstring)); }
@@ -90,8 +99,8 @@ TEST_F(LayeredSnow, DiggingYieldsOneSnowPerLayer) {
         snow_of(at(0, 1, 0), level);
         ASSERT_TRUE(actions::dig(t_.server(), "Wren", at(0, 1, 0)).ok);
         EXPECT_EQ(name_at(at(0, 1, 0)), "air");
-        EXPECT_EQ(count_of("default:snow"), snow);
-        EXPECT_LE(count_of("snow:moss"), 1);
+        EXPECT_EQ(count_of("default:snow", at(0, 1, 0)), snow);
+        EXPECT_LE(count_of("snow:moss", at(0, 1, 0)), 1);
     }
 }
 
