@@ -125,15 +125,14 @@ void CellWriter::stage(Tile& tile, const Vec3& p, std::int64_t number, const Cel
     tile.buffer.param2[i] = out.param2;
 }
 
-void CellWriter::commit(Tile& tile, bool sort_one_by_one) {
+void CellWriter::commit(Tile& tile) {
     platform::set_content_ids(tile.buffer, platform::ContentList(std::move(tile.staged)));
     platform::commit_region_nodes(tile.buffer);
     tile.buffer = {};
-    if (sort_one_by_one)
-        std::sort(tile.one_by_one.begin(), tile.one_by_one.end(), [](const Placed& a, const Placed& b) {
-            return std::lexicographical_compare(a.pos.v, a.pos.v + 3, b.pos.v, b.pos.v + 3);
-        });
-    for (const Placed& c : tile.one_by_one)
+}
+
+void CellWriter::write_one_by_one(std::vector<Placed>& cells) {
+    for (const Placed& c : cells)
         platform::write_node(to_position(c.pos), {info_.name(c.cell.id), c.cell.param1, c.cell.param2});
 }
 
@@ -145,40 +144,50 @@ void CellWriter::place(std::vector<Placed> cells) {
         return std::array<std::int64_t, 3>{floor_div(p[0], tile_side), floor_div(p[1], tile_side),
                                            floor_div(p[2], tile_side)};
     };
-    std::stable_sort(cells.begin(), cells.end(),
-                     [&](const Placed& a, const Placed& b) { return tile_of(a.pos) < tile_of(b.pos); });
-    for (std::size_t first = 0; first < cells.size();) {
+    // Grouped by tile; cells written one by one keep the given order, after every bulk commit.
+    std::vector<std::size_t> order(cells.size());
+    for (std::size_t k = 0; k < order.size(); ++k) order[k] = k;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return tile_of(cells[a].pos) < tile_of(cells[b].pos); });
+    std::vector<std::size_t> one_by_one;  // indices into cells
+    for (std::size_t first = 0; first < order.size();) {
+        const auto tile_pos = tile_of(cells[order[first]].pos);
         std::size_t last = first;
-        CellBox box{cells[first].pos, cells[first].pos};
-        while (last < cells.size() && tile_of(cells[last].pos) == tile_of(cells[first].pos)) {
-            for (Axis a = 0; a < 3; ++a)
-                box.lo[a] = std::min(box.lo[a], cells[last].pos[a]), box.hi[a] = std::max(box.hi[a], cells[last].pos[a]);
-            ++last;
-        }
+        CellBox box{cells[order[first]].pos, cells[order[first]].pos};
+        for (; last < order.size() && tile_of(cells[order[last]].pos) == tile_pos; ++last)
+            for (Axis a = 0; a < 3; ++a) {
+                box.lo[a] = std::min(box.lo[a], cells[order[last]].pos[a]);
+                box.hi[a] = std::max(box.hi[a], cells[order[last]].pos[a]);
+            }
         Tile tile{box, {}, {}, {}};
         if (open(tile)) {
             const platform::BoxIndexer area{tile.buffer.min_edge, tile.buffer.max_edge};
             // A cell once kept for a write of its own takes every later write there the same way.
             std::vector<std::uint8_t> kept(tile.staged.size(), 0);
             for (std::size_t k = first; k < last; ++k) {
-                const Placed& c = cells[k];
+                const Placed& c = cells[order[k]];
                 const std::int64_t number = area.index(c.pos[0], c.pos[1], c.pos[2]);
                 const auto i = static_cast<std::size_t>(number - 1);
                 const Cell old{tile.staged[i] != info_.ignore() ? tile.staged[i] : tile.buffer.content[number],
                                tile.buffer.param1[i], tile.buffer.param2[i]};
                 if (old.id == info_.ignore()) continue;
-                if (kept[i]) {
-                    tile.one_by_one.push_back(c);
-                    continue;
+                if (!kept[i]) {
+                    const std::size_t before = tile.one_by_one.size();
+                    stage(tile, c.pos, number, old, c.cell);
+                    if (tile.one_by_one.size() == before) continue;
+                    kept[i] = 1;
                 }
-                const std::size_t before = tile.one_by_one.size();
-                stage(tile, c.pos, number, old, c.cell);
-                if (tile.one_by_one.size() != before) kept[i] = 1;
+                one_by_one.push_back(order[k]);
             }
-            commit(tile, false);
+            commit(tile);
         }
         first = last;
     }
+    std::sort(one_by_one.begin(), one_by_one.end());
+    std::vector<Placed> in_order;
+    in_order.reserve(one_by_one.size());
+    for (std::size_t k : one_by_one) in_order.push_back(cells[k]);
+    write_one_by_one(in_order);
 }
 
 } // namespace mods::plotwright_parts

@@ -101,7 +101,8 @@ void write_meta(const Vec3& at, const platform::NodeMetaSnapshot& snapshot);
 
 // Writes the box (within the world) tile by tile. `fill(pos, old, out)` answers whether the
 // cell is written, with `out`; cells that are not loaded, and an "ignore" out, are left alone.
-// The order in which fill is asked is not the region walk; cells written one by one are.
+// The order in which fill is asked is not the region walk. Cells written one by one follow
+// every bulk commit, in the region walk, so that their callbacks see the edit done.
 class CellWriter {
 public:
     explicit CellWriter(ContentInfo& info) : info_(info) {}
@@ -125,7 +126,8 @@ private:
     bool open(Tile& tile);
     // Stages the cell, or keeps it for a write of its own; false when it cannot be written.
     void stage(Tile& tile, const Vec3& p, std::int64_t number, const Cell& old, const Cell& out);
-    void commit(Tile& tile, bool sort_one_by_one);
+    void commit(Tile& tile);
+    void write_one_by_one(std::vector<Placed>& cells);
 
     ContentInfo& info_;
 };
@@ -153,6 +155,7 @@ template <class F> void for_each_tile(const CellBox& box, F&& f) {
 }
 
 template <class Fill> void CellWriter::edit(const CellBox& region, Fill&& fill) {
+    std::vector<Placed> one_by_one;
     for_each_tile(within_world(region), [&](const CellBox& box) {
         Tile tile{box, {}, {}, {}};
         if (!open(tile)) return;
@@ -169,8 +172,13 @@ template <class Fill> void CellWriter::edit(const CellBox& region, Fill&& fill) 
                     if (fill(static_cast<const Vec3&>(p), old, out)) stage(tile, p, number, old, out);
                 }
             }
-        commit(tile, true);
+        commit(tile);
+        one_by_one.insert(one_by_one.end(), tile.one_by_one.begin(), tile.one_by_one.end());
     });
+    std::sort(one_by_one.begin(), one_by_one.end(), [](const Placed& a, const Placed& b) {
+        return std::lexicographical_compare(a.pos.v, a.pos.v + 3, b.pos.v, b.pos.v + 3);
+    });
+    write_one_by_one(one_by_one);
 }
 
 } // namespace mods::plotwright_parts

@@ -23,6 +23,17 @@ TEST_F(PlotwrightOps, SetWritesEveryCellWithDefaultParams) {
     EXPECT_TRUE(platform::export_meta(platform::node_meta({1, 201, 2})).empty());
 }
 
+TEST_F(PlotwrightOps, WrittenNodesRunTheirCreationCallbacks) {
+    corners({0, 200, 0}, {1, 200, 0});
+    EXPECT_EQ(answer("//set chest"), "2 nodes set");
+    for (double x : {0.0, 1.0}) {
+        EXPECT_EQ(at({x, 200, 0}), "default:chest");
+        EXPECT_EQ(platform::list_size(platform::meta_inventory(platform::node_meta({x, 200, 0})), "main"), 32);
+    }
+    answer("//copy y 1");
+    EXPECT_EQ(platform::list_size(platform::meta_inventory(platform::node_meta({1, 201, 0})), "main"), 32);
+}
+
 TEST_F(PlotwrightOps, ReplaceChangesOnlyTheSearchedName) {
     for (int x = 0; x < 5; ++x) put({static_cast<double>(x), 200, static_cast<double>(x % 2)}, Q, 2);
     put({0, 201, 0}, R);
