@@ -34,7 +34,8 @@ TEST_F(PlotwrightSchematics, SaveWritesOneLinePerNodeAndLoadPutsThemAtCornerOne)
     EXPECT_EQ(read("castle"), "0 0 0 default:stone 0 0\n1 0 2 default:dirt 15 3");
 
     put({10, 220, 31}, "default:wood");
-    corners({10, 220, 30}, {0, 0, 0});
+    mods::plotwright().pos2.clear();  // corner 1 alone is enough
+    mods::plotwright().pos1["wes"] = {10, 220, 30};
     EXPECT_EQ(answer("//load castle"), "2 nodes loaded");
     EXPECT_EQ(platform::read_node({10, 220, 30}), (NodeRecord{"default:stone", 0, 0}));
     EXPECT_EQ(platform::read_node({11, 220, 32}), (NodeRecord{"default:dirt", 15, 3}));
