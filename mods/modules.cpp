@@ -29,6 +29,7 @@
 #include "mods/snow/snow.hpp"
 #include "mods/stairs/stairs.hpp"
 #include "mods/trail/trail.hpp"
+#include "mods/wildkin/wildkin.hpp"
 
 namespace mods {
 
@@ -67,6 +68,7 @@ std::vector<platform::ModuleEntry> game_modules() {
         {"campfire", module_path("campfire"), load_campfire},
         {"bandages", module_path("bandages"), load_bandages},
         {"gauges", module_path("gauges"), load_gauges},
+        {"wildkin", module_path("wildkin"), load_wildkin},
         // The survival HUD rates foods of the modules above it, so it loads after them.
         {"hud", module_path("hud"), load_hud},
     };
