@@ -18,6 +18,7 @@
 #include "engine/world/emerge.hpp"
 #include "platform/content_registry.hpp"
 #include "platform/inventory.hpp"
+#include "platform/objects.hpp"
 #include "platform/time.hpp"
 #include "platform/voxel_world.hpp"
 
@@ -127,6 +128,20 @@ Answer setnode(VerbContext& context, const Words& words) {
     return Answer::done();
 }
 
+Answer spawn(VerbContext& context, const Words& words) {
+    if (words.size() != 5) return wrong_arguments("spawn X Y Z ENTITY");
+    const auto pos = parse_point(words, 1);
+    if (!pos) return Answer::refused(pos.error());
+    const std::string name(words[4]);
+    if (name == platform::dropped_item_entity_name() || !platform::lookup_entity_type(name))
+        return Answer::refused("no entity type is named " + name);
+    const auto node = engine::world_node_pos(platform::node_position_of(*pos));
+    if (!node || !context.server.map().is_loaded(*node)) return Answer::refused(engine::not_loaded_reason(*pos));
+    const platform::ObjectHandle object = platform::spawn_entity(*pos, name);
+    if (!object) return Answer::refused(name + " could not be made there");
+    return Answer::done("spawned " + name + " as object " + std::to_string(object.id));
+}
+
 Answer emerge(VerbContext& context, const Words& words) {
     if (words.size() != 7) return wrong_arguments("emerge X Y Z X Y Z");
     const auto a = parse_node_position(words, 1);
@@ -172,7 +187,7 @@ struct OperatorVerb {
 
 constexpr OperatorVerb operator_verbs[] = {
     {"step", step},       {"time", time},       {"give", give}, {"grant", change_privileges<true>},
-    {"revoke", change_privileges<false>}, {"setnode", setnode}, {"emerge", emerge}, {"save", save},
+    {"revoke", change_privileges<false>}, {"setnode", setnode}, {"spawn", spawn}, {"emerge", emerge}, {"save", save},
     {"shutdown", shutdown},
 };
 
