@@ -120,6 +120,25 @@ bool SolidNodes::solid(const NodePos& p) const {
     return registry_.node_def(id).walkable;  // interned after this step began
 }
 
+platform::Position pushed_out_upwards(const SolidNodes& nodes, const platform::Box& box, const platform::Position& position) {
+    platform::Position at = position;
+    while (at.y - position.y <= max_lift) {
+        const Aabb b = world_box(box, at);
+        int x0, x1, y0, y1, z0, z1;
+        overlapping_cells(b.lo[0], b.hi[0], x0, x1);
+        overlapping_cells(b.lo[1], b.hi[1], y0, y1);
+        overlapping_cells(b.lo[2], b.hi[2], z0, z1);
+        int top = y0 - 1;  // the highest solid cell the box overlaps
+        for (int y = y0; y <= y1; ++y)
+            for (int z = z0; z <= z1; ++z)
+                for (int x = x0; x <= x1; ++x)
+                    if (nodes.solid({x, y, z})) top = std::max(top, y);
+        if (top < y0) return at;
+        at.y += top + 0.5 - b.lo[1];  // the box's bottom onto that cell's top
+    }
+    return position;
+}
+
 bool has_volume(const platform::Box& box) { return box.x1 != box.x2 && box.y1 != box.y2 && box.z1 != box.z2; }
 
 MoveResult move_box(const SolidNodes& nodes, const platform::Box& box, const platform::Position& position,

@@ -46,6 +46,13 @@ void move(EntityRecord& entity, const SolidNodes& nodes, Map& map, double gravit
     if (motion.falls) acceleration.y -= gravity;
     entity.velocity = entity.velocity + acceleration * dtime;
     if (motion.collides) {
+        // A drop spawned overlapping a floor comes out on top of it, never through it. (A
+        // falling node inside solid nodes is handled by its own step: it drops as an item.)
+        if (motion.rests) {
+            const platform::Position start = pushed_out_upwards(nodes, entity.properties.collision_box, entity.position);
+            if (start.y != entity.position.y && entity.velocity.y < 0) entity.velocity.y = 0;
+            entity.position = start;
+        }
         const MoveResult moved = move_box(nodes, entity.properties.collision_box, entity.position, entity.velocity,
                                           dtime, entity.properties.step_height);
         entity.position = moved.position;

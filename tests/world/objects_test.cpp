@@ -193,6 +193,14 @@ TEST_F(EntityMotion, DroppedItemsFallAndRestWhilePhysical) {
     EXPECT_EQ(platform::object_position(pulled), (Position{-3, 4, -3}));
 }
 
+TEST_F(EntityMotion, ADropSpawnedInsideTheFloorComesOutOnTop) {
+    // The floor (y 0) spans -0.5..0.5; the drop's box reaches 0.3 below its centre.
+    platform::write_node({6, 1, 6}, {"t:stone"});
+    const auto sunk = platform::spawn_dropped_item({6, 1.1, 6}, "t:stone");
+    run(2);
+    EXPECT_NEAR(platform::object_position(sunk).y, 1.8, 1e-9) << "lifted onto the node, not dropped through it";
+}
+
 TEST_F(EntityMotion, AttachedObjectsFollowTheirParentByTenthsOfANode) {
     define_walker(false, 0);
     const auto horse = platform::spawn_entity({0, 3, 0}, "t:walker");
