@@ -9,6 +9,7 @@
 #include "apps/frostvale/console_text.hpp"
 #include "apps/frostvale/event_lines.hpp"
 #include "apps/frostvale/stored_world.hpp"
+#include "apps/frostvale/verb_table.hpp"
 #include "apps/frostvale/verbs.hpp"
 #include "engine/core/server.hpp"
 #include "engine/map/node_search.hpp"
@@ -24,7 +25,7 @@ namespace console {
 
 namespace {
 
-using Handler = Answer (*)(VerbContext&, const Words&);
+using Handler = Answer (*)(VerbContext&, const Args&);
 
 constexpr int craft_grid_cells = 9;
 
@@ -34,10 +35,8 @@ void list_lines(std::vector<std::string>& out, const std::string& list, const st
     }
 }
 
-Answer node(VerbContext& context, const Words& words) {
-    if (words.size() != 4) return wrong_arguments("node X Y Z");
-    const auto pos = parse_node_position(words, 1);
-    if (!pos) return Answer::refused(pos.error());
+Answer node(VerbContext& context, const Args& args) {
+    const platform::Position* pos = &args.position(0);
     load_stored_blocks(context.server, *pos, *pos);
     const platform::NodeRecord record = platform::read_node(*pos);
     std::vector<std::string> lines{"node " + position_text(*pos) + " " + record.name + " " +
@@ -60,16 +59,15 @@ Answer never_seen(std::string_view name) {
     return Answer::refused("player " + std::string(name) + " is neither online nor stored in this world");
 }
 
-Answer inv(VerbContext& context, const Words& words) {
-    if (words.size() != 2 && words.size() != 3) return wrong_arguments("inv NAME [LIST]");
+Answer inv(VerbContext& context, const Args& args) {
     std::optional<engine::PlayerRecord> stored;
-    const engine::PlayerRecord* player = inspected_player(context, words[1], stored);
-    if (!player) return never_seen(words[1]);
+    const engine::PlayerRecord* player = inspected_player(context, args.text(0), stored);
+    if (!player) return never_seen(args.text(0));
     std::vector<std::string> lines;
-    if (words.size() == 3) {
-        const auto found = player->inventory.find(words[2]);
+    if (args.given(1)) {
+        const auto found = player->inventory.find(args.text(1));
         if (found == player->inventory.end())
-            return Answer::refused("player " + player->name + " has no list " + std::string(words[2]));
+            return Answer::refused("player " + player->name + " has no list " + args.text(1));
         list_lines(lines, found->first, found->second);
     } else {
         for (const auto& [list, stacks] : player->inventory) list_lines(lines, list, stacks);
@@ -77,19 +75,17 @@ Answer inv(VerbContext& context, const Words& words) {
     return Answer::listing(std::move(lines));
 }
 
-Answer player(VerbContext& context, const Words& words) {
-    if (words.size() != 2) return wrong_arguments("player NAME");
+Answer player(VerbContext& context, const Args& args) {
     std::optional<engine::PlayerRecord> stored;
-    const engine::PlayerRecord* p = inspected_player(context, words[1], stored);
-    if (!p) return never_seen(words[1]);
+    const engine::PlayerRecord* p = inspected_player(context, args.text(0), stored);
+    if (!p) return never_seen(args.text(0));
     return Answer::listing({"player " + p->name + " pos=" + position_text(p->position) + " hp=" + std::to_string(p->hp) +
                             " breath=" + std::to_string(p->breath) + " wield=" + std::to_string(p->wield_index)});
 }
 
-Answer looks(VerbContext& context, const Words& words) {
-    if (words.size() != 2) return wrong_arguments("looks NAME");
-    const engine::PlayerRecord* p = known_player(context.server, words[1]);
-    if (!p) return unknown_player(words[1]);
+Answer looks(VerbContext& context, const Args& args) {
+    const engine::PlayerRecord* p = known_player(context.server, args.text(0));
+    if (!p) return unknown_player(args.text(0));
     std::string textures;
     for (const auto& texture : p->properties.textures) textures += (textures.empty() ? "" : ",") + texture.name;
     const auto& anim = p->animation;
@@ -99,10 +95,9 @@ Answer looks(VerbContext& context, const Words& words) {
                             " speed=" + real_text(anim.speed)});
 }
 
-Answer screen(VerbContext& context, const Words& words) {
-    if (words.size() != 2) return wrong_arguments("screen NAME");
-    const engine::PlayerRecord* p = known_player(context.server, words[1]);
-    if (!p) return unknown_player(words[1]);
+Answer screen(VerbContext& context, const Args& args) {
+    const engine::PlayerRecord* p = known_player(context.server, args.text(0));
+    if (!p) return unknown_player(args.text(0));
     const engine::ClientView& view = p->view;
     std::vector<std::string> lines;
     if (view.form) lines.push_back("form " + shown_form_name(*view.form) + " " + c_escaped(view.form->text));
@@ -114,15 +109,9 @@ Answer screen(VerbContext& context, const Words& words) {
     return Answer::listing(std::move(lines));
 }
 
-Answer objects(VerbContext&, const Words& words) {
-    if (words.size() != 5) return wrong_arguments("objects X Y Z RADIUS");
-    const auto centre = parse_node_position(words, 1);
-    if (!centre) return Answer::refused(centre.error());
-    const auto radius = parse_real(words[4], "RADIUS");
-    if (!radius) return Answer::refused(radius.error());
-    if (*radius < 0) return Answer::refused("RADIUS must not be negative");
+Answer objects(VerbContext&, const Args& args) {
     std::vector<std::string> lines;
-    for (const platform::ObjectHandle object : platform::objects_in_radius(*centre, *radius)) {
+    for (const platform::ObjectHandle object : platform::objects_in_radius(args.position(0), args.real(1))) {
         std::string kind;
         if (platform::object_is_player(object)) {
             kind = "player " + platform::object_player_name(object);
@@ -137,13 +126,10 @@ Answer objects(VerbContext&, const Words& words) {
     return Answer::listing(std::move(lines));
 }
 
-Answer find(VerbContext& context, const Words& words) {
-    if (words.size() != 8) return wrong_arguments("find X Y Z X Y Z NAME");
-    const auto a = parse_node_position(words, 1);
-    if (!a) return Answer::refused(a.error());
-    const auto b = parse_node_position(words, 4);
-    if (!b) return Answer::refused(b.error());
-    const std::string_view word = words[7];
+Answer find(VerbContext& context, const Args& args) {
+    const platform::Position* a = &args.position(0);
+    const platform::Position* b = &args.position(1);
+    const std::string_view word = args.text(2);
     const bool group = word.starts_with("group:") && word.size() > 6;
     const std::string name = group ? std::string(word) : platform::resolve_alias(word);
     if (!group && !platform::lookup_node_def(name)) return Answer::refused("no node is named " + name);
@@ -157,17 +143,10 @@ Answer find(VerbContext& context, const Words& words) {
     return Answer::listing({"count " + std::to_string(found.size())});
 }
 
-Answer light(VerbContext& context, const Words& words) {
-    if (words.size() != 4 && words.size() != 5) return wrong_arguments("light X Y Z [T]");
-    const auto pos = parse_node_position(words, 1);
-    if (!pos) return Answer::refused(pos.error());
+Answer light(VerbContext& context, const Args& args) {
+    const platform::Position* pos = &args.position(0);
     std::optional<platform::TimeOfDay> time;
-    if (words.size() == 5) {
-        const auto t = parse_real(words[4], "T");
-        if (!t) return Answer::refused(t.error());
-        if (*t < 0 || *t > 1) return Answer::refused("T must be 0 to 1");
-        time = *t;
-    }
+    if (args.given(1)) time = args.real(1);
     load_stored_blocks(context.server, *pos, *pos);
     const auto level = platform::node_light(*pos, time);
     if (!level) return Answer::refused(engine::not_loaded_reason(*pos));
@@ -212,10 +191,9 @@ std::string sounds_text(const std::optional<platform::NodeSoundSet>& sounds) {
     return out;
 }
 
-Answer def(VerbContext&, const Words& words) {
-    if (words.size() != 2) return wrong_arguments("def NAME");
-    const platform::ItemDef* item = platform::lookup_item_def(words[1]);
-    if (!item) return Answer::refused("no item is named " + std::string(words[1]));
+Answer def(VerbContext&, const Args& args) {
+    const platform::ItemDef* item = platform::lookup_item_def(args.text(0));
+    if (!item) return Answer::refused("no item is named " + args.text(0));
     std::vector<std::string> lines{"def " + item->name + " " + item->item_kind,
                                    "description=" + c_escaped(item->description),
                                    "groups=" + groups_text(item->groups)};
@@ -228,13 +206,12 @@ Answer def(VerbContext&, const Words& words) {
     return Answer::listing(std::move(lines));
 }
 
-Answer craftquery(VerbContext&, const Words& words) {
-    if (words.size() != 3) return wrong_arguments("craftquery METHOD ITEM,...");
+Answer craftquery(VerbContext&, const Args& args) {
     platform::CraftQuery query;
-    query.method = std::string(words[1]);
+    query.method = args.text(0);
     if (query.method != "normal" && query.method != "cooking" && query.method != "fuel")
         return Answer::refused("METHOD must be normal, cooking or fuel");
-    std::string_view rest = words[2];
+    std::string_view rest = args.text(1);
     while (true) {
         const std::size_t comma = rest.find(',');
         const std::string_view cell = rest.substr(0, comma);
@@ -259,23 +236,32 @@ Answer craftquery(VerbContext&, const Words& words) {
     return Answer::listing({"result " + stack_text(result.item) + " time=" + real_text(result.time)});
 }
 
-struct InspectionVerb {
-    std::string_view word;
-    Handler handler;
-};
-
-constexpr InspectionVerb inspection_verbs[] = {
-    {"node", node},     {"inv", inv},   {"player", player}, {"looks", looks}, {"screen", screen},         {"objects", objects},
-    {"find", find},     {"light", light}, {"def", def},     {"craftquery", craftquery},
-};
+const std::vector<Verb<Handler>>& inspection_verbs() {
+    static const std::vector<Verb<Handler>> table = {
+        {"node", "node X Y Z", {{Kind::node_position, "X Y Z"}}, node},
+        {"inv", "inv NAME [LIST]", {{Kind::word, "NAME"}, {Kind::word, "LIST", -unbounded, unbounded, true}}, inv},
+        {"player", "player NAME", {{Kind::word, "NAME"}}, player},
+        {"looks", "looks NAME", {{Kind::word, "NAME"}}, looks},
+        {"screen", "screen NAME", {{Kind::word, "NAME"}}, screen},
+        {"objects", "objects X Y Z RADIUS", {{Kind::node_position, "X Y Z"}, {Kind::real, "RADIUS", 0, unbounded}},
+         objects},
+        {"find", "find X Y Z X Y Z NAME",
+         {{Kind::node_position, "X Y Z"}, {Kind::node_position, "X Y Z"}, {Kind::word, "NAME"}}, find},
+        {"light", "light X Y Z [T]", {{Kind::node_position, "X Y Z"}, {Kind::real, "T", 0, 1, true}}, light},
+        {"def", "def NAME", {{Kind::word, "NAME"}}, def},
+        {"craftquery", "craftquery METHOD ITEM,...", {{Kind::word, "METHOD"}, {Kind::word, "ITEM,..."}}, craftquery},
+    };
+    return table;
+}
 
 } // namespace
 
 std::optional<Answer> run_inspection_verb(VerbContext& context, const Words& words) {
-    for (const InspectionVerb& verb : inspection_verbs) {
-        if (verb.word == words[0]) return verb.handler(context, words);
-    }
-    return std::nullopt;
+    const auto* verb = find_verb(inspection_verbs(), words[0]);
+    if (!verb) return std::nullopt;
+    const auto args = read_verb_args(*verb, words, 1);
+    if (!args) return Answer::refused(args.error());
+    return verb->handler(context, *args);
 }
 
 } // namespace console

@@ -7,6 +7,7 @@
 
 #include "apps/frostvale/argument_parsing.hpp"
 #include "apps/frostvale/console_text.hpp"
+#include "apps/frostvale/verb_table.hpp"
 #include "apps/frostvale/verbs.hpp"
 #include "engine/content/builtin_defs.hpp"
 #include "engine/content/registry.hpp"
@@ -26,7 +27,7 @@ namespace console {
 
 namespace {
 
-using Handler = Answer (*)(VerbContext&, const Words&);
+using Handler = Answer (*)(VerbContext&, const Args&);
 
 // The longest run one `step` line asks for: a game day at the default speed is 20 minutes.
 constexpr double max_step_seconds = 86400;
@@ -41,44 +42,36 @@ std::string joined(const platform::PrivilegeSet& privileges) {
     return out.empty() ? std::string("no privileges") : out;
 }
 
-Answer step(VerbContext& context, const Words& words) {
-    if (words.size() != 2) return wrong_arguments("step SECONDS");
-    const auto seconds = parse_real(words[1], "SECONDS");
-    if (!seconds) return Answer::refused(seconds.error());
-    if (*seconds < 0 || *seconds > max_step_seconds)
-        return Answer::refused("SECONDS must be 0 to " + real_text(max_step_seconds));
+Answer step(VerbContext& context, const Args& args) {
+    const double seconds = args.real(0);
     engine::Server& server = context.server;
     const double length = server.step_length();
-    long long steps = static_cast<long long>(std::floor(*seconds / length + step_tolerance));
-    if (*seconds > 0) steps = std::max(steps, 1LL);
+    long long steps = static_cast<long long>(std::floor(seconds / length + step_tolerance));
+    if (seconds > 0) steps = std::max(steps, 1LL);
     if (steps > max_steps_per_line)
-        return Answer::refused("SECONDS " + std::string(words[1]) + " would run " + std::to_string(steps) +
+        return Answer::refused("SECONDS " + real_text(seconds) + " would run " + std::to_string(steps) +
                                " steps; at most " + std::to_string(max_steps_per_line) + " run in one line");
     for (long long i = 0; i < steps; ++i) server.step(length);
     return Answer::done();
 }
 
-Answer time(VerbContext&, const Words& words) {
-    if (words.size() != 2) return wrong_arguments("time T");
-    const auto t = parse_real(words[1], "T");
-    if (!t) return Answer::refused(t.error());
-    if (*t < 0 || *t > 1) return Answer::refused("T must be 0 to 1");
-    platform::set_time_of_day(*t);
+Answer time(VerbContext&, const Args& args) {
+    platform::set_time_of_day(args.real(0));
     return Answer::done();
 }
 
-Answer give(VerbContext& context, const Words& words) {
-    if (words.size() < 3) return wrong_arguments("give NAME ITEMSTRING");
-    engine::PlayerRecord* player = known_player(context.server, words[1]);
-    if (!player) return unknown_player(words[1]);
-    const std::string_view text = words.rest(2);
+Answer give(VerbContext& context, const Args& args) {
+    engine::PlayerRecord* player = known_player(context.server, args.text(0));
+    if (!player) return unknown_player(args.text(0));
+    const std::string& text = args.text(1);
     // The count is checked on its own, so that a wrong one is named as such.
-    if (words.size() >= 4) {
-        const auto count = parse_whole(words[3], "the count", 1, engine::max_stack_count);
+    const Words item_words(text);
+    if (item_words.size() >= 2) {
+        const auto count = parse_whole(item_words[1], "the count", 1, engine::max_stack_count);
         if (!count) return Answer::refused(count.error());
     }
     auto stack = engine::parse_itemstring(text);
-    if (!stack) return Answer::refused("\"" + std::string(text) + "\" is not an ItemString");
+    if (!stack) return Answer::refused("\"" + text + "\" is not an ItemString");
     if (stack->empty()) return Answer::refused("the stack is empty");
     stack->name = platform::resolve_alias(stack->name);
     if (!platform::lookup_item_def(stack->name)) return Answer::refused("no item is named " + stack->name);
@@ -89,74 +82,59 @@ Answer give(VerbContext& context, const Words& words) {
     return Answer::done();
 }
 
-template <bool Grant> Answer change_privileges(VerbContext& context, const Words& words) {
-    if (words.size() != 3) return wrong_arguments(Grant ? "grant NAME PRIV,PRIV..." : "revoke NAME PRIV,PRIV...");
-    engine::PlayerRecord* player = known_player(context.server, words[1]);
-    if (!player) return unknown_player(words[1]);
-    const auto privileges = parse_privileges(words[2]);
-    if (!privileges) return Answer::refused(privileges.error());
+template <bool Grant> Answer change_privileges(VerbContext& context, const Args& args) {
+    engine::PlayerRecord* player = known_player(context.server, args.text(0));
+    if (!player) return unknown_player(args.text(0));
+    const auto& privileges = args.get<platform::PrivilegeSet>(1);
     if (Grant) {
         const auto& defined = context.server.registry().privileges();
-        for (const auto& name : *privileges) {
+        for (const auto& name : privileges) {
             if (!defined.contains(name) && !engine::is_builtin_privilege(name))
                 return Answer::refused("no privilege is named " + name);
         }
     }
-    for (const auto& name : *privileges) {
+    for (const auto& name : privileges) {
         if (Grant) player->privileges.insert(name);
         else player->privileges.erase(name);
     }
     return Answer::done(player->name + " holds " + joined(player->privileges));
 }
 
-Answer setnode(VerbContext& context, const Words& words) {
-    if (words.size() != 5 && words.size() != 6) return wrong_arguments("setnode X Y Z NAME [PARAM2]");
-    const auto pos = parse_node_position(words, 1);
-    if (!pos) return Answer::refused(pos.error());
-    const std::string name = platform::resolve_alias(words[4]);
+Answer setnode(VerbContext& context, const Args& args) {
+    const platform::Position& pos = args.position(0);
+    const std::string name = platform::resolve_alias(args.text(1));
     if (name == "ignore" || !platform::lookup_node_def(name)) return Answer::refused("no node is named " + name);
-    int param2 = 0;
-    if (words.size() == 6) {
-        const auto p = parse_whole(words[5], "PARAM2", 0, 255);
-        if (!p) return Answer::refused(p.error());
-        param2 = static_cast<int>(*p);
-    }
-    const auto node = engine::world_node_pos(*pos);
-    if (!node || !context.server.map().is_loaded(*node))
-        return Answer::refused(engine::not_loaded_reason(*pos));
-    platform::write_node(*pos, platform::NodeRecord{name, 0, static_cast<std::uint8_t>(param2)});
+    const int param2 = args.given(2) ? static_cast<int>(args.whole(2)) : 0;
+    const auto node = engine::world_node_pos(pos);
+    if (!node || !context.server.map().is_loaded(*node)) return Answer::refused(engine::not_loaded_reason(pos));
+    platform::write_node(pos, platform::NodeRecord{name, 0, static_cast<std::uint8_t>(param2)});
     return Answer::done();
 }
 
-Answer spawn(VerbContext& context, const Words& words) {
-    if (words.size() != 5) return wrong_arguments("spawn X Y Z ENTITY");
-    const auto pos = parse_point(words, 1);
-    if (!pos) return Answer::refused(pos.error());
-    const std::string name(words[4]);
+Answer spawn(VerbContext& context, const Args& args) {
+    const platform::Position& pos = args.position(0);
+    const std::string& name = args.text(1);
     if (name == platform::dropped_item_entity_name() || !platform::lookup_entity_type(name))
         return Answer::refused("no entity type is named " + name);
-    const auto node = engine::world_node_pos(platform::node_position_of(*pos));
-    if (!node || !context.server.map().is_loaded(*node)) return Answer::refused(engine::not_loaded_reason(*pos));
-    const platform::ObjectHandle object = platform::spawn_entity(*pos, name);
+    const auto node = engine::world_node_pos(platform::node_position_of(pos));
+    if (!node || !context.server.map().is_loaded(*node)) return Answer::refused(engine::not_loaded_reason(pos));
+    const platform::ObjectHandle object = platform::spawn_entity(pos, name);
     if (!object) return Answer::refused(name + " could not be made there");
     return Answer::done("spawned " + name + " as object " + std::to_string(object.id));
 }
 
-Answer emerge(VerbContext& context, const Words& words) {
-    if (words.size() != 7) return wrong_arguments("emerge X Y Z X Y Z");
-    const auto a = parse_node_position(words, 1);
-    if (!a) return Answer::refused(a.error());
-    const auto b = parse_node_position(words, 4);
-    if (!b) return Answer::refused(b.error());
+Answer emerge(VerbContext& context, const Args& args) {
+    const platform::Position& a = args.position(0);
+    const platform::Position& b = args.position(1);
     const auto blocks_along = [](double u, double v) {
         const int lo = static_cast<int>(std::min(u, v)), hi = static_cast<int>(std::max(u, v));
         return std::int64_t{(hi >> 4) - (lo >> 4) + 1};
     };
-    const std::int64_t blocks = blocks_along(a->x, b->x) * blocks_along(a->y, b->y) * blocks_along(a->z, b->z);
+    const std::int64_t blocks = blocks_along(a.x, b.x) * blocks_along(a.y, b.y) * blocks_along(a.z, b.z);
     if (blocks > engine::max_emerge_blocks)
         return Answer::refused("the box spans " + std::to_string(blocks) + " blocks; at most " +
                                std::to_string(engine::max_emerge_blocks) + " load at once");
-    const engine::EmergeResult result = engine::emerge_area(context.server, *a, *b);
+    const engine::EmergeResult result = engine::emerge_area(context.server, a, b);
     if (result.refused) return Answer::refused(*result.refused);
     if (result.unreadable.empty()) return Answer::done();
     std::string blocks_text;
@@ -166,38 +144,44 @@ Answer emerge(VerbContext& context, const Words& words) {
                         " stored blocks cannot be read and stay unloaded:" + blocks_text);
 }
 
-Answer save(VerbContext& context, const Words& words) {
-    if (words.size() != 1) return wrong_arguments("save");
+Answer save(VerbContext& context, const Args&) {
     if (!context.server.save()) return Answer::refused("the world could not be saved; the stored world is as it was");
     return Answer::done();
 }
 
-Answer shutdown(VerbContext& context, const Words& words) {
-    if (words.size() != 1) return wrong_arguments("shutdown");
+Answer shutdown(VerbContext& context, const Args&) {
     const bool saved = context.server.shutdown();
     context.shutdown_done = true;
     if (!saved) return Answer::refused("the server shut down, but the world could not be saved");
     return Answer::done();
 }
 
-struct OperatorVerb {
-    std::string_view word;
-    Handler handler;
-};
-
-constexpr OperatorVerb operator_verbs[] = {
-    {"step", step},       {"time", time},       {"give", give}, {"grant", change_privileges<true>},
-    {"revoke", change_privileges<false>}, {"setnode", setnode}, {"spawn", spawn}, {"emerge", emerge}, {"save", save},
-    {"shutdown", shutdown},
-};
+const std::vector<Verb<Handler>>& operator_verbs() {
+    static const std::vector<Verb<Handler>> table = {
+        {"step", "step SECONDS", {{Kind::real, "SECONDS", 0, max_step_seconds}}, step},
+        {"time", "time T", {{Kind::real, "T", 0, 1}}, time},
+        {"give", "give NAME ITEMSTRING", {{Kind::word, "NAME"}, {Kind::rest, "ITEMSTRING"}}, give},
+        {"grant", "grant NAME PRIV,PRIV...", {{Kind::word, "NAME"}, {Kind::privileges, "PRIV"}}, change_privileges<true>},
+        {"revoke", "revoke NAME PRIV,PRIV...", {{Kind::word, "NAME"}, {Kind::privileges, "PRIV"}},
+         change_privileges<false>},
+        {"setnode", "setnode X Y Z NAME [PARAM2]",
+         {{Kind::node_position, "X Y Z"}, {Kind::word, "NAME"}, {Kind::whole, "PARAM2", 0, 255, true}}, setnode},
+        {"spawn", "spawn X Y Z ENTITY", {{Kind::point, "X Y Z"}, {Kind::word, "ENTITY"}}, spawn},
+        {"emerge", "emerge X Y Z X Y Z", {{Kind::node_position, "X Y Z"}, {Kind::node_position, "X Y Z"}}, emerge},
+        {"save", "save", {}, save},
+        {"shutdown", "shutdown", {}, shutdown},
+    };
+    return table;
+}
 
 } // namespace
 
 std::optional<Answer> run_operator_verb(VerbContext& context, const Words& words) {
-    for (const OperatorVerb& verb : operator_verbs) {
-        if (verb.word == words[0]) return verb.handler(context, words);
-    }
-    return std::nullopt;
+    const auto* verb = find_verb(operator_verbs(), words[0]);
+    if (!verb) return std::nullopt;
+    const auto args = read_verb_args(*verb, words, 1);
+    if (!args) return Answer::refused(args.error());
+    return verb->handler(context, *args);
 }
 
 } // namespace console

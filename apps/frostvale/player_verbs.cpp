@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "apps/frostvale/argument_parsing.hpp"
+#include "apps/frostvale/verb_table.hpp"
 #include "apps/frostvale/verbs.hpp"
 #include "engine/client/player_actions.hpp"
 #include "engine/core/server.hpp"
@@ -19,85 +20,41 @@ namespace {
 
 namespace actions = engine::actions;
 
-using Handler = Answer (*)(engine::Server&, std::string_view name, const Words&);
+using Handler = Answer (*)(engine::Server&, std::string_view name, const Args&);
 
-// Words from index 2 on are the verb's arguments.
-constexpr std::size_t first_argument = 2;
+constexpr double max_count = std::numeric_limits<int>::max();
+constexpr double max_object_id = std::numeric_limits<std::uint32_t>::max();
 
-std::size_t argument_count(const Words& words) { return words.size() - first_argument; }
-
-Answer say(engine::Server& server, std::string_view name, const Words& words) {
-    const std::string_view text = words.rest(first_argument);
-    if (text.empty()) return wrong_arguments("NAME say TEXT");
-    return Answer::of(actions::chat(server, name, text));
+Answer say(engine::Server& server, std::string_view name, const Args& args) {
+    return Answer::of(actions::chat(server, name, args.text(0)));
 }
 
-Answer at(engine::Server& server, std::string_view name, const Words& words) {
-    if (argument_count(words) != 3) return wrong_arguments("NAME at X Y Z");
-    const auto feet = parse_point(words, first_argument);
-    if (!feet) return Answer::refused(feet.error());
-    return Answer::of(actions::move_to(server, name, *feet));
+Answer at(engine::Server& server, std::string_view name, const Args& args) {
+    return Answer::of(actions::move_to(server, name, args.position(0)));
 }
 
-Answer look(engine::Server& server, std::string_view name, const Words& words) {
-    if (argument_count(words) != 3) return wrong_arguments("NAME look X Y Z");
-    const auto point = parse_point(words, first_argument);
-    if (!point) return Answer::refused(point.error());
-    return Answer::of(actions::look_at(server, name, *point));
+Answer look(engine::Server& server, std::string_view name, const Args& args) {
+    return Answer::of(actions::look_at(server, name, args.position(0)));
 }
 
-Answer keys(engine::Server& server, std::string_view name, const Words& words) {
-    if (argument_count(words) != 1) return wrong_arguments("NAME keys KEY,KEY... or NAME keys none");
-    const auto held = parse_control_keys(words[first_argument]);
-    if (!held) return Answer::refused(held.error());
-    return Answer::of(actions::set_keys(server, name, *held));
+Answer keys(engine::Server& server, std::string_view name, const Args& args) {
+    return Answer::of(actions::set_keys(server, name, args.get<platform::ControlState>(0)));
 }
 
-Answer wield(engine::Server& server, std::string_view name, const Words& words) {
-    if (argument_count(words) != 1) return wrong_arguments("NAME wield SLOT");
-    const auto slot = parse_whole(words[first_argument], "SLOT", 1, engine::hotbar_size);
-    if (!slot) return Answer::refused(slot.error());
-    return Answer::of(actions::wield(server, name, static_cast<int>(*slot)));
+Answer wield(engine::Server& server, std::string_view name, const Args& args) {
+    return Answer::of(actions::wield(server, name, static_cast<int>(args.whole(0))));
 }
 
-Answer dig(engine::Server& server, std::string_view name, const Words& words) {
-    if (argument_count(words) != 3) return wrong_arguments("NAME dig X Y Z");
-    const auto pos = parse_node_position(words, first_argument);
-    if (!pos) return Answer::refused(pos.error());
-    return Answer::of(actions::dig(server, name, *pos));
+Answer dig(engine::Server& server, std::string_view name, const Args& args) {
+    return Answer::of(actions::dig(server, name, args.position(0)));
 }
 
-Answer punch(engine::Server& server, std::string_view name, const Words& words) {
-    if (argument_count(words) != 3) return wrong_arguments("NAME punch X Y Z");
-    const auto pos = parse_node_position(words, first_argument);
-    if (!pos) return Answer::refused(pos.error());
-    return Answer::of(actions::punch(server, name, *pos));
+Answer punch(engine::Server& server, std::string_view name, const Args& args) {
+    return Answer::of(actions::punch(server, name, args.position(0)));
 }
 
-Answer place(engine::Server& server, std::string_view name, const Words& words) {
-    if (argument_count(words) != 4) return wrong_arguments("NAME place X Y Z FACE");
-    const auto under = parse_node_position(words, first_argument);
-    if (!under) return Answer::refused(under.error());
-    const auto face = parse_face(words[first_argument + 3]);
-    if (!face) return Answer::refused(face.error());
-    return Answer::of(actions::place(server, name, *under, *face));
-}
-
-Parsed<std::int64_t> object_id_of(engine::Server& server, std::string_view actor, std::string_view word);
-
-Answer use(engine::Server& server, std::string_view name, const Words& words) {
-    if (argument_count(words) == 0) return Answer::of(actions::use(server, name));
-    if (argument_count(words) == 1) {
-        const auto id = object_id_of(server, name, words[first_argument]);
-        if (!id) return Answer::refused(id.error());
-        return Answer::of(actions::use_at_object(server, name, static_cast<std::uint32_t>(*id)));
-    }
-    if (argument_count(words) != 4) return wrong_arguments("NAME use X Y Z FACE or NAME use");
-    const auto under = parse_node_position(words, first_argument);
-    if (!under) return Answer::refused(under.error());
-    const auto face = parse_face(words[first_argument + 3]);
-    if (!face) return Answer::refused(face.error());
-    return Answer::of(actions::use(server, name, *under, *face));
+Answer place(engine::Server& server, std::string_view name, const Args& args) {
+    return Answer::of(actions::place(server, name, args.position(0), args.position(1)));
 }
 
 // How far `nearest:TYPE` looks around the acting player.
@@ -107,7 +64,7 @@ constexpr double nearest_reach = 32;
 // that type nearest to the acting player, within 32 nodes.
 Parsed<std::int64_t> object_id_of(engine::Server& server, std::string_view actor, std::string_view word) {
     if (!word.empty() && (std::isdigit(static_cast<unsigned char>(word.front())) || word.front() == '-'))
-        return parse_whole(word, "OBJECT-ID", 1, std::numeric_limits<std::uint32_t>::max());
+        return parse_whole(word, "OBJECT-ID", 1, max_object_id);
     engine::Objects& objects = server.objects();
     constexpr std::string_view nearest = "nearest:";
     if (word.substr(0, nearest.size()) != nearest) {
@@ -134,105 +91,116 @@ Parsed<std::int64_t> object_id_of(engine::Server& server, std::string_view actor
     return best;
 }
 
-Answer click(engine::Server& server, std::string_view name, const Words& words) {
-    if (argument_count(words) != 1) return wrong_arguments("NAME click OBJECT");
-    const auto id = object_id_of(server, name, words[first_argument]);
+Answer use(engine::Server& server, std::string_view name, const Args& args) {
+    if (args.other_form()) {
+        const auto id = object_id_of(server, name, args.text(0));
+        if (!id) return Answer::refused(id.error());
+        return Answer::of(actions::use_at_object(server, name, static_cast<std::uint32_t>(*id)));
+    }
+    if (!args.given(0)) return Answer::of(actions::use(server, name));
+    return Answer::of(actions::use(server, name, args.position(0), args.position(1)));
+}
+
+Answer click(engine::Server& server, std::string_view name, const Args& args) {
+    const auto id = object_id_of(server, name, args.text(0));
     if (!id) return Answer::refused(id.error());
     return Answer::of(actions::click(server, name, static_cast<std::uint32_t>(*id)));
 }
 
-Answer hit(engine::Server& server, std::string_view name, const Words& words) {
-    if (argument_count(words) != 1) return wrong_arguments("NAME hit OBJECT");
-    const auto id = object_id_of(server, name, words[first_argument]);
+Answer hit(engine::Server& server, std::string_view name, const Args& args) {
+    const auto id = object_id_of(server, name, args.text(0));
     if (!id) return Answer::refused(id.error());
     return Answer::of(actions::hit(server, name, static_cast<std::uint32_t>(*id)));
 }
 
-Answer form(engine::Server& server, std::string_view name, const Words& words) {
-    const auto fields = parse_form_fields(words.rest(first_argument));
-    if (!fields) return Answer::refused(fields.error());
-    return Answer::of(actions::submit_form(server, name, *fields));
+Answer form(engine::Server& server, std::string_view name, const Args& args) {
+    return Answer::of(actions::submit_form(server, name, args.get<platform::FormFields>(0)));
 }
 
-Answer close(engine::Server& server, std::string_view name, const Words& words) {
-    if (argument_count(words) != 0) return wrong_arguments("NAME close");
+Answer close(engine::Server& server, std::string_view name, const Args&) {
     return Answer::of(actions::close_form(server, name));
 }
 
-Answer respawn(engine::Server& server, std::string_view name, const Words& words) {
-    if (argument_count(words) != 0) return wrong_arguments("NAME respawn");
+Answer respawn(engine::Server& server, std::string_view name, const Args&) {
     return Answer::of(actions::respawn(server, name));
 }
 
-Answer inventory(engine::Server& server, std::string_view name, const Words& words) {
-    if (argument_count(words) != 0) return wrong_arguments("NAME inventory");
+Answer inventory(engine::Server& server, std::string_view name, const Args&) {
     return Answer::of(actions::open_inventory(server, name));
 }
 
-Parsed<std::int64_t> count_of(std::string_view word) {
-    return parse_whole(word, "COUNT", 1, std::numeric_limits<int>::max());
-}
-
-Answer move(engine::Server& server, std::string_view name, const Words& words) {
-    const std::size_t n = argument_count(words);
-    if (n != 2 && n != 3) return wrong_arguments("NAME move FROM TO [COUNT]");
-    const auto from = parse_slot_ref(words[first_argument]);
-    if (!from) return Answer::refused(from.error());
-    const auto to = parse_slot_ref(words[first_argument + 1]);
-    if (!to) return Answer::refused(to.error());
+Answer move(engine::Server& server, std::string_view name, const Args& args) {
     std::optional<int> count;
-    if (n == 3) {
-        const auto c = count_of(words[first_argument + 2]);
-        if (!c) return Answer::refused(c.error());
-        count = static_cast<int>(*c);
-    }
-    return Answer::of(actions::move_items(server, name, *from, *to, count));
+    if (args.given(2)) count = static_cast<int>(args.whole(2));
+    return Answer::of(actions::move_items(server, name, args.get<engine::InventorySlotRef>(0),
+                                          args.get<engine::InventorySlotRef>(1), count));
 }
 
-Answer grid(engine::Server& server, std::string_view name, const Words& words) {
-    if (argument_count(words) != 1) return wrong_arguments("NAME grid ROW/ROW/ROW");
-    const auto rows = parse_grid(words[first_argument]);
-    if (!rows) return Answer::refused(rows.error());
-    return Answer::of(actions::fill_grid(server, name, *rows));
+Answer grid(engine::Server& server, std::string_view name, const Args& args) {
+    return Answer::of(actions::fill_grid(server, name, args.get<Grid>(0)));
 }
 
-Answer craft(engine::Server& server, std::string_view name, const Words& words) {
-    const std::size_t n = argument_count(words);
-    if (n > 1) return wrong_arguments("NAME craft [COUNT]");
-    int count = 1;
-    if (n == 1) {
-        const auto c = count_of(words[first_argument]);
-        if (!c) return Answer::refused(c.error());
-        count = static_cast<int>(*c);
-    }
-    return Answer::of(actions::craft(server, name, count));
+Answer craft(engine::Server& server, std::string_view name, const Args& args) {
+    return Answer::of(actions::craft(server, name, args.given(0) ? static_cast<int>(args.whole(0)) : 1));
 }
 
-struct PlayerVerb {
-    std::string_view word;
-    Handler handler;
-};
+const std::vector<Verb<Handler>>& player_verbs() {
+    const Param position{Kind::node_position, "X Y Z"};
+    const Param face{Kind::face, "FACE"};
+    const Param count{Kind::whole, "COUNT", 1, max_count};
+    static const std::vector<Verb<Handler>> table = {
+        {"say", "NAME say TEXT", {{Kind::rest, "TEXT"}}, say},
+        {"at", "NAME at X Y Z", {{Kind::point, "X Y Z"}}, at},
+        {"look", "NAME look X Y Z", {{Kind::point, "X Y Z"}}, look},
+        {"keys", "NAME keys KEY,KEY... or NAME keys none", {{Kind::keys, "KEYS"}}, keys},
+        {"wield", "NAME wield SLOT", {{Kind::whole, "SLOT", 1, engine::hotbar_size}}, wield},
+        {"dig", "NAME dig X Y Z", {position}, dig},
+        {"punch", "NAME punch X Y Z", {position}, punch},
+        {"place", "NAME place X Y Z FACE", {position, face}, place},
+        {"use", "NAME use X Y Z FACE or NAME use",
+         {{Kind::node_position, "X Y Z", -unbounded, unbounded, true}, {Kind::face, "FACE", -unbounded, unbounded, true}},
+         use, {{Kind::word, "OBJECT"}}},
+        {"click", "NAME click OBJECT", {{Kind::word, "OBJECT"}}, click},
+        {"hit", "NAME hit OBJECT", {{Kind::word, "OBJECT"}}, hit},
+        {"form", "NAME form FIELD=VALUE ...", {{Kind::form_fields, "FIELD=VALUE"}}, form},
+        {"close", "NAME close", {}, close},
+        {"respawn", "NAME respawn", {}, respawn},
+        {"inventory", "NAME inventory", {}, inventory},
+        {"move", "NAME move FROM TO [COUNT]",
+         {{Kind::slot, "FROM"}, {Kind::slot, "TO"}, {Kind::whole, "COUNT", 1, max_count, true}}, move},
+        {"grid", "NAME grid ROW/ROW/ROW", {{Kind::grid, "ROW/ROW/ROW"}}, grid},
+        {"craft", "NAME craft [COUNT]", {{count.kind, count.name, count.min, count.max, true}}, craft},
+    };
+    return table;
+}
 
-constexpr PlayerVerb player_verbs[] = {
-    {"say", say},         {"at", at},       {"look", look},   {"keys", keys},         {"wield", wield},
-    {"dig", dig},         {"punch", punch}, {"place", place}, {"use", use},           {"click", click},
-    {"hit", hit},         {"form", form},   {"close", close}, {"respawn", respawn},   {"inventory", inventory},
-    {"move", move},       {"grid", grid},   {"craft", craft},
-};
+// join NAME and leave NAME: the first word is the verb.
+using SessionHandler = Answer (*)(engine::Server&, const Args&);
+
+const std::vector<Verb<SessionHandler>>& session_verbs() {
+    static const std::vector<Verb<SessionHandler>> table = {
+        {"join", "join NAME", {{Kind::word, "NAME"}},
+         [](engine::Server& server, const Args& args) { return Answer::of(actions::join(server, args.text(0))); }},
+        {"leave", "leave NAME", {{Kind::word, "NAME"}},
+         [](engine::Server& server, const Args& args) { return Answer::of(actions::leave(server, args.text(0))); }},
+    };
+    return table;
+}
 
 } // namespace
 
 std::optional<Answer> run_player_verb(VerbContext& context, const Words& words) {
-    if (words[0] == "join" || words[0] == "leave") {
-        const bool joining = words[0] == "join";
-        if (words.size() != 2) return wrong_arguments(joining ? "join NAME" : "leave NAME");
-        return Answer::of(joining ? actions::join(context.server, words[1]) : actions::leave(context.server, words[1]));
+    if (const auto* verb = find_verb(session_verbs(), words[0])) {
+        const auto args = read_verb_args(*verb, words, 1);
+        if (!args) return Answer::refused(args.error());
+        return verb->handler(context.server, *args);
     }
     if (words.size() < 2) return std::nullopt;
-    for (const PlayerVerb& verb : player_verbs) {
-        if (verb.word == words[1]) return verb.handler(context.server, words[0], words);
-    }
-    return std::nullopt;
+    const auto* verb = find_verb(player_verbs(), words[1]);
+    if (!verb) return std::nullopt;
+    const auto args = read_verb_args(*verb, words, 2);
+    if (!args) return Answer::refused(args.error());
+    return verb->handler(context.server, words[0], *args);
 }
 
 } // namespace console
