@@ -21,6 +21,8 @@
 #include "mods/item_drop/item_drop.hpp"
 #include "mods/legacy/legacy.hpp"
 #include "mods/master-zintra/duvidiz/zintra.hpp"
+#include "mods/master-zintra/duvidiz_commandblock/commandblock.hpp"
+#include "mods/master-zintra/duvidiz_detector/detector.hpp"
 #include "mods/mesemoney/mesemoney.hpp"
 #include "mods/paperex/paperex.hpp"
 #include "mods/plotwright/plotwright.hpp"
@@ -55,6 +57,8 @@ std::vector<platform::ModuleEntry> game_modules() {
         {"mesemoney", module_path("mesemoney"), load_mesemoney},
         {"recipedia", module_path("recipedia"), load_recipedia},
         {"duvidiz", module_path("master-zintra/duvidiz"), load_duvidiz},
+        {"duvidiz_detector", module_path("master-zintra/duvidiz_detector"), load_duvidiz_detector},
+        {"duvidiz_commandblock", module_path("master-zintra/duvidiz_commandblock"), load_duvidiz_commandblock},
         // Relative: the winter package keeps its settings file in the world directory.
         {"snow", "mods/snow", load_snow},
         {"trail", module_path("trail"), load_trail},
