@@ -30,6 +30,7 @@
 #include "mods/screwdriver/screwdriver.hpp"
 #include "mods/snow/snow.hpp"
 #include "mods/stairs/stairs.hpp"
+#include "mods/throwing/throwing.hpp"
 #include "mods/trail/trail.hpp"
 #include "mods/wildkin/wildkin.hpp"
 
@@ -73,6 +74,7 @@ std::vector<platform::ModuleEntry> game_modules() {
         {"bandages", module_path("bandages"), load_bandages},
         {"gauges", module_path("gauges"), load_gauges},
         {"wildkin", module_path("wildkin"), load_wildkin},
+        {"throwing", module_path("throwing"), load_throwing},
         // The survival HUD rates foods of the modules above it, so it loads after them.
         {"hud", module_path("hud"), load_hud},
     };
