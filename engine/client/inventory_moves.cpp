@@ -6,6 +6,7 @@
 
 #include "engine/client/action_support.hpp"
 #include "engine/client/craft_taking.hpp"
+#include "engine/client/form_text.hpp"
 #include "engine/client/player_actions.hpp"
 #include "engine/content/registry.hpp"
 #include "engine/core/server.hpp"
@@ -95,10 +96,34 @@ struct SlotEnd {
     bool is_player_list(std::string_view name) const { return inventory.owner == Owner::player && list == name; }
 };
 
+// The player's own lists a client can reach: those shown by the form on the screen and by the
+// inventory page (the standard main, craft and craftpreview while the game sets no page).
+bool shows_own_list(const PlayerRecord& player, std::string_view list) {
+    const auto listed_in = [&](std::string_view form, bool& any) {
+        for (const FormElement& element : form_elements(form)) {
+            if (element.kind != "list" || element.args.size() < 2) continue;
+            any = true;
+            const std::string location = unescape_form_text(element.args[0]);
+            if ((location == "current_player" || location == "player:" + player.name) &&
+                unescape_form_text(element.args[1]) == list)
+                return true;
+        }
+        return false;
+    };
+    bool page_lists = false, form_lists = false;
+    if (player.view.form && listed_in(player.view.form->text, form_lists)) return true;
+    if (listed_in(player.view.inventory_form, page_lists)) return true;
+    return !page_lists && (list == "main" || list == "craft" || list == "craftpreview");
+}
+
 std::optional<SlotEnd> slot_end(Server& server, const PlayerRecord& player, const InventorySlotRef& ref,
                                 std::string& error) {
     const auto inventory = locate(server, player, ref.location, error);
     if (!inventory) return std::nullopt;
+    if (inventory->owner == Owner::player && !shows_own_list(player, ref.list)) {
+        error = "the list \"" + ref.list + "\" of " + player.name + " is not shown on their screen";
+        return std::nullopt;
+    }
     SlotEnd end{*inventory, ref.list, ref.slot, ref.location + ":" + ref.list + ":" + std::to_string(ref.slot)};
     const InventoryList* list = resolve_list(server, end.inventory, end.list);
     if (!list) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "apps/frostvale/argument_parsing.hpp"
+#include "platform/screen.hpp"
 #include "tests/client/actions_fixture.hpp"
 
 namespace {
@@ -132,6 +133,22 @@ TEST_F(InventoryMoves, DetachedTakeOfMinusOneHandsOutACopy) {
     EXPECT_EQ(slot_text(mine, "main", 1), "t:stick 4");
     EXPECT_EQ(slot_text(shop_inv, "stock", 1), "t:stick 10");
     EXPECT_EQ(calls, (std::vector<std::string>{"shop on_take t:stick 4"}));
+}
+
+TEST_F(InventoryMoves, OnlyListsOnThePlayersScreenCanBeReached) {
+    platform::set_list_size(mine, "hunger", 1);
+    platform::set_slot(mine, "hunger", 1, "t:stick 5");
+    platform::set_slot(mine, "main", 1, "");
+    const auto hidden = move("player:hunger:1", "player:main:1");
+    EXPECT_FALSE(hidden.ok);
+    EXPECT_EQ(hidden.message, "the list \"hunger\" of ann is not shown on their screen");
+    EXPECT_FALSE(move("player:main:2", "player:hunger:1").ok);
+    EXPECT_EQ(slot_text(mine, "hunger", 1), "t:stick 5");
+
+    // A page that shows the list opens it to moves; one that does not closes the standard ones.
+    platform::set_inventory_form(handle("ann"), "size[8,9]list[current_player;hunger;0,0;1,1;]list[current_player;main;0,5;8,4;]");
+    EXPECT_TRUE(move("player:hunger:1", "player:main:1").ok);
+    EXPECT_FALSE(move("player:main:1", "player:craft:1").ok);
 }
 
 TEST_F(InventoryMoves, BadMovesAreRefusedAndChangeNothing) {
