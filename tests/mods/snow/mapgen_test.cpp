@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/hooks.hpp"
 #include "engine/core/log.hpp"
 #include "engine/map/map.hpp"
 #include "mods/modules.hpp"
@@ -89,6 +90,15 @@ TEST(SnowBiomes, OneSeedGivesTheSameChunkAndDebugReportsIt) {
     for (int z = lo_z; z < lo_z + 80; z += 2)
         for (int x = lo_x; x < lo_x + 80; x += 2) ASSERT_EQ(column(x, z), first[i++]) << x << "," << z;
     EXPECT_TRUE(t.server().log().contains("console", " x 208 z -192 time "));
+}
+
+TEST(SnowBiomes, AGeneratorWithoutANameGetsTheWarningAndTheSnowPass) {
+    frostvale_test::TestServer t(snow_test::winter_modules());
+    auto& hooks = t.server().hooks();
+    const std::size_t passes = hooks.chunk_generated.size();
+    for (std::size_t i = 0; i < hooks.mapgen_init.size(); ++i) hooks.mapgen_init[i](platform::MapGeneratorParams{});
+    EXPECT_TRUE(t.server().log().contains("console", "[MOD] Snow Biomes: WARNING! mapgen could not be identifyed!"));
+    EXPECT_EQ(hooks.chunk_generated.size(), passes + 1);
 }
 
 TEST(SnowBiomes, PointAndBulkColdNoiseAgree) {
