@@ -38,7 +38,13 @@ MapBlock* Map::find_block(BlockPos bp) {
 
 MapBlock& Map::insert_block(BlockPos bp, std::unique_ptr<MapBlock> block, bool from_storage) {
     auto& slot = blocks_[bp];
+    if (slot) {
+        ++removals_;
+        if (cached_block_ == slot.get()) cached_block_ = nullptr;
+    }
     slot = std::move(block);
+    order_stale_ = true;
+    if (!slot->timers.empty()) timer_blocks_.insert(bp);
     slot->content_version = ++block_epoch_ << 32;
     cached_pos_ = bp;
     cached_block_ = slot.get();
@@ -119,13 +125,42 @@ void Map::unload_block(BlockPos bp) {
     }
     if (cached_block_ == it->second.get()) cached_block_ = nullptr;
     blocks_.erase(it);
+    ++removals_;
+    order_stale_ = true;
+    timer_blocks_.erase(bp);
+}
+
+std::vector<Map::LoadedBlock> Map::loaded_in_order() const {
+    if (order_stale_) {
+        in_order_.clear();
+        in_order_.reserve(blocks_.size());
+        for (const auto& [bp, block] : blocks_) in_order_.push_back({bp, block.get()});
+        std::sort(in_order_.begin(), in_order_.end(),
+                  [](const LoadedBlock& a, const LoadedBlock& b) { return a.pos < b.pos; });
+        order_stale_ = false;
+    }
+    return in_order_;
 }
 
 std::vector<BlockPos> Map::loaded_blocks() const {
+    loaded_in_order();
     std::vector<BlockPos> out;
-    out.reserve(blocks_.size());
-    for (const auto& [bp, block] : blocks_) out.push_back(bp);
-    std::sort(out.begin(), out.end());
+    out.reserve(in_order_.size());
+    for (const LoadedBlock& b : in_order_) out.push_back(b.pos);
+    return out;
+}
+
+std::vector<BlockPos> Map::blocks_with_timers() {
+    std::vector<BlockPos> out;
+    for (auto it = timer_blocks_.begin(); it != timer_blocks_.end();) {
+        const MapBlock* b = block(*it);
+        if (!b || b->timers.empty()) {
+            it = timer_blocks_.erase(it);
+        } else {
+            out.push_back(*it);
+            ++it;
+        }
+    }
     return out;
 }
 
@@ -197,6 +232,7 @@ void Map::set_timer(const NodePos& p, const NodeTimer& t) {
     if (!b) return;
     b->timers[static_cast<std::uint16_t>(local_index(p))] = t;
     b->dirty = true;
+    timer_blocks_.insert(b->pos);
 }
 
 void Map::erase_timer(const NodePos& p) {

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -62,7 +63,19 @@ public:
     // Drops a block from memory: observers hear of it first, then a changed block is written to
     // the database.
     void unload_block(BlockPos bp);
+    // In position order; kept between block arrivals and departures, so asking costs a copy.
     std::vector<BlockPos> loaded_blocks() const;
+    struct LoadedBlock {
+        BlockPos pos;
+        MapBlock* block;
+    };
+    // The same with each block. A block pointer stays valid while removals() stays the same.
+    std::vector<LoadedBlock> loaded_in_order() const;
+    // Blocks taken out of the map (unloaded or replaced) so far.
+    std::uint64_t removals() const { return removals_; }
+    // Loaded blocks that hold node timers, in position order.
+    std::vector<BlockPos> blocks_with_timers();
+    std::size_t loaded_count() const { return blocks_.size(); }
 
     // A stored block that failed to decode: it is never written, so its stored bytes stay.
     bool is_unreadable(BlockPos bp) const { return unreadable_.count(bp) != 0; }
@@ -107,6 +120,10 @@ private:
     Generator generator_;
     BlockSource block_source_;
     std::vector<std::unique_ptr<MapObserver>> observers_;
+    mutable std::vector<LoadedBlock> in_order_;  // valid while !order_stale_
+    mutable bool order_stale_ = false;
+    std::uint64_t removals_ = 0;
+    std::set<BlockPos> timer_blocks_;  // may also list blocks whose timers have all gone
     std::uint64_t block_epoch_ = 0;  // blocks made so far, for MapBlock::content_version
     // The last block found, so runs of nodes in one block hash once.
     BlockPos cached_pos_{};

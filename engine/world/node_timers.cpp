@@ -22,7 +22,7 @@ bool same_timer(const NodeTimer& a, const NodeTimer& b) { return a.timeout == b.
 // Advances every loaded timer and lists those that ran out, in block order, then node order.
 std::vector<DueTimer> advance_timers(Map& map, double dtime) {
     std::vector<DueTimer> due;
-    for (BlockPos bp : map.loaded_blocks()) {
+    for (BlockPos bp : map.blocks_with_timers()) {
         MapBlock* block = map.block(bp);
         if (!block || block->timers.empty()) continue;
         const std::size_t first = due.size();

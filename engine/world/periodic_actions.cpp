@@ -6,6 +6,7 @@
 
 #include "engine/content/registry.hpp"
 #include "engine/core/server.hpp"
+#include "engine/map/block_contents.hpp"
 #include "engine/map/map.hpp"
 #include "engine/map/world_pos.hpp"
 #include "engine/world/neighbor_blocks.hpp"
@@ -57,16 +58,16 @@ bool has_matching_neighbor(const MapBlock& block, NodePos local, NeighborBlocks&
     return false;
 }
 
+// Each of the rule's nodes is chosen with a chance of 1 in `chance`, independently: instead of
+// a draw per node, the number of nodes passed over before the next chosen one is drawn.
 class RuleRun {
 public:
     RuleRun(Server& server, const CompiledRule& rule, const Action& action, int chance)
         : server_(server), map_(server.map()), registry_(server.registry()), rule_(rule), action_(action),
-          chance_(chance), draw_(1, chance > 1 ? chance : 1) {}
+          gap_(1.0 / (chance > 1 ? chance : 1)), skip_(next_gap()) {}
 
-    // Acts on the rule's nodes in one block; `present` are the content ids the block holds.
-    void over(BlockPos bp, std::span<const platform::ContentId> present) {
-        MapBlock* block = map_.block(bp);
-        if (!block) return;  // unloaded by an earlier action
+    // Acts on the rule's nodes in one loaded block; `present` are the content ids it holds.
+    void over(BlockPos bp, MapBlock* block, std::span<const platform::ContentId> present) {
         std::vector<platform::ContentId> wanted;
         for (platform::ContentId id : present)
             if (rule_.nodes.contains(id)) wanted.push_back(id);
@@ -84,10 +85,14 @@ public:
                 if (!rule_.nodes.contains(id)) continue;
                 const NodePos local = offset_of_index(i);
                 if (!inside_world && !in_world(origin + local)) continue;
+                if (skip_ > 0) {
+                    --skip_;
+                    continue;
+                }
+                skip_ = next_gap();
                 if (rule_.needs_neighbor &&
                     !has_matching_neighbor(*block, local, around, rule_.neighbors, inside_world))
                     continue;
-                if (chance_ > 1 && draw_(server_.random()) != 1) continue;
                 const platform::Position at = to_position(origin + local);
                 const platform::NodeRecord node{registry_.content_name(id), block->param1[i], block->param2[i]};
                 const auto call = [&] { action_(at, node, 0, 0); };
@@ -102,25 +107,29 @@ public:
     }
 
 private:
+    std::int64_t next_gap() { return gap_.p() < 1 ? gap_(server_.random()) : 0; }
+
     Server& server_;
     Map& map_;
     Registry& registry_;
     const CompiledRule& rule_;
     const Action& action_;
-    int chance_;
-    std::uniform_int_distribution<int> draw_;
+    std::geometric_distribution<std::int64_t> gap_;
+    std::int64_t skip_;
 };
 
-void run_rule(Server& server, PeriodicRuleState& state, const CompiledRule& rule, const Action& action, int chance) {
+void run_rule(Server& server, const CompiledRule& rule, const Action& action, int chance) {
     if (rule.nodes.empty()) return;
     RuleRun run(server, rule, action, chance);
-    for (BlockPos bp : server.map().loaded_blocks()) {
-        const MapBlock* block = server.map().block(bp);
+    Map& map = server.map();
+    const std::uint64_t removals = map.removals();
+    for (const Map::LoadedBlock& loaded : map.loaded_in_order()) {
+        // An action may have unloaded blocks: then each is looked up again.
+        MapBlock* block = map.removals() == removals ? loaded.block : map.block(loaded.pos);
         if (!block) continue;
-        const auto& present = state.summaries.ids_in(*block);
-        if (rule.nodes.contains_any(present)) run.over(bp, present);
+        const auto& present = distinct_ids(*block);
+        if (rule.nodes.contains_any(present)) run.over(loaded.pos, block, present);
     }
-    state.summaries.forget_unvisited();
 }
 
 } // namespace
@@ -139,7 +148,7 @@ void run_periodic_actions(Server& server, double dtime) {
         waited = std::fmod(waited + time_slack, def.interval);
         if (waited < time_slack) waited = 0;
         const Action action = def.action;
-        run_rule(server, state, state.rules[r], action, def.chance);
+        run_rule(server, state.rules[r], action, def.chance);
     }
 }
 

@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/world/block_summaries.hpp"
 #include "engine/world/content_id_set.hpp"
 
 namespace engine {
@@ -22,7 +21,6 @@ struct CompiledRule {
 struct PeriodicRuleState {
     std::vector<CompiledRule> rules;  // by registration index
     std::vector<double> waited;       // seconds since each rule last ran
-    BlockSummaries summaries;
 
     // Rebuilds the sets when rules, definitions, aliases or content ids changed.
     void refresh(Registry& registry);

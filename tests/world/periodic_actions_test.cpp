@@ -143,6 +143,26 @@ TEST_F(PeriodicActionsTest, ChanceDrawsAboutOneInNFromTheServerRandomSource) {
     for (std::size_t i = 0; i < cases.size(); ++i) EXPECT_EQ(take(*cases[i].acted), first[i]) << cases[i].node;
 }
 
+TEST_F(PeriodicActionsTest, ChanceHoldsForTheNodesWithNeighboursOverManyBlocks) {
+    define_plain("t:a");
+    define_plain("t:n");
+    // Four blocks of t:a, each cut by a plane of t:n at z 8: only the 512 nodes beside it qualify.
+    const std::vector<Position> origins = {{0, 0, 0}, {-16, 0, 0}, {0, -16, 0}, {-16, -16, 0}};
+    for (const Position& o : origins) {
+        fill_block(o, "t:a");
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x) put({o.x + x, o.y + y, o.z + 8}, "t:n");
+    }
+    auto& acted = add_rule({.names = {"t:a"}, .neighbors = {"t:n"}, .chance = 8});
+    server().seed_random(5);
+    constexpr int passes = 8;
+    for (int i = 0; i < passes; ++i) run(1);
+    const double expected = passes * 4 * 512 / 8.0;
+    EXPECT_GT(static_cast<double>(acted.size()), expected * 0.9);
+    EXPECT_LT(static_cast<double>(acted.size()), expected * 1.1);
+    for (const Acted& a : acted) EXPECT_TRUE(a.pos.z == 7 || a.pos.z == 9) << a.pos.z;
+}
+
 TEST_F(PeriodicActionsTest, NeighbourTestCoversThe26AroundAndReadsAcrossBlocks) {
     define_plain("t:a");
     define_plain("t:n");
