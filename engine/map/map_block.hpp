@@ -38,8 +38,10 @@ struct MapBlock {
     // (the high 32 bits), so a block reloaded at the same place never repeats a value;
     // caches derived from the content compare it.
     std::uint64_t content_version = 0;
-    // The distinct content ids of the block (engine/map/block_contents.hpp), as of ids_version.
+    // The distinct content ids of the block and how many nodes hold each
+    // (engine/map/block_contents.hpp), as of ids_version.
     std::vector<platform::ContentId> distinct_ids;
+    std::vector<std::uint16_t> id_counts;
     std::uint64_t ids_version = ~std::uint64_t{0};
 };
 

@@ -1,3 +1,4 @@
+#include <bit>
 #include <cmath>
 #include <functional>
 #include <random>
@@ -66,23 +67,40 @@ public:
         : server_(server), map_(server.map()), registry_(server.registry()), rule_(rule), action_(action),
           gap_(1.0 / (chance > 1 ? chance : 1)), skip_(next_gap()) {}
 
-    // Acts on the rule's nodes in one loaded block; `present` are the content ids it holds.
-    void over(BlockPos bp, MapBlock* block, std::span<const platform::ContentId> present) {
-        std::vector<platform::ContentId> wanted;
-        for (platform::ContentId id : present)
-            if (rule_.nodes.contains(id)) wanted.push_back(id);
-        const RowFilter filter(wanted);
-        // The filter knows the block as it was; once an action changed it, every row is read.
-        const std::uint64_t version = block->content_version;
-        bool filtering = true;
+    // Acts on the rule's nodes in one loaded block whose content summary is fresh.
+    void over(BlockPos bp, MapBlock* block) {
+        wanted_.clear();
+        std::int64_t total = 0;
+        for (std::size_t k = 0; k < block->distinct_ids.size(); ++k)
+            if (rule_.nodes.contains(block->distinct_ids[k])) {
+                wanted_.push_back(block->distinct_ids[k]);
+                total += block->id_counts[k];
+            }
+        if (wanted_.empty()) return;
         const bool inside_world = block_inside_world(bp);
+        if (inside_world && skip_ >= total) {  // none of the block's nodes is chosen
+            skip_ -= total;
+            return;
+        }
+        const RowFilter filter(wanted_);
+        // The filter knows the block as it was; once an action changed it, rows are read node by node.
+        std::uint64_t version = block->content_version;
+        bool filtering = filter.usable();
         const NodePos origin = block_origin(bp);
         NeighborBlocks around(map_, bp);
         for (int row = 0; row < block_volume; row += block_size) {
-            if (filtering && !filter.may_hold(block->content.data() + row)) continue;
-            for (int i = row; i < row + block_size; ++i) {
-                const platform::ContentId id = block->content[i];
-                if (!rule_.nodes.contains(id)) continue;
+            std::uint32_t mask = filtering ? filter.matches(block->content.data() + row) : row_matches(*block, row);
+            if (inside_world) {
+                const auto n = std::popcount(mask);
+                if (skip_ >= n) {
+                    skip_ -= n;
+                    continue;
+                }
+            }
+            while (mask) {
+                const int j = std::countr_zero(mask);
+                mask &= mask - 1;
+                const int i = row + j;
                 const NodePos local = offset_of_index(i);
                 if (!inside_world && !in_world(origin + local)) continue;
                 if (skip_ > 0) {
@@ -93,6 +111,7 @@ public:
                 if (rule_.needs_neighbor &&
                     !has_matching_neighbor(*block, local, around, rule_.neighbors, inside_world))
                     continue;
+                const platform::ContentId id = block->content[i];
                 const platform::Position at = to_position(origin + local);
                 const platform::NodeRecord node{registry_.content_name(id), block->param1[i], block->param2[i]};
                 const auto call = [&] { action_(at, node, 0, 0); };
@@ -101,13 +120,24 @@ public:
                 block = map_.block(bp);
                 if (!block) return;
                 around.invalidate();
-                if (block->content_version != version) filtering = false;
+                if (block->content_version != version) {
+                    // The rest of the row is judged as it is now.
+                    version = block->content_version;
+                    filtering = false;
+                    mask = row_matches(*block, row) & (~std::uint32_t{0} << (j + 1)) & 0xFFFF;
+                }
             }
         }
     }
 
 private:
     std::int64_t next_gap() { return gap_.p() < 1 ? gap_(server_.random()) : 0; }
+
+    std::uint32_t row_matches(const MapBlock& block, int row) const {
+        std::uint32_t mask = 0;
+        for (int j = 0; j < block_size; ++j) mask |= std::uint32_t{rule_.nodes.contains(block.content[row + j])} << j;
+        return mask;
+    }
 
     Server& server_;
     Map& map_;
@@ -116,6 +146,7 @@ private:
     const Action& action_;
     std::geometric_distribution<std::int64_t> gap_;
     std::int64_t skip_;
+    std::vector<platform::ContentId> wanted_;
 };
 
 void run_rule(Server& server, const CompiledRule& rule, const Action& action, int chance) {
@@ -127,8 +158,7 @@ void run_rule(Server& server, const CompiledRule& rule, const Action& action, in
         // An action may have unloaded blocks: then each is looked up again.
         MapBlock* block = map.removals() == removals ? loaded.block : map.block(loaded.pos);
         if (!block) continue;
-        const auto& present = distinct_ids(*block);
-        if (rule.nodes.contains_any(present)) run.over(loaded.pos, block, present);
+        if (rule.nodes.contains_any(distinct_ids(*block))) run.over(loaded.pos, block);
     }
 }
 

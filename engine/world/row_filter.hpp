@@ -42,6 +42,28 @@ public:
 #endif
     }
 
+    bool usable() const { return usable_; }
+
+    // Bit j set where row[j] is one of the filter's ids (usable filters only).
+    std::uint32_t matches(const platform::ContentId* row) const {
+#if defined(__SSE2__)
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + 8));
+        __m128i hits_a = _mm_setzero_si128(), hits_b = _mm_setzero_si128();
+        for (platform::ContentId id : ids_) {
+            const __m128i want = _mm_set1_epi16(static_cast<short>(id));
+            hits_a = _mm_or_si128(hits_a, _mm_cmpeq_epi16(a, want));
+            hits_b = _mm_or_si128(hits_b, _mm_cmpeq_epi16(b, want));
+        }
+        return static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_packs_epi16(hits_a, hits_b)));
+#else
+        std::uint32_t mask = 0;
+        for (int j = 0; j < 16; ++j)
+            for (platform::ContentId id : ids_) mask |= std::uint32_t{row[j] == id} << j;
+        return mask;
+#endif
+    }
+
 private:
     std::array<platform::ContentId, max_ids> ids_{};
     bool usable_;
