@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -18,11 +19,29 @@ constexpr std::string_view magic = "FVBK";
 constexpr std::uint8_t format_version = 1;
 constexpr std::size_t checksum_size = 8;
 
+// The end of the run of values[i]: eight bytes at a time, so uniform arrays go fast.
+template <class T> int run_end(const T* values, int i, int n) {
+    const T value = values[i];
+    int j = i + 1;
+    if constexpr (sizeof(T) <= 2) {
+        constexpr int per_word = 8 / sizeof(T);
+        T pattern_values[per_word];
+        std::fill(pattern_values, pattern_values + per_word, value);
+        std::uint64_t pattern;
+        std::memcpy(&pattern, pattern_values, 8);
+        for (std::uint64_t word; j + per_word <= n; j += per_word) {
+            std::memcpy(&word, values + j, 8);
+            if (word != pattern) break;
+        }
+    }
+    while (j < n && values[j] == value) ++j;
+    return j;
+}
+
 template <class T> void write_runs(ByteWriter& w, const T* values, int n, auto&& write_value) {
     int i = 0;
     while (i < n) {
-        int j = i + 1;
-        while (j < n && values[j] == values[i]) ++j;
+        const int j = run_end(values, i, n);
         w.varint(static_cast<std::uint64_t>(j - i));
         write_value(values[i]);
         i = j;
@@ -123,27 +142,24 @@ bool read_object(ByteReader& r, StoredObject& o) {
 } // namespace
 
 std::string encode_block(const MapBlock& block, const Registry& registry) {
-    // Local name table: each content id present gets the next small number.
-    platform::ContentId max_id = 0;
-    for (platform::ContentId id : block.content) max_id = std::max(max_id, id);
-    std::vector<std::uint32_t> local(static_cast<std::size_t>(max_id) + 1, 0);  // number + 1; 0 = unseen
+    // Local name table: each content id present gets the next small number, in order of first
+    // appearance. Runs of content are runs of those numbers.
     std::vector<platform::ContentId> names;
-    std::vector<std::uint32_t> runs_of(block_volume);
-    for (int i = 0; i < block_volume; ++i) {
-        const platform::ContentId id = block.content[i];
-        if (local[id] == 0) {
-            names.push_back(id);
-            local[id] = static_cast<std::uint32_t>(names.size());
-        }
-        runs_of[i] = local[id] - 1;
-    }
+    const auto local_number = [&names](platform::ContentId id) {
+        for (std::size_t k = 0; k < names.size(); ++k)
+            if (names[k] == id) return static_cast<std::uint32_t>(k);
+        names.push_back(id);
+        return static_cast<std::uint32_t>(names.size() - 1);
+    };
+    ByteWriter runs;
+    write_runs(runs, block.content.data(), block_volume, [&](platform::ContentId id) { runs.varint(local_number(id)); });
 
     ByteWriter w;
     w.raw(magic);
     w.u8(format_version);
     w.varint(names.size());
     for (platform::ContentId id : names) w.text(registry.content_name(id));
-    write_runs(w, runs_of.data(), block_volume, [&](std::uint32_t v) { w.varint(v); });
+    w.raw(runs.bytes());
     write_runs(w, block.param1.data(), block_volume, [&](std::uint8_t v) { w.u8(v); });
     write_runs(w, block.param2.data(), block_volume, [&](std::uint8_t v) { w.u8(v); });
 

@@ -1,6 +1,8 @@
 #include "engine/world/active_area.hpp"
 
 #include <algorithm>
+#include <cmath>
+#include <span>
 #include <charconv>
 #include <cstdlib>
 #include <string>
@@ -14,6 +16,7 @@
 #include "engine/mapgen/chunk_generator.hpp"
 #include "engine/objects/objects.hpp"
 #include "engine/storage/world_database.hpp"
+#include "engine/world/object_storage.hpp"
 #include "engine/world/world_saver.hpp"
 #include "engine/world/world_step.hpp"
 
@@ -97,7 +100,29 @@ void ActiveArea::update() {
     }
     if (now >= next_save_) {
         next_save_ = now + save_interval;
-        save_changed_blocks(server_);
+        start_periodic_save();
+    }
+    continue_periodic_save();
+}
+
+void ActiveArea::start_periodic_save() {
+    if (!server_.database().usable()) return;
+    store_objects_for_save(server_);
+    save_queue_ = server_.map().dirty_blocks();  // blocks still queued from before are among them
+    saved_up_to_ = 0;
+    // Done within most of the interval, whatever the step length.
+    const double steps = std::max(1.0, std::floor(0.8 * save_interval / server_.step_length()));
+    saved_per_step_ = std::max(min_saved_per_step, static_cast<std::size_t>(std::ceil(save_queue_.size() / steps)));
+}
+
+void ActiveArea::continue_periodic_save() {
+    if (saved_up_to_ >= save_queue_.size()) return;
+    const std::size_t count = std::min(saved_per_step_, save_queue_.size() - saved_up_to_);
+    save_blocks_still_changed(server_, std::span(save_queue_).subspan(saved_up_to_, count));
+    saved_up_to_ += count;
+    if (saved_up_to_ == save_queue_.size()) {
+        save_queue_.clear();
+        saved_up_to_ = 0;
     }
 }
 

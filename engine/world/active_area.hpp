@@ -2,7 +2,9 @@
 // Which map blocks stay loaded. Each step the blocks within `active_block_range` blocks of
 // every online player are loaded, generated where missing. A loaded block that no player has
 // come within that range + 2 of for keep_seconds of uptime, nor emerge_area asked for in that
-// time, is saved and unloaded. Changed blocks are written every save_interval seconds.
+// time, is saved and unloaded. Every save_interval seconds the blocks changed by then are
+// written, spread over the steps that follow (at least min_saved_per_step a step), so that no
+// step writes them all; the shutdown save writes everything at once.
 // Blocks loaded with no player near are at most about max_held_blocks: emerge_area makes room
 // by saving and unloading those wanted longest ago.
 #include <cstdint>
@@ -25,6 +27,7 @@ public:
     static constexpr double keep_seconds = 60;
     static constexpr double unload_check_interval = 1;
     static constexpr double save_interval = 5;
+    static constexpr std::size_t min_saved_per_step = 64;
     static constexpr std::int64_t max_held_blocks = 16384;
 
     explicit ActiveArea(Server& server) : server_(server) {}
@@ -50,6 +53,8 @@ private:
     void unload_far_blocks(const std::vector<BlockPos>& centres, int reach, double now);
     std::vector<BlockPos> player_blocks() const;
     bool unload_blocks(const std::vector<BlockPos>& blocks);
+    void start_periodic_save();
+    void continue_periodic_save();
 
     struct Wanted {
         double at = 0;            // uptime
@@ -62,6 +67,8 @@ private:
     std::uint64_t wishes_ = 0;
     double next_unload_check_ = unload_check_interval;
     double next_save_ = save_interval;
+    std::vector<BlockPos> save_queue_;  // the blocks of the periodic save under way
+    std::size_t saved_up_to_ = 0, saved_per_step_ = 0;
 };
 
 } // namespace engine

@@ -79,13 +79,13 @@ struct ChangedBlocks {
     std::vector<std::pair<std::int64_t, std::string>> rows;
 };
 
-ChangedBlocks collect_changed_blocks(Server& server) {
+ChangedBlocks collect_changed_blocks(Server& server, std::span<const BlockPos> candidates) {
     Map& map = server.map();
     ChangedBlocks changed;
-    for (const BlockPos& pos : map.dirty_blocks()) {
+    for (const BlockPos& pos : candidates) {
         if (map.is_unreadable(pos)) continue;
         const MapBlock* block = map.block(pos);
-        if (!block) continue;
+        if (!block || !block->dirty) continue;
         changed.rows.emplace_back(block_key(pos), encode_block(*block, server.registry()));
         changed.positions.push_back(pos);
     }
@@ -145,7 +145,7 @@ bool save_world(Server& server) {
         return false;
     }
     store_objects_for_save(server);
-    const ChangedBlocks changed = collect_changed_blocks(server);
+    const ChangedBlocks changed = collect_changed_blocks(server, server.map().dirty_blocks());
     WorldDatabase::Batch batch(db);
     if (!batch.active()) {
         report_storage_problem(server, failed);
@@ -166,7 +166,12 @@ bool save_world(Server& server) {
 void save_changed_blocks(Server& server) {
     if (!server.database().usable()) return;
     store_objects_for_save(server);
-    const ChangedBlocks changed = collect_changed_blocks(server);
+    save_blocks_still_changed(server, server.map().dirty_blocks());
+}
+
+void save_blocks_still_changed(Server& server, std::span<const BlockPos> blocks) {
+    if (!server.database().usable()) return;
+    const ChangedBlocks changed = collect_changed_blocks(server, blocks);
     if (!changed.rows.empty() && server.database().save_blocks(changed.rows)) mark_stored(server, changed);
 }
 

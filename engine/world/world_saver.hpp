@@ -2,7 +2,10 @@
 // Moving the world between the running server and its database.
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string_view>
+
+#include "engine/map/block_pos.hpp"
 
 namespace engine {
 
@@ -18,8 +21,10 @@ void load_world_state(Server& server);
 // without a write for a world run without storage.
 bool save_world(Server& server);
 
-// The periodic write of the blocks changed since the last save, in one transaction.
+// Writes every block changed since the last save, in one transaction.
 void save_changed_blocks(Server& server);
+// Writes those of `blocks` that are still changed, in one transaction.
+void save_blocks_still_changed(Server& server, std::span<const BlockPos> blocks);
 
 // Fills the record of `player.name` from the database; false for a player not stored or
 // stored unreadably (reported; that row is then never written over).

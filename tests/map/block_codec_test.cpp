@@ -88,6 +88,27 @@ TEST_F(BlockCodecTest, StoredObjectsBeyondTheWorldComeBackInside) {
     EXPECT_EQ(o.velocity, (platform::Vector{engine::max_speed, -5, 0}));
 }
 
+// Worlds written before stay readable and blocks written now read the same elsewhere: the bytes
+// of a varied block do not change.
+TEST_F(BlockCodecTest, TheStoredFormStaysByteForByte) {
+    MapBlock b = sample();
+    const platform::ContentId ids[] = {registry().content_id("t:stone"), registry().content_id("t:chest"),
+                                       engine::content_air, registry().content_id("t:torch")};
+    std::mt19937 rng(9);
+    for (int i = 0; i < engine::block_volume; i += 1 + static_cast<int>(rng() % 40)) {
+        const int run = 1 + static_cast<int>(rng() % 70);
+        for (int k = i; k < std::min(i + run, engine::block_volume); ++k) {
+            b.content[k] = ids[(i / 7) % 4];
+            b.param2[k] = static_cast<std::uint8_t>(i % 3);
+        }
+    }
+    const std::string bytes = engine::encode_block(b, registry());
+    std::uint64_t h = 14695981039346656037ull;
+    for (unsigned char c : bytes) h = (h ^ c) * 1099511628211ull;
+    EXPECT_EQ(bytes.size(), 1082u);
+    EXPECT_EQ(h, 10844866128703749158ull);
+}
+
 TEST_F(BlockCodecTest, NamesAreResolvedAgainWhenRead) {
     MapBlock b;
     b.content.fill(registry().content_id("old:stone"));

@@ -169,6 +169,22 @@ TEST_F(ChunkLoading, AnEmergeNamesTheStoredBlocksItCannotRead) {
     EXPECT_TRUE(map().block({1, 0, 1}));
 }
 
+TEST_F(ChunkLoading, APeriodicSaveIsSpreadOverTheStepsOfItsInterval) {
+    for (int k = 0; k < 8; ++k) ASSERT_FALSE(engine::emerge_area(server(), {k * 80.0, 0, 0}, {k * 80.0, 0, 0}).refused);
+    const std::size_t changed = map().dirty_blocks().size();
+    ASSERT_EQ(changed, 8u * 125);
+    std::vector<std::size_t> written;  // per step
+    for (double t = 0; t < 2 * engine::ActiveArea::save_interval; t += 0.1) {
+        const std::size_t before = map().dirty_blocks().size();
+        server().step(0.1);
+        if (const std::size_t after = map().dirty_blocks().size(); after < before) written.push_back(before - after);
+    }
+    EXPECT_TRUE(map().dirty_blocks().empty());
+    EXPECT_GT(written.size(), 1u);
+    for (std::size_t n : written) EXPECT_LE(n, engine::ActiveArea::min_saved_per_step);
+    EXPECT_TRUE(stored({0, 0, 0}));
+}
+
 TEST_F(ChunkLoading, ChangedBlocksAreWrittenEveryFewSeconds) {
     ASSERT_FALSE(engine::emerge_area(server(), {0, 0, 0}, {0, 0, 0}).refused);
     run_for(engine::ActiveArea::save_interval + 0.2);
