@@ -33,6 +33,7 @@
 #include "mods/throwing/throwing.hpp"
 #include "mods/trail/trail.hpp"
 #include "mods/wildkin/wildkin.hpp"
+#include "outside/kerfwell/kerfwell.hpp"
 
 namespace mods {
 
@@ -61,6 +62,7 @@ std::vector<platform::ModuleEntry> game_modules() {
         {"duvidiz_detector", module_path("master-zintra/duvidiz_detector"), load_duvidiz_detector},
         {"duvidiz_commandblock", module_path("master-zintra/duvidiz_commandblock"), load_duvidiz_commandblock},
         // Relative: the winter package keeps its settings file in the world directory.
+        {"kerfwell", "mods/kerfwell", outside::kerfwell::load_kerfwell},
         {"snow", "mods/snow", load_snow},
         {"trail", module_path("trail"), load_trail},
         {"zov", module_path("duravavuvuraze/zov"), load_zov},

@@ -103,6 +103,16 @@ TEST_F(Program, TheDemoPlaysUnderStrictAndItsWorldReopens) {
     EXPECT_TRUE(has_line(second.out, "node -1,201,0 default:wood 0 0"));
 }
 
+TEST_F(Program, TheCreativeDemoPlaysOnAWorldOfItsOwn) {
+    const ProgramRun creative =
+        run({"--strict", "--world", world(), "--set", "creative_mode=true", "--set", "give_initial_stuff=true",
+             "--script", (source_dir / "apps/frostvale/demo-creative.txt").string()});
+    EXPECT_EQ(creative.status, 0) << creative.err;
+    EXPECT_TRUE(has_line(creative.out, "list main 6 default:cobble 99"));
+    EXPECT_TRUE(has_line(creative.out, "list main 7 default:dirt"));
+    EXPECT_TRUE(has_line(creative.out, "node 1,201,0 default:cobble 0 0"));
+}
+
 TEST_F(Program, StrictStopsAtTheFirstRefusedLineAndKeepsWhatCameBefore) {
     const std::string lines =
         "emerge 0 1000 0 0 1002 0\n"
