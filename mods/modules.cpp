@@ -23,6 +23,8 @@
 #include "mods/master-zintra/duvidiz/zintra.hpp"
 #include "mods/master-zintra/duvidiz_commandblock/commandblock.hpp"
 #include "mods/master-zintra/duvidiz_detector/detector.hpp"
+#include "mods/master-zintra/duvidiz_movestones/movestones.hpp"
+#include "mods/master-zintra/duvidiz_mvps/mvps.hpp"
 #include "mods/mesemoney/mesemoney.hpp"
 #include "mods/paperex/paperex.hpp"
 #include "mods/plotwright/plotwright.hpp"
@@ -61,6 +63,8 @@ std::vector<platform::ModuleEntry> game_modules() {
         {"duvidiz", module_path("master-zintra/duvidiz"), load_duvidiz},
         {"duvidiz_detector", module_path("master-zintra/duvidiz_detector"), load_duvidiz_detector},
         {"duvidiz_commandblock", module_path("master-zintra/duvidiz_commandblock"), load_duvidiz_commandblock},
+        {"duvidiz_mvps", module_path("master-zintra/duvidiz_mvps"), load_duvidiz_mvps},
+        {"duvidiz_movestones", module_path("master-zintra/duvidiz_movestones"), load_duvidiz_movestones},
         // Relative: the winter package keeps its settings file in the world directory.
         {"kerfwell", "mods/kerfwell", outside::kerfwell::load_kerfwell},
         {"snow", "mods/snow", load_snow},
