@@ -95,15 +95,15 @@ namespace {
 // changed nodes that are relit or do not let light in.
 class LitRows {
 public:
-    LitRows(const LightTraits& traits, LightSolver& solver, std::vector<std::vector<LitChange>>& changes)
-        : traits_(traits), solver_(solver), changes_(changes) {}
+    LitRows(Map& map, const LightTraits& traits, LightSolver& solver, std::vector<std::vector<LitChange>>& changes)
+        : map_(map), traits_(traits), solver_(solver), changes_(changes) {}
 
     bool row(MapBlock& b, int x_index, int start, const platform::ContentId* staged, const std::uint8_t* light) {
         platform::ContentId* content = b.content.data() + start;
         platform::ContentId old[block_size];
         const std::uint32_t changed = merge_content_row(content, staged, old);
         if (!changed) return false;
-        ++b.content_version;
+        map_.note_content_changed(b);
         drop_extras_of_changed(b, start, changed);
 
         // Rows of one change (say stone to cobble all along) settle with the last pair seen.
@@ -160,6 +160,7 @@ private:
         last_takes_light_ = last_relit_ || !traits_.lets_light(now);
     }
 
+    Map& map_;
     const LightTraits& traits_;
     LightSolver& solver_;
     std::vector<std::vector<LitChange>>& changes_;
@@ -177,7 +178,7 @@ void commit_region_lit(Server& server, platform::VoxelBuffer& buffer) {
     Map& map = server.map();
     state.solver.begin(map, state.traits);
     state.commit_changes.resize(max_row_blocks);
-    LitRows rows(state.traits, state.solver, state.commit_changes);
+    LitRows rows(map, state.traits, state.solver, state.commit_changes);
     walk_commit_rows(map, buffer, rows);
     run_job(state);
 }

@@ -44,6 +44,8 @@ MapBlock& Map::insert_block(BlockPos bp, std::unique_ptr<MapBlock> block, bool f
     }
     slot = std::move(block);
     order_stale_ = true;
+    slot->in_change_log = false;
+    log_change(*slot);
     if (!slot->timers.empty()) timer_blocks_.insert(bp);
     slot->content_version = ++block_epoch_ << 32;
     cached_pos_ = bp;
@@ -125,6 +127,7 @@ void Map::unload_block(BlockPos bp) {
     }
     if (cached_block_ == it->second.get()) cached_block_ = nullptr;
     blocks_.erase(it);
+    change_log_.push_back(bp);
     ++removals_;
     order_stale_ = true;
     timer_blocks_.erase(bp);
@@ -148,6 +151,14 @@ std::vector<BlockPos> Map::loaded_blocks() const {
     out.reserve(in_order_.size());
     for (const LoadedBlock& b : in_order_) out.push_back(b.pos);
     return out;
+}
+
+std::vector<BlockPos> Map::take_changed_blocks() {
+    std::vector<BlockPos> taken = std::move(change_log_);
+    change_log_.clear();
+    for (const BlockPos& bp : taken)
+        if (MapBlock* b = block(bp)) b->in_change_log = false;
+    return taken;
 }
 
 std::vector<BlockPos> Map::blocks_with_timers() {
@@ -190,7 +201,7 @@ void Map::write_cell(MapBlock& block, int index, const NodePos& p, const NodeCel
     const platform::ContentId old_content = block.content[index];
     const std::uint8_t old_param1 = block.param1[index];
     block.content[index] = c.content;
-    ++block.content_version;
+    note_content_changed(block);
     block.param1[index] = c.param1;
     block.param2[index] = c.param2;
     block.dirty = true;

@@ -77,6 +77,18 @@ public:
     std::vector<BlockPos> blocks_with_timers();
     std::size_t loaded_count() const { return blocks_.size(); }
 
+    // --- the log of changed blocks ---
+    // Every content change of a block goes through here: it bumps the block's content_version
+    // and logs the block.
+    void note_content_changed(MapBlock& block) {
+        ++block.content_version;
+        log_change(block);
+    }
+    // Blocks that arrived, left, or whose content changed since the last take (possibly
+    // repeated); the log starts afresh.
+    std::vector<BlockPos> take_changed_blocks();
+    bool has_changed_blocks() const { return !change_log_.empty(); }
+
     // A stored block that failed to decode: it is never written, so its stored bytes stay.
     bool is_unreadable(BlockPos bp) const { return unreadable_.count(bp) != 0; }
 
@@ -113,6 +125,11 @@ private:
     MapBlock* find_block(BlockPos bp);
     MapBlock& insert_block(BlockPos bp, std::unique_ptr<MapBlock> block, bool from_storage);
     void report_unreadable(BlockPos bp);
+    void log_change(MapBlock& block) {
+        if (block.in_change_log) return;
+        block.in_change_log = true;
+        change_log_.push_back(block.pos);
+    }
 
     Server& server_;
     std::unordered_map<BlockPos, std::unique_ptr<MapBlock>, BlockPosHash> blocks_;
@@ -124,6 +141,7 @@ private:
     mutable bool order_stale_ = false;
     std::uint64_t removals_ = 0;
     std::set<BlockPos> timer_blocks_;  // may also list blocks whose timers have all gone
+    std::vector<BlockPos> change_log_;
     std::uint64_t block_epoch_ = 0;  // blocks made so far, for MapBlock::content_version
     // The last block found, so runs of nodes in one block hash once.
     BlockPos cached_pos_{};

@@ -43,6 +43,7 @@ struct MapBlock {
     std::vector<platform::ContentId> distinct_ids;
     std::vector<std::uint16_t> id_counts;
     std::uint64_t ids_version = ~std::uint64_t{0};
+    bool in_change_log = false;  // listed in the map's log of changed blocks
 };
 
 } // namespace engine

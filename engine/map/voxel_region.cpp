@@ -30,11 +30,12 @@ bool merge_light_row(std::uint8_t* param1, const ContentId* staged, const std::u
 
 // The plain commit: content, and light where the buffer's light is to be written.
 struct PlainRows {
+    Map& map;
     bool row(MapBlock& b, int, int start, const ContentId* staged, const std::uint8_t* light) {
         ContentId old[block_size];
         const std::uint32_t changed = merge_content_row(b.content.data() + start, staged, old);
         if (changed) {
-            ++b.content_version;
+            map.note_content_changed(b);
             drop_extras_of_changed(b, start, changed);
         }
         const bool light_changed = light && merge_light_row(b.param1.data() + start, staged, light);
@@ -174,7 +175,7 @@ std::pair<platform::Position, platform::Position> load_region(Map& map, platform
 }
 
 void commit_region(Map& map, platform::VoxelBuffer& buffer) {
-    PlainRows rows;
+    PlainRows rows{map};
     walk_commit_rows(map, buffer, rows);
 }
 

@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <bit>
+#include <iterator>
 #include <cmath>
 #include <functional>
 #include <random>
@@ -149,23 +151,78 @@ private:
     std::vector<platform::ContentId> wanted_;
 };
 
-void run_rule(Server& server, const CompiledRule& rule, const Action& action, int chance) {
+// Brings the lists of blocks holding each rule's nodes up to date with the map.
+void update_index(Map& map, PeriodicRuleState& state) {
+    const std::size_t rule_count = state.rules.size();
+    if (!state.indexed) {
+        map.take_changed_blocks();
+        state.holding.assign(rule_count, {});
+        for (const Map::LoadedBlock& loaded : map.loaded_in_order()) {
+            const auto& ids = distinct_ids(*loaded.block);
+            for (std::size_t r = 0; r < rule_count; ++r)
+                if (state.rules[r].nodes.contains_any(ids)) state.holding[r].push_back(loaded.pos);
+        }
+        state.indexed = true;
+        return;
+    }
+    if (!map.has_changed_blocks()) return;
+    std::vector<BlockPos> changed = map.take_changed_blocks();
+    std::sort(changed.begin(), changed.end());
+    changed.erase(std::unique(changed.begin(), changed.end()), changed.end());
+    std::vector<std::pair<BlockPos, const std::vector<platform::ContentId>*>> now;  // nullptr: gone
+    now.reserve(changed.size());
+    for (const BlockPos& bp : changed) {
+        MapBlock* block = map.block(bp);
+        now.emplace_back(bp, block ? &distinct_ids(*block) : nullptr);
+    }
+    std::vector<BlockPos> kept, joining, merged;
+    for (std::size_t r = 0; r < rule_count; ++r) {
+        std::vector<BlockPos>& list = state.holding[r];
+        bool differs = false;
+        joining.clear();
+        for (const auto& [bp, ids] : now) {
+            const bool holds = ids && state.rules[r].nodes.contains_any(*ids);
+            if (holds) joining.push_back(bp);
+            differs = differs || holds != std::binary_search(list.begin(), list.end(), bp);
+        }
+        if (!differs) continue;
+        kept.clear();
+        std::set_difference(list.begin(), list.end(), changed.begin(), changed.end(), std::back_inserter(kept));
+        merged.clear();
+        std::set_union(kept.begin(), kept.end(), joining.begin(), joining.end(), std::back_inserter(merged));
+        list.swap(merged);
+    }
+}
+
+void run_rule(Server& server, PeriodicRuleState& state, std::size_t r, const Action& action, int chance) {
+    const CompiledRule& rule = state.rules[r];
     if (rule.nodes.empty()) return;
     RuleRun run(server, rule, action, chance);
     Map& map = server.map();
-    const std::uint64_t removals = map.removals();
-    for (const Map::LoadedBlock& loaded : map.loaded_in_order()) {
-        // An action may have unloaded blocks: then each is looked up again.
-        MapBlock* block = map.removals() == removals ? loaded.block : map.block(loaded.pos);
-        if (!block) continue;
-        if (rule.nodes.contains_any(distinct_ids(*block))) run.over(loaded.pos, block);
+    update_index(map, state);
+    // By position rather than by list entry: actions may change the map, and with it the list.
+    for (std::size_t k = 0; k < state.holding[r].size();) {
+        const BlockPos bp = state.holding[r][k];
+        if (MapBlock* block = map.block(bp); block && rule.nodes.contains_any(distinct_ids(*block)))
+            run.over(bp, block);
+        if (map.has_changed_blocks()) {
+            update_index(map, state);
+            const auto& list = state.holding[r];
+            k = static_cast<std::size_t>(std::upper_bound(list.begin(), list.end(), bp) - list.begin());
+        } else {
+            ++k;
+        }
     }
 }
 
 } // namespace
 
 void run_periodic_actions(Server& server, double dtime) {
-    if (!(dtime > 0) || server.registry().periodic_actions().empty()) return;
+    if (!(dtime > 0)) return;
+    if (server.registry().periodic_actions().empty()) {
+        server.map().take_changed_blocks();  // nobody reads the log: keep it short
+        return;
+    }
     auto& state = server.module_table<PeriodicRuleState>();
     state.refresh(server.registry());
     const std::size_t count = state.rules.size();
@@ -178,7 +235,7 @@ void run_periodic_actions(Server& server, double dtime) {
         waited = std::fmod(waited + time_slack, def.interval);
         if (waited < time_slack) waited = 0;
         const Action action = def.action;
-        run_rule(server, state.rules[r], action, def.chance);
+        run_rule(server, state, r, action, def.chance);
     }
 }
 

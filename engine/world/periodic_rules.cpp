@@ -25,6 +25,7 @@ void PeriodicRuleState::refresh(Registry& registry) {
     revision_ = registry.revision();
     content_count_ = registry.content_count();
     built_ = true;
+    indexed = false;
 }
 
 } // namespace engine

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/map/block_pos.hpp"
 #include "engine/world/content_id_set.hpp"
 
 namespace engine {
@@ -21,6 +22,10 @@ struct CompiledRule {
 struct PeriodicRuleState {
     std::vector<CompiledRule> rules;  // by registration index
     std::vector<double> waited;       // seconds since each rule last ran
+    // Per rule, the loaded blocks that hold its nodes, in position order; kept up to date from
+    // the map's log of changed blocks (`indexed` false: to be built afresh).
+    std::vector<std::vector<BlockPos>> holding;
+    bool indexed = false;
 
     // Rebuilds the sets when rules, definitions, aliases or content ids changed.
     void refresh(Registry& registry);
