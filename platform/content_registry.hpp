@@ -32,6 +32,8 @@ void amend_node_def(std::string_view name, const std::function<void(NodeDef&)>& 
 
 // The live definitions (aliases resolved); nullptr for a name that is not defined.
 const NodeDef* lookup_node_def(std::string_view name);
+// The live definition of a content id: the unknown-node definition for an id of no node type.
+const NodeDef& node_def_of_content(ContentId id);
 const ItemDef* lookup_item_def(std::string_view name);
 const EntityType* lookup_entity_type(std::string_view name);
 std::map<std::string, const ItemDef*> all_item_defs();

@@ -12,6 +12,13 @@
 namespace platform {
 
 NodeRecord read_node(const Position& pos);
+// A node's content id and params without its name, for hot paths; nothing where not loaded.
+struct NodeIds {
+    ContentId content = 0;
+    std::uint8_t param1 = 0;
+    std::uint8_t param2 = 0;
+};
+std::optional<NodeIds> read_node_ids(const Position& pos);
 std::optional<NodeRecord> read_node_if_loaded(const Position& pos);
 void write_node(const Position& pos, const NodeRecord& node);
 void swap_node_keep_meta(const Position& pos, const NodeRecord& node);

@@ -1,6 +1,7 @@
 // Role lookups over a node type's circuit sub-record, rules of a node, conductor states and links.
 #include <variant>
 
+#include "mods/master-zintra/duvidiz/cells.hpp"
 #include "mods/master-zintra/duvidiz/zintra.hpp"
 #include "platform/content_registry.hpp"
 #include "platform/module.hpp"
@@ -49,6 +50,7 @@ bool define_circuit_node(const std::string& name, platform::NodeDef def, Duvidiz
 }
 
 const Duvidiz* get_duvidiz(const std::string& name) {
+    if (name == "air") return nullptr;  // most neighbours of a circuit, asked first
     const auto* def = platform::lookup_node_def(name);
     return def ? def->own.get<Duvidiz>() : nullptr;
 }
@@ -175,13 +177,14 @@ std::optional<Rule> rules_link(const Position& output, const Position& input, co
     if (!out_rules) return std::nullopt;
     const RulesRef in_rules = get_any_inputrules(platform::read_node(input));
     if (!in_rules) return std::nullopt;
-    const RuleVec ins = flattenrules(*in_rules);
-    for (const Rule& r : flattenrules(*out_rules)) {
-        if (!(addPosRule(output, r) == input)) continue;
-        for (const Rule& s : ins)
-            if (addPosRule(input, s) == output && markers_compatible(r, s)) return s;
-    }
-    return std::nullopt;
+    std::optional<Rule> found;
+    for_each_rule(*out_rules, [&](const Rule& r) {
+        if (found || !(addPosRule(output, r) == input)) return;
+        for_each_rule(*in_rules, [&](const Rule& s) {
+            if (!found && addPosRule(input, s) == output && markers_compatible(r, s)) found = s;
+        });
+    });
+    return found;
 }
 
 bool rules_link_anydir(const Position& a, const Position& b) {
@@ -189,22 +192,70 @@ bool rules_link_anydir(const Position& a, const Position& b) {
 }
 
 RuleVec rules_link_rule_all(const Position& pos, const Rule& rule) {
-    const Position to = addPosRule(pos, rule);
-    const RulesRef in_rules = get_any_inputrules(platform::read_node(to));
-    RuleVec found;
-    if (!in_rules) return found;
-    for (const Rule& s : flattenrules(*in_rules))
-        if (addPosRule(to, s) == pos && markers_compatible(rule, s)) found.push_back(s);
-    return found;
+    return links_into(rule, cell_or_none(addPosRule(pos, rule)));
 }
 
 RuleVec rules_link_rule_all_inverted(const Position& pos, const Rule& rule) {
-    const Position to = addPosRule(pos, rule);
-    const RulesRef out_rules = get_any_outputrules(platform::read_node(to));
+    return links_out_of(rule, cell_or_none(addPosRule(pos, rule)));
+}
+
+RulesRef resolve_rules(const Rules& rules, const Cell& cell) {
+    if (const auto* list = std::get_if<RulesRef>(&rules); list && *list) return *list;
+    if (const auto* fn = std::get_if<RulesFn>(&rules); fn && *fn) return share((*fn)(cell.record()));
+    return zintra().rules.default_;
+}
+
+RulesRef inputrules_of(const Cell& cell) {
+    if (!cell.d) return nullptr;
+    if (cell.d->conductor) return resolve_rules(cell.d->conductor->rules, cell);
+    if (cell.d->effector) return resolve_rules(cell.d->effector->rules, cell);
+    return nullptr;
+}
+
+RulesRef outputrules_of(const Cell& cell) {
+    if (!cell.d) return nullptr;
+    if (cell.d->conductor) return resolve_rules(cell.d->conductor->rules, cell);
+    if (cell.d->receptor) return resolve_rules(cell.d->receptor->rules, cell);
+    return nullptr;
+}
+
+bool receptor_on_at(const Cell& cell) {
+    return cell.d && cell.d->receptor && cell.d->receptor->state == zintra().state.on;
+}
+
+bool conductor_on_at(const Cell& cell, const std::optional<Rule>& rule) {
+    if (!cell.d || !cell.d->conductor) return false;
+    if (cell.d->conductor->states.empty()) return cell.d->conductor->state == zintra().state.on;
+    return is_conductor_on(cell.record(), rule);
+}
+
+bool conductor_off_at(const Cell& cell, const std::optional<Rule>& rule) {
+    if (!cell.d || !cell.d->conductor) return false;
+    if (cell.d->conductor->states.empty()) return cell.d->conductor->state == zintra().state.off;
+    return is_conductor_off(cell.record(), rule);
+}
+
+namespace {
+bool points_back(const Rule& s, const Rule& rule) {
+    return s.x == -rule.x && s.y == -rule.y && s.z == -rule.z && markers_compatible(rule, s);
+}
+} // namespace
+
+RuleVec links_into(const Rule& rule, const Cell& to) {
     RuleVec found;
-    if (!out_rules) return found;
-    for (const Rule& s : flattenrules(*out_rules))
-        if (addPosRule(to, s) == pos && markers_compatible(rule, s)) found.push_back(invertRule(s));
+    if (const RulesRef in_rules = inputrules_of(to))
+        for_each_rule(*in_rules, [&](const Rule& s) {
+            if (points_back(s, rule)) found.push_back(s);
+        });
+    return found;
+}
+
+RuleVec links_out_of(const Rule& rule, const Cell& from) {
+    RuleVec found;
+    if (const RulesRef out_rules = outputrules_of(from))
+        for_each_rule(*out_rules, [&](const Rule& s) {
+            if (points_back(s, rule)) found.push_back(invertRule(s));
+        });
     return found;
 }
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <unordered_set>
 
+#include "mods/master-zintra/duvidiz/cells.hpp"
 #include "mods/master-zintra/duvidiz/zintra.hpp"
 #include "platform/voxel_world.hpp"
 
@@ -15,7 +16,7 @@ using platform::Value;
 
 namespace {
 
-bool is_ignore(const Position& pos) { return !platform::read_node_if_loaded(pos).has_value(); }
+bool is_ignore(const Position& pos) { return !platform::read_node_ids(pos).has_value(); }
 
 Value rule_param(const std::optional<Rule>& rule) { return rule ? rule_to_value(*rule) : Value(); }
 
@@ -55,15 +56,36 @@ struct Visited {
 
 enum class Found { yes, no, descend };
 
+// The rules of the wire a rule belongs to (rule2meta), kept in the shared list where they lie.
+class WireRules {
+public:
+    WireRules() = default;
+    WireRules(const std::optional<Rule>& rule, RulesRef list) : list_(std::move(list)) {
+        if (!list_->nested) {
+            if (!list_->wires.empty()) index_ = 0;
+        } else if (rule) {
+            if (const auto k = rule2metaindex(*rule, *list_)) index_ = *k - 1;
+        } else {
+            owned_ = flattenrules(*list_);
+        }
+    }
+    const RuleVec& get() const { return index_ >= 0 ? list_->wires[static_cast<std::size_t>(index_)] : owned_; }
+
+private:
+    RulesRef list_;
+    int index_ = -1;
+    RuleVec owned_;
+};
+
 // One node of a walk whose neighbours are being visited: the rules of its wire and, for the
 // rule being followed, the linked rules still to go.
 struct Frame {
-    Frame(const Position& p, const std::optional<Rule>& in, int d, RuleVec w)
+    Frame(const Position& p, const std::optional<Rule>& in, int d, WireRules w)
         : pos(p), input(in), depth(d), wire(std::move(w)) {}
     Position pos;
     std::optional<Rule> input;
     int depth;
-    RuleVec wire;
+    WireRules wire;
     std::size_t next_rule = 0;
     RuleVec links;
     std::size_t next_link = 0;
@@ -71,20 +93,20 @@ struct Frame {
 };
 
 // The search step at one node: answers at once, or gives the wire to search on.
-Found search_step(const Position& pos, Visited& visited, const Rule& rule, int depth, RuleVec& wire) {
+Found search_step(const Position& pos, Visited& visited, const Rule& rule, int depth, WireRules& wire) {
     if (depth > STACK_SIZE) return Found::yes;
-    const NodeRecord node = platform::read_node(pos);
+    const Cell cell = cell_or_none(pos);
     const std::int64_t key = platform::position_hash(pos);
-    if (is_receptor_on(node.name)) {
+    if (receptor_on_at(cell)) {
         visited.add(key, 0);
         return Found::yes;
     }
-    if (is_conductor(node.name)) {
-        const RulesRef rules = conductor_get_rules(node);
+    if (cell.d && cell.d->conductor) {
+        const RulesRef rules = resolve_rules(cell.d->conductor->rules, cell);
         const int w = rule2metaindex(rule, *rules).value_or(0);
         if (visited.holds(key, w)) return Found::no;
         visited.add(key, w);
-        wire = rule2meta(rule, *rules);
+        wire = WireRules(rule, rules);
         return Found::descend;
     }
     if (!visited.holds_any(key)) visited.add(key, 0);
@@ -93,7 +115,7 @@ Found search_step(const Position& pos, Visited& visited, const Rule& rule, int d
 
 bool search(const Position& start, Visited& visited, const Rule& start_rule, int start_depth) {
     std::vector<Frame> stack;
-    RuleVec wire;
+    WireRules wire;
     switch (search_step(start, visited, start_rule, start_depth, wire)) {
     case Found::yes: return true;
     case Found::no: return false;
@@ -105,12 +127,15 @@ bool search(const Position& start, Visited& visited, const Rule& start_rule, int
             const Rule e = f.links[f.next_link++];
             const Position next = addPosRule(f.pos, e);
             const int depth = f.depth + 1;
-            RuleVec next_wire;
+            WireRules next_wire;
             const Found found = search_step(next, visited, invertRule(e), depth, next_wire);
             if (found == Found::yes) return true;
             if (found == Found::descend) stack.emplace_back(next, invertRule(e), depth, std::move(next_wire));
-        } else if (f.next_rule < f.wire.size()) {
-            f.links = rules_link_rule_all_inverted(f.pos, f.wire[f.next_rule++]);
+        } else if (f.next_rule < f.wire.get().size()) {
+            {
+                const Rule& r = f.wire.get()[f.next_rule++];
+                f.links = links_out_of(r, cell_or_none(addPosRule(f.pos, r)));
+            }
             f.next_link = 0;
         } else {
             stack.pop_back();
@@ -129,35 +154,45 @@ void queue_retry(const WalkKind& kind, const Position& pos, const std::optional<
     zintra().queue.add_action(pos, kind.retry, {rule_param(rule), depth}, 0, Value(true));
 }
 
+// The twin a conductor swaps to when the rule's wire turns on or off.
+std::optional<std::string> twin_of(const Cell& cell, const std::optional<Rule>& rule, bool on) {
+    const Conductor& c = *cell.d->conductor;
+    if (on && !c.onstate.empty()) return c.onstate;
+    if (!on && !c.offstate.empty()) return c.offstate;
+    return on ? get_conductor_on(cell.record(), rule) : get_conductor_off(cell.record(), rule);
+}
+
 // Visits one node of a walk; gives the wire to walk on when it swapped a conductor.
-std::optional<RuleVec> walk_step(const WalkKind& kind, const Position& pos, const std::optional<Rule>& rule, int depth) {
+std::optional<WireRules> walk_step(const WalkKind& kind, const Position& pos, const std::optional<Rule>& rule, int depth) {
     if (depth > STACK_SIZE) return std::nullopt;
-    const auto loaded = platform::read_node_if_loaded(pos);
+    const auto loaded = cell_at(pos);
     if (!loaded) {
         queue_retry(kind, pos, rule, depth + 1);
         return std::nullopt;
     }
-    const NodeRecord& node = *loaded;
-    if (kind.on ? is_conductor_off(node, rule) : is_conductor_on(node, rule)) {
-        const RulesRef rules = conductor_get_rules(node);
+    const Cell& cell = *loaded;
+    if (!cell.d) return std::nullopt;
+    if (kind.on ? conductor_off_at(cell, rule) : conductor_on_at(cell, rule)) {
+        const RulesRef rules = resolve_rules(cell.d->conductor->rules, cell);
         if (kind.on && !rule) {
             for (const Rule& r : flattenrules(*rules))
                 if (connected_to_receptor(pos, r)) turnon(pos, r, depth + 1);
             return std::nullopt;
         }
-        const auto twin = kind.on ? get_conductor_on(node, rule) : get_conductor_off(node, rule);
-        if (twin) platform::swap_node_keep_meta(pos, {*twin, node.param1, node.param2});
-        return rule2meta(rule, *rules);
+        if (const auto twin = twin_of(cell, rule, kind.on))
+            platform::swap_node_keep_meta(pos, {*twin, cell.ids.param1, cell.ids.param2});
+        return WireRules(rule, rules);
     }
-    if (is_effector(node.name)) {
+    if (const auto& effector = cell.d->effector) {
+        const NodeRecord node = cell.record();
         const auto& state = zintra().state;
         const std::optional<ChangeInput> input = rule ? std::optional<ChangeInput>(*rule) : std::nullopt;
         if (kind.on) {
             changesignal(pos, node, input, state.on, depth);
-            if (is_effector_off(node.name)) activate(pos, node, rule, depth);
+            if (effector->action_on) activate(pos, node, rule, depth);
         } else {
             changesignal(pos, node, input, state.off, depth);
-            if (is_effector_on(node.name) && !is_powered(pos)) deactivate(pos, node, rule, depth + 1);
+            if (effector->action_off && !is_powered(pos)) deactivate(pos, node, rule, depth + 1);
         }
     }
     return std::nullopt;
@@ -174,15 +209,15 @@ void walk(const WalkKind& kind, const Position& start, const std::optional<Rule>
             const Position target = f.target;
             const int depth = f.depth + 1;
             if (auto wire = walk_step(kind, target, s, depth)) stack.emplace_back(target, s, depth, std::move(*wire));
-        } else if (f.next_rule < f.wire.size()) {
-            const Rule& r = f.wire[f.next_rule++];
+        } else if (f.next_rule < f.wire.get().size()) {
+            const Rule& r = f.wire.get()[f.next_rule++];
             f.target = addPosRule(f.pos, r);
             f.next_link = 0;
-            if (is_ignore(f.target)) {
+            if (const auto target = cell_at(f.target)) {
+                f.links = links_into(r, *target);
+            } else {
                 f.links.clear();
                 queue_retry(kind, f.target, f.input, f.depth + 1);
-            } else {
-                f.links = rules_link_rule_all(f.pos, r);
             }
         } else {
             stack.pop_back();
@@ -270,23 +305,23 @@ bool is_power_off(const Position& pos, const std::optional<Rule>& rule) {
 }
 
 bool is_powered(const Position& pos, const std::optional<Rule>& rule) {
-    const RulesRef rules = get_any_inputrules(platform::read_node(pos));
+    const RulesRef rules = inputrules_of(cell_or_none(pos));
     if (!rules) return false;
     const RuleVec tried = rule ? RuleVec{*rule} : flattenrules(*rules);
     for (const Rule& r : tried) {
-        for (const Rule& e : rules_link_rule_all_inverted(pos, r)) {
-            const NodeRecord n = platform::read_node(addPosRule(pos, e));
-            if (is_conductor_on(n, invertRule(e)) || is_receptor_on(n.name)) return true;
+        for (const Rule& e : links_out_of(r, cell_or_none(addPosRule(pos, r)))) {
+            const Cell n = cell_or_none(addPosRule(pos, e));
+            if (conductor_on_at(n, invertRule(e)) || receptor_on_at(n)) return true;
         }
     }
     return false;
 }
 
 bool connected_to_receptor(const Position& pos, const std::optional<Rule>& rule) {
-    const RulesRef rules = get_any_inputrules(platform::read_node(pos));
+    const RulesRef rules = inputrules_of(cell_or_none(pos));
     if (!rules) return false;
     for (const Rule& r : rule2meta(rule, *rules)) {
-        for (const Rule& e : rules_link_rule_all_inverted(pos, r)) {
+        for (const Rule& e : links_out_of(r, cell_or_none(addPosRule(pos, r)))) {
             Visited visited;
             if (search(addPosRule(pos, e), visited, invertRule(e), 2)) return true;
         }

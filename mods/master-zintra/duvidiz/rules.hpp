@@ -38,6 +38,11 @@ RulesRef share(RuleList list);
 
 // --- rule-list utilities ---
 RuleVec flattenrules(const RuleList& list);
+// Calls fn on every rule in flattened order, without copying.
+template <class Fn> void for_each_rule(const RuleList& list, Fn&& fn) {
+    for (const auto& wire : list.wires)
+        for (const Rule& r : wire) fn(r);
+}
 std::optional<int> rule2bit(const std::optional<Rule>& rule, const RuleList& list);
 std::optional<int> rule2metaindex(const Rule& rule, const RuleList& list);
 RuleVec rule2meta(const std::optional<Rule>& rule, const RuleList& list);
