@@ -20,6 +20,7 @@
 #include "mods/hud/hud.hpp"
 #include "mods/item_drop/item_drop.hpp"
 #include "mods/legacy/legacy.hpp"
+#include "mods/master-zintra/devices.hpp"
 #include "mods/master-zintra/duvidiz/zintra.hpp"
 #include "mods/master-zintra/duvidiz_commandblock/commandblock.hpp"
 #include "mods/master-zintra/duvidiz_detector/detector.hpp"
@@ -61,6 +62,24 @@ std::vector<platform::ModuleEntry> game_modules() {
         {"mesemoney", module_path("mesemoney"), load_mesemoney},
         {"recipedia", module_path("recipedia"), load_recipedia},
         {"duvidiz", module_path("master-zintra/duvidiz"), load_duvidiz},
+        {"duvidiz_materials", module_path("master-zintra/duvidiz_materials"), load_duvidiz_materials},
+        {"duvidiz_insulated", module_path("master-zintra/duvidiz_insulated"), load_duvidiz_insulated},
+        {"duvidiz_extrawires", module_path("master-zintra/duvidiz_extrawires"), load_duvidiz_extrawires},
+        {"duvidiz_switch", module_path("master-zintra/duvidiz_switch"), load_duvidiz_switch},
+        {"duvidiz_torch", module_path("master-zintra/duvidiz_torch"), load_duvidiz_torch},
+        {"duvidiz_blinkyplant", module_path("master-zintra/duvidiz_blinkyplant"), load_duvidiz_blinkyplant},
+        {"duvidiz_powerplant", module_path("master-zintra/duvidiz_powerplant"), load_duvidiz_powerplant},
+        {"duvidiz_solarpanel", module_path("master-zintra/duvidiz_solarpanel"), load_duvidiz_solarpanel},
+        {"duvidiz_hydroturbine", module_path("master-zintra/duvidiz_hydroturbine"), load_duvidiz_hydroturbine},
+        {"duvidiz_pressureplates", module_path("master-zintra/duvidiz_pressureplates"), load_duvidiz_pressureplates},
+        {"duvidiz_button", module_path("master-zintra/duvidiz_button"), load_duvidiz_button},
+        {"duvidiz_walllever", module_path("master-zintra/duvidiz_walllever"), load_duvidiz_walllever},
+        {"duvidiz_receiver", module_path("master-zintra/duvidiz_receiver"), load_duvidiz_receiver},
+        {"duvidiz_lamp", module_path("master-zintra/duvidiz_lamp"), load_duvidiz_lamp},
+        {"duvidiz_lightstone", module_path("master-zintra/duvidiz_lightstone"), load_duvidiz_lightstone},
+        {"duvidiz_noteblock", module_path("master-zintra/duvidiz_noteblock"), load_duvidiz_noteblock},
+        {"duvidiz_random", module_path("master-zintra/duvidiz_random"), load_duvidiz_random},
+        {"duvidiz_delayer", module_path("master-zintra/duvidiz_delayer"), load_duvidiz_delayer},
         {"duvidiz_detector", module_path("master-zintra/duvidiz_detector"), load_duvidiz_detector},
         {"duvidiz_commandblock", module_path("master-zintra/duvidiz_commandblock"), load_duvidiz_commandblock},
         {"duvidiz_mvps", module_path("master-zintra/duvidiz_mvps"), load_duvidiz_mvps},

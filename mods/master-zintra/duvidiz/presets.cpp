@@ -30,7 +30,7 @@ void presets() {
     // A wall button or lever feeds the receiver two nodes behind it.
     t.rules.buttonlike_get = [](const platform::NodeRecord& node) {
         static constexpr int behind[4][3] = {{0, 0, 2}, {2, 0, 0}, {0, 0, -2}, {-2, 0, 0}};
-        const auto& b = behind[node.param2 % 4];
+        const auto& b = behind[node.param2 < 4 ? node.param2 : 1];  // other axes: +x, as facing 1
         return RuleList::flat({offset(b[0], b[1], b[2])});
     };
 }

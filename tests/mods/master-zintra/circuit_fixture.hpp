@@ -11,6 +11,7 @@
 #include "engine/rules/digging.hpp"
 #include "engine/rules/placing.hpp"
 #include "mods/default/default.hpp"
+#include "mods/master-zintra/devices.hpp"
 #include "mods/master-zintra/duvidiz/zintra.hpp"
 #include "platform/content_registry.hpp"
 #include "platform/inventory.hpp"
@@ -73,11 +74,36 @@ inline std::vector<engine::ModuleEntry> circuit_modules() {
             {"test_devices", {}, load_test_devices}};
 }
 
+// The core and every device module, as the game loads them.
+inline std::vector<engine::ModuleEntry> device_modules() {
+    return {{"default", {}, mods::load_default},
+            {"duvidiz", {}, mods::load_duvidiz},
+            {"duvidiz_materials", {}, mods::load_duvidiz_materials},
+            {"duvidiz_insulated", {}, mods::load_duvidiz_insulated},
+            {"duvidiz_extrawires", {}, mods::load_duvidiz_extrawires},
+            {"duvidiz_switch", {}, mods::load_duvidiz_switch},
+            {"duvidiz_torch", {}, mods::load_duvidiz_torch},
+            {"duvidiz_blinkyplant", {}, mods::load_duvidiz_blinkyplant},
+            {"duvidiz_powerplant", {}, mods::load_duvidiz_powerplant},
+            {"duvidiz_solarpanel", {}, mods::load_duvidiz_solarpanel},
+            {"duvidiz_hydroturbine", {}, mods::load_duvidiz_hydroturbine},
+            {"duvidiz_pressureplates", {}, mods::load_duvidiz_pressureplates},
+            {"duvidiz_button", {}, mods::load_duvidiz_button},
+            {"duvidiz_walllever", {}, mods::load_duvidiz_walllever},
+            {"duvidiz_receiver", {}, mods::load_duvidiz_receiver},
+            {"duvidiz_lamp", {}, mods::load_duvidiz_lamp},
+            {"duvidiz_lightstone", {}, mods::load_duvidiz_lightstone},
+            {"duvidiz_noteblock", {}, mods::load_duvidiz_noteblock},
+            {"duvidiz_random", {}, mods::load_duvidiz_random},
+            {"duvidiz_delayer", {}, mods::load_duvidiz_delayer},
+            {"test_devices", {}, load_test_devices}};
+}
+
 constexpr const char* wire_item = "duvidiz:wire_00000000_off";
 
 class Circuit : public ::testing::Test {
 protected:
-    Circuit() : t_(circuit_modules()) {
+    explicit Circuit(std::vector<engine::ModuleEntry> modules = circuit_modules()) : t_(std::move(modules)) {
         load_blocks();
         warm_up();
     }
@@ -90,7 +116,7 @@ protected:
     }
 
     // The platform's place of a node item at pos, against the node below.
-    void place(const Position& pos, const std::string& item) {
+    void place(const Position& pos, const std::string& item, std::optional<int> param2 = {}) {
         platform::PointedTarget pointed;
         pointed.kind = platform::PointedTarget::Kind::node;
         pointed.under = pos;
@@ -99,7 +125,7 @@ protected:
             pointed.under = pos - Position{0, 1, 0};
             pointed.above = pos;
         }
-        engine::place_node(t_.server(), platform::make_stack(item), {}, pointed, std::nullopt);
+        engine::place_node(t_.server(), platform::make_stack(item), {}, pointed, param2);
     }
     void dig(const Position& pos) { engine::dig_as_world(t_.server(), pos); }
 

@@ -1,0 +1,44 @@
+// The insulated corner: two arms, to -x and to -z when unturned.
+#include "mods/master-zintra/duvidiz/device_support.hpp"
+#include "mods/master-zintra/duvidiz_extrawires/extrawires.hpp"
+
+namespace mods {
+
+namespace zintra {
+RuleList corner_get_rules(const platform::NodeRecord& node) {
+    return turned_left(offsets({{1, 0, 0}, {0, 0, -1}}), node.param2 % 4 + 1);
+}
+} // namespace zintra
+
+void extrawires_files::corner() {
+    using namespace zintra;
+    const std::string off = "duvidiz_extrawires:corner_off", on = "duvidiz_extrawires:corner_on";
+    const double t = 1.0 / 32;
+    for (bool lit : {false, true}) {
+        const std::string st = lit ? "on" : "off";
+        platform::NodeDef def;
+        def.draw_kind = "nodebox";
+        def.param1_mode = "light";
+        def.param2_mode = "facedir";
+        def.passes_sunlight = true;
+        def.walkable = false;
+        def.node_box = fixed_boxes({{-0.501, -17 * t, -3 * t, 0, -13 * t, 3 * t}, {-3 * t, -17 * t, -0.499, 3 * t, -13 * t, 3 * t}});
+        def.selection_box = fixed_boxes({{-0.501, -18 * t, -16 * t, 5 * t, -12 * t, 5 * t}});
+        const std::string tb = "ruvik_insulated_wire_curved_tb_" + st + ".png";
+        const std::string sides = "ruvik_insulated_wire_sides_" + st + ".png", ends = "ruvik_insulated_wire_ends_" + st + ".png";
+        def.face_textures = {tb, tb + "^[transformR270", sides, ends, sides, ends};
+        def.groups = {{"dig_immediate", 3}};
+        if (lit) {
+            def.groups.set("not_in_creative_inventory", 1);
+            def.drop = off;
+        } else {
+            def.description = "Zintra Corner";
+        }
+        const Rules rules = RulesFn(corner_get_rules);
+        define_circuit_node(lit ? on : off, std::move(def), {{}, {}, lit ? on_conductor(off, rules) : off_conductor(on, rules)});
+    }
+    const std::string ins = "duvidiz_insulated:insulated_off";
+    shaped_recipe(off + " 3", {{"", "", ""}, {ins, ins, ""}, {"", ins, ""}});
+}
+
+} // namespace mods

@@ -1,0 +1,93 @@
+// The vertical wire family: a rod, and the top and bottom forms a column takes at its ends.
+#include "mods/default/default.hpp"
+#include "mods/master-zintra/duvidiz/device_support.hpp"
+#include "mods/master-zintra/duvidiz_extrawires/extrawires.hpp"
+
+namespace mods {
+
+namespace zintra {
+
+namespace {
+const VerticalConductor* vertical_of(const std::string& name) {
+    const auto* def = platform::lookup_node_def(name);
+    return def ? def->own.get<VerticalConductor>() : nullptr;
+}
+} // namespace
+
+void vertical_updatepos(const platform::Position& pos) {
+    const platform::NodeRecord node = platform::read_node(pos);
+    const auto* vertical = vertical_of(node.name);
+    if (!vertical) return;
+    const bool above = vertical_of(platform::read_node(pos + platform::Position{0, 1, 0}).name) != nullptr;
+    const bool below = vertical_of(platform::read_node(pos + platform::Position{0, -1, 0}).name) != nullptr;
+    std::string form = "duvidiz_extrawires:vertical_";
+    if (above && !below) form += "bottom_";
+    else if (below && !above) form += "top_";
+    platform::write_node(pos, {form + vertical->state, node.param1, 0});
+}
+
+void vertical_update(const platform::Position& pos) {
+    vertical_updatepos(pos);
+    vertical_updatepos(pos + platform::Position{0, 1, 0});
+    vertical_updatepos(pos + platform::Position{0, -1, 0});
+}
+
+} // namespace zintra
+
+void extrawires_files::vertical() {
+    using namespace zintra;
+    const double s = 1.0 / 16;
+    const platform::Box rod{-s, -8 * s, -s, s, 8 * s, s};
+    const platform::Box plate{-8 * s, -8 * s, -8 * s, 8 * s, -7 * s, 8 * s};
+    const platform::Box rod_up{-s, -7 * s, -s, s, 8 * s, s};
+    struct Form {
+        const char* name;
+        std::vector<platform::Box> boxes;
+        RuleList rules;
+    };
+    const Form forms[] = {
+        {"vertical_", {rod}, offsets({{0, 1, 0}, {0, -1, 0}})},
+        {"vertical_top_", {plate}, offsets({{1, 0, 0}, {-1, 0, 0}, {0, 0, 1}, {0, 0, -1}, {0, -1, 0}})},
+        {"vertical_bottom_", {plate, rod_up}, offsets({{1, 0, 0}, {-1, 0, 0}, {0, 0, 1}, {0, 0, -1}, {0, 1, 0}})},
+    };
+    const std::string item = "duvidiz_extrawires:vertical_off";
+    for (const auto& form : forms) {
+        const Rules rules = rules_of(form.rules);
+        const bool plain = std::string(form.name) == "vertical_";
+        for (bool lit : {false, true}) {
+            const std::string st = lit ? "on" : "off";
+            const std::string base = std::string("duvidiz_extrawires:") + form.name;
+            platform::NodeDef def;
+            def.draw_kind = "nodebox";
+            def.param1_mode = "light";
+            def.walkable = false;
+            def.passes_sunlight = true;
+            def.description = "Vertical zintra";
+            def.node_box = fixed_boxes(form.boxes);
+            def.selection_box = def.node_box;
+            const std::string side = "wires_vertical_" + st + ".png";
+            const std::string full = plain ? side : "wires_full_" + st + ".png";
+            def.face_textures = {full, full, side, side, side, side};
+            def.groups = {{"dig_immediate", 3}};
+            if (lit || !plain) {
+                def.groups.set("not_in_creative_inventory", 1);
+                def.drop = item;
+            }
+            def.on_placed = [](const platform::Position& pos, platform::ObjectHandle, const platform::StackValue&,
+                               const platform::PointedTarget&) {
+                vertical_update(pos);
+                return false;
+            };
+            def.on_dug = [](const platform::Position& pos, const platform::NodeRecord&, const platform::NodeMetaSnapshot&,
+                            platform::ObjectHandle) { vertical_update(pos); };
+            def.own.set(VerticalConductor{st});
+            define_circuit_node(base + st, std::move(def),
+                                {{}, {}, lit ? on_conductor(base + "off", rules) : off_conductor(base + "on", rules)});
+        }
+    }
+    const std::string flat = "duvidiz:wire_00000000_off";
+    shaped_recipe(item + " 3", {{flat}, {flat}, {flat}});
+    shaped_recipe(flat, {{item}});
+}
+
+} // namespace mods

@@ -1,0 +1,53 @@
+// The water turbine: on while flowing water runs directly above it.
+#include "mods/default/default.hpp"
+#include "mods/master-zintra/devices.hpp"
+#include "mods/master-zintra/duvidiz/device_support.hpp"
+
+namespace mods {
+
+void load_duvidiz_hydroturbine() {
+    using namespace zintra;
+    const std::string off = "duvidiz_hydroturbine:hydro_turbine_off", on = "duvidiz_hydroturbine:hydro_turbine_on";
+    for (bool lit : {false, true}) {
+        platform::NodeDef def;
+        def.draw_kind = "nodebox";
+        const double blade = lit ? 0.5 : 0.45;
+        def.node_box = fixed_boxes({{-0.5, -0.5, -0.5, 0.5, 0.5, 0.5},
+                                    {-0.15, 0.5, -0.15, 0.15, 1.45, 0.15},
+                                    {-blade, 1.15, -0.1, blade, 1.45, 0.1},
+                                    {-0.1, 1.15, -blade, 0.1, 1.45, blade}});
+        def.selection_box = def.node_box;
+        def.param1_mode = "light";
+        def.face_textures = {lit ? "ruvik_hydro_turbine_on.png" : "ruvik_hydro_turbine_off.png"};
+        def.description = "Water Turbine";
+        def.sounds = default_().node_sound_stone_defaults();
+        def.groups = {{"dig_immediate", 2}};
+        if (lit) {
+            def.groups.set("not_in_creative_inventory", 1);
+            def.drop = off + " 1";
+        }
+        define_circuit_node(lit ? on : off, std::move(def), {receptor(lit), {}, {}});
+    }
+    for (bool lit : {false, true}) {
+        platform::PeriodicNodeAction action;
+        action.node_names = {lit ? on : off};
+        action.interval = 1;
+        action.chance = 1;
+        action.action = [lit, on, off](const platform::Position& pos, const platform::NodeRecord&, int, int) {
+            const bool flowing = platform::read_node(pos + platform::Position{0, 1, 0}).name == "default:water_flowing";
+            if (!lit && flowing) {
+                platform::write_node(pos, {on});
+                platform::update_nodes_around(pos);
+                receptor_on(pos);
+            } else if (lit && !flowing) {
+                platform::write_node(pos, {off});
+                platform::update_nodes_around(pos);
+                receptor_off(pos);
+            }
+        };
+        platform::add_periodic_node_action(std::move(action));
+    }
+    shaped_recipe(off + " 2", {{"", "default:stick", ""}, {"default:stick", "default:steel_ingot", "default:stick"}, {"", "default:stick", ""}});
+}
+
+} // namespace mods

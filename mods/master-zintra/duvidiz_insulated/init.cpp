@@ -1,0 +1,45 @@
+// The insulated straight wire: joins only the two nodes along its bar.
+#include "mods/master-zintra/devices.hpp"
+#include "mods/master-zintra/duvidiz/device_support.hpp"
+#include "mods/master-zintra/duvidiz_insulated/insulated.hpp"
+
+namespace mods {
+
+namespace zintra {
+RuleList insulated_wire_get_rules(const platform::NodeRecord& node) {
+    const RuleList along_x = offsets({{1, 0, 0}, {-1, 0, 0}});
+    return node.param2 == 1 || node.param2 == 3 ? rotate_rules_right(along_x) : along_x;
+}
+} // namespace zintra
+
+void load_duvidiz_insulated() {
+    using namespace zintra;
+    const std::string off = "duvidiz_insulated:insulated_off", on = "duvidiz_insulated:insulated_on";
+    for (bool lit : {false, true}) {
+        const std::string st = lit ? "on" : "off";
+        platform::NodeDef def;
+        def.draw_kind = "nodebox";
+        def.param1_mode = "light";
+        def.param2_mode = "facedir";
+        def.passes_sunlight = true;
+        def.walkable = false;
+        def.node_box = fixed_boxes({{-0.501, -17.0 / 32, -3.0 / 32, 0.501, -13.0 / 32, 3.0 / 32}});
+        def.selection_box = fixed_boxes({{-0.501, -18.0 / 32, -7.0 / 32, 0.501, -12.0 / 32, 7.0 / 32}});
+        const std::string sides = "ruvik_insulated_wire_sides_" + st + ".png", ends = "ruvik_insulated_wire_ends_" + st + ".png";
+        def.face_textures = {sides, sides, ends, ends, sides, sides};
+        def.description = lit ? "Insulated Zintra" : "insulated zintras";
+        def.groups = {{"dig_immediate", 3}};
+        if (lit) {
+            def.groups.set("not_in_creative_inventory", 1);
+            def.drop = off;
+        }
+        Rules rules = RulesFn(insulated_wire_get_rules);
+        define_circuit_node(lit ? on : off, std::move(def),
+                            {{}, {}, lit ? on_conductor(off, rules) : off_conductor(on, rules)});
+    }
+    add_rules("insulated", offsets({{1, 0, 0}, {-1, 0, 0}}));
+    const std::string fiber = "duvidiz_materials:fiber", flat = "duvidiz:wire_00000000_off";
+    shaped_recipe(off + " 3", {{fiber, fiber, fiber}, {flat, flat, flat}, {fiber, fiber, fiber}});
+}
+
+} // namespace mods

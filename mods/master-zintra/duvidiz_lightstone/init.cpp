@@ -1,0 +1,58 @@
+// Light stones in six colours, lit while powered from beside or below.
+#include "mods/default/constants.hpp"
+#include "mods/default/default.hpp"
+#include "mods/master-zintra/devices.hpp"
+#include "mods/master-zintra/duvidiz/device_support.hpp"
+
+namespace mods {
+
+namespace zintra {
+
+void lightstone_add(const std::string& name, const std::string& base_item, const std::string& texture_off,
+                    const std::string& texture_on) {
+    const std::string off = "duvidiz_lightstone:lightstone_" + name + "_off";
+    const std::string on = "duvidiz_lightstone:lightstone_" + name + "_on";
+    const Rules lightstone_rules = rules_of(offsets({{0, 0, -1}, {1, 0, 0}, {-1, 0, 0}, {0, 0, 1}, {1, 1, 0}, {1, -1, 0},
+                                                     {-1, 1, 0}, {-1, -1, 0}, {0, 1, 1}, {0, -1, 1}, {0, 1, -1},
+                                                     {0, -1, -1}, {0, -1, 0}}));
+    for (bool lit : {false, true}) {
+        platform::NodeDef def;
+        def.sounds = default_().node_sound_stone_defaults();
+        Effector effector;
+        effector.rules = lightstone_rules;
+        if (lit) {
+            def.face_textures = {texture_on};
+            def.light_source = LIGHT_MAX - 2;
+            def.groups = {{"cracky", 2}, {"not_in_creative_inventory", 1}, {"zintra", 2}};
+            def.drop = off;
+            effector.action_off = [off](const platform::Position& pos, const platform::NodeRecord& node, const Rule&) {
+                swap_to(pos, node, off);
+            };
+        } else {
+            def.face_textures = {texture_off};
+            def.description = name + " Lightstone";
+            def.groups = {{"cracky", 2}, {"zintra_effector_off", 1}, {"zintra", 2}};
+            effector.action_on = [on](const platform::Position& pos, const platform::NodeRecord& node, const Rule&) {
+                swap_to(pos, node, on);
+            };
+        }
+        define_circuit_node(lit ? on : off, std::move(def), {{}, std::move(effector), {}});
+    }
+    shaped_recipe(off, {{"", base_item, ""}, {base_item, "default:torch", base_item}, {"", "group:zintra_conductor_craftable", ""}});
+}
+
+} // namespace zintra
+
+void load_duvidiz_lightstone() {
+    const struct {
+        const char* colour;
+        const char* base;
+    } colours[] = {{"red", "default:clay_brick"}, {"green", "default:cactus"},   {"blue", "duvidiz_materials:fiber"},
+                   {"gray", "default:cobble"},    {"darkgray", "default:gravel"}, {"yellow", "default:mese_crystal_fragment"}};
+    for (const auto& c : colours) {
+        const std::string texture = std::string("ruvik_lightstone_") + c.colour;
+        zintra::lightstone_add(c.colour, c.base, texture + "_off.png", texture + "_on.png");
+    }
+}
+
+} // namespace mods
