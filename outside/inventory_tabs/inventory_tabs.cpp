@@ -20,6 +20,10 @@ struct TabState {
     bool answers_main = false;
 };
 
+constexpr const char* own_main_page =
+    "size[8,8.5]list[current_player;main;0,4.5;8,4;]list[current_player;craft;2,0.5;3,3;]"
+    "list[current_player;craftpreview;6,1.5;1,1;]";
+
 TabState& state() { return platform::module_state<TabState>(); }
 
 std::string button_row(const std::vector<TabButton>& buttons) {
@@ -56,6 +60,14 @@ void add_tab_button(platform::ObjectHandle player, std::string_view field, std::
         if (b.field == field) return;
     list.push_back({std::string(field), std::string(caption)});
     answer_main_button();
+    // While the game sets no page of its own, the package's main page (the player's lists and
+    // craft grid) carries the buttons.
+    const platform::FormText current = platform::inventory_form(player);
+    auto& main_page = state().main_page[name];
+    if (current.empty() || current == main_page) {
+        main_page = std::string(own_main_page) + button_row(list);
+        platform::set_inventory_form(player, main_page);
+    }
 }
 
 void show_tab_page(platform::ObjectHandle player, const platform::FormText& form) {

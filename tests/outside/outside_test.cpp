@@ -16,9 +16,25 @@ TEST(OutsidePackages, TabPageShowsTheFormWithThePlayersButtons) {
     const auto ann = platform::find_player("ann");
     outside::add_tab_button(ann, "recipedia", "Guide");
     outside::add_tab_button(ann, "recipedia", "Guide");  // once only
+    const platform::FormText main_page = platform::inventory_form(ann);
+    EXPECT_NE(main_page.find("list[current_player;craft;"), std::string::npos) << main_page;
+    EXPECT_TRUE(main_page.ends_with("button[0,-1;2,0.5;recipedia;Guide]")) << main_page;
+
     outside::show_tab_page(ann, "size[8,9]");
     EXPECT_EQ(platform::inventory_form(ann), "size[8,9]button[0,-1;2,0.5;recipedia;Guide]");
     EXPECT_EQ(outside::tab_buttons(ann).size(), 1u);
+    ASSERT_TRUE(engine::actions::open_inventory(t.server(), "ann").ok);
+    ASSERT_TRUE(engine::actions::submit_form(t.server(), "ann", {{"main", "1"}}).ok);
+    EXPECT_EQ(platform::inventory_form(ann), main_page);
+}
+
+TEST(OutsidePackages, APageTheGameSetKeepsItsText) {
+    frostvale_test::TestServer t;
+    ASSERT_TRUE(engine::actions::join(t.server(), "ann").ok);
+    const auto ann = platform::find_player("ann");
+    platform::set_inventory_form(ann, "size[9,9]");
+    outside::add_tab_button(ann, "recipedia", "Guide");
+    EXPECT_EQ(platform::inventory_form(ann), "size[9,9]");
 }
 
 TEST(OutsidePackages, SkinsAndArmour) {
