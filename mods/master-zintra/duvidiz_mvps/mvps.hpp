@@ -4,6 +4,7 @@
 // callbacks.
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -16,11 +17,14 @@
 
 namespace mods::zintra {
 
+// A node's metadata as taken before a move; shared by the copies of a row, never changed.
+using MvpsMeta = std::shared_ptr<const platform::NodeMetaSnapshot>;
+
 // One node of a row: as read, where it stands, and (once pushed) its metadata.
 struct MvpsRecord {
     platform::NodeRecord node;
     platform::Position pos;
-    platform::NodeMetaSnapshot meta;
+    MvpsMeta meta;
 };
 using MvpsStack = std::vector<MvpsRecord>;
 
@@ -28,7 +32,7 @@ struct MovedNode {
     platform::Position pos;
     platform::Position oldpos;
     platform::NodeRecord node;
-    platform::NodeMetaSnapshot meta;
+    MvpsMeta meta;
 };
 using MovedNodes = std::vector<MovedNode>;
 

@@ -40,7 +40,7 @@ std::vector<MvpsPulled> mvps_pull_single(const Position& pos, const Vector& dir)
         platform::update_nodes_around(pos);
         on_dignode(from, node);
         update_autoconnect(from);
-        run_move_callbacks({{pos, from, node, std::move(meta)}});
+        run_move_callbacks({{pos, from, node, std::make_shared<const platform::NodeMetaSnapshot>(std::move(meta))}});
     }
     return {{from, {"air", 0, 0}}, {pos, node}};
 }
@@ -67,7 +67,7 @@ void mvps_pull_all(const Position& pos, const Vector& direction, int maximum) {
         auto meta = platform::export_meta(platform::node_meta(record.pos));
         platform::write_node(target, *node);
         platform::import_meta(platform::node_meta(target), meta);
-        moved.push_back({target, record.pos, *node, std::move(meta)});
+        moved.push_back({target, record.pos, *node, std::make_shared<const platform::NodeMetaSnapshot>(std::move(meta))});
         platform::update_nodes_around(target);
         last = std::move(*node);
         target = record.pos;

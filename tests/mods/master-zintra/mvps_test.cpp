@@ -115,7 +115,7 @@ TEST_F(Pushes, MoveCallbacksGetEveryNodeInRowOrderAfterTheBuiltInOne) {
     EXPECT_EQ(seen[0].pos, (Position{0, 6, 0}));
     EXPECT_EQ(seen[1].node.name, "default:sign_wall");
     EXPECT_EQ(seen[1].node.param2, 3);
-    EXPECT_EQ(seen[1].meta.fields.at("text"), "up");
+    EXPECT_EQ(seen[1].meta->fields.at("text"), "up");
     EXPECT_EQ(platform::read_node({0, 7, 0}).param2, 3);
 }
 
