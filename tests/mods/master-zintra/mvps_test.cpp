@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/content_registry.hpp"
 #include "platform/inventory.hpp"
 #include "platform/settings.hpp"
 #include "tests/mods/master-zintra/mover_fixture.hpp"
@@ -92,6 +93,23 @@ TEST_F(Pushes, ARowRunningIntoAnUnloadedAreaIsRefusedUntouched) {
     EXPECT_EQ(name_at({0, 5, 32}), "ignore");
     EXPECT_FALSE(zintra::mvps_push({0, 5, 28}, Vector{0, 0, 1}, 100));
     for (int z = 28; z <= 31; ++z) EXPECT_EQ(name_at({0, 5, double(z)}), "default:wood");
+}
+
+TEST_F(Pushes, NodesWithRemovalCallbacksMoveOneByOneAndTheirCallbacksRun) {
+    std::vector<Position> removed;
+    platform::amend_node_def("default:dirt", [&](platform::NodeDef& def) {
+        def.on_removed = [&](const Position& at, const NodeRecord&) { removed.push_back(at); };
+    });
+    row({0, 5, 0}, east, 3, "default:dirt");
+    platform::write_node({1, 5, 0}, {"default:chest"});
+    platform::set_text(platform::node_meta({1, 5, 0}), "infotext", "kept");
+    removed.clear();
+    ASSERT_TRUE(zintra::mvps_push({0, 5, 0}, east, 100));
+    EXPECT_EQ(removed, (std::vector<Position>{{0, 5, 0}, {2, 5, 0}}));
+    EXPECT_EQ(name_at({0, 5, 0}), "air");
+    EXPECT_EQ(name_at({1, 5, 0}), "default:dirt");
+    EXPECT_EQ(platform::get_text(platform::node_meta({2, 5, 0}), "infotext"), "kept");
+    EXPECT_EQ(name_at({3, 5, 0}), "default:dirt");
 }
 
 TEST_F(Pushes, ARowEndingAtWaterReplacesTheWater) {
