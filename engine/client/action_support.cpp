@@ -5,6 +5,8 @@
 #include "engine/content/registry.hpp"
 #include "engine/core/server.hpp"
 #include "engine/objects/objects.hpp"
+#include "engine/objects/player_record.hpp"
+#include "engine/util/serialized_table.hpp"
 #include "platform/objects.hpp"
 #include "platform/settings.hpp"
 #include "platform/voxel_world.hpp"
@@ -45,6 +47,34 @@ bool can_point_at(Server& server, const PlayerRecord& player, const platform::No
     return item && item->points_at_liquids;
 }
 
+namespace {
+
+std::string one_decimal(double v) { return number_text(std::round(v * 10) / 10); }
+
+} // namespace
+
+double reach_of(Server& server, const PlayerRecord& player) {
+    // The far corner of a node up to 1.5 nodes wide (its box may reach past the cell) lies up to
+    // sqrt(3) * 1.5 from the node's centre.
+    constexpr double margin = 2.6;
+    const platform::StackValue held = platform::wielded_stack(player.handle);
+    const platform::ItemDef* item = held.empty() ? nullptr : server.registry().item(held.name);
+    if (!item) item = server.registry().item("");
+    return (item ? item->range : platform::ItemDef{}.range) + margin;
+}
+
+bool within_reach(Server& server, const PlayerRecord& player, const platform::Position& pos, ActionResult& refusal) {
+    const platform::Position eyes = player.position + platform::Vector{0, player_eye_height, 0};
+    const platform::Vector d = pos - eyes;
+    const double distance = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+    const double reach = reach_of(server, player);
+    if (distance <= reach) return true;
+    refusal = ActionResult::refused("the node at " + where(pos) + " is out of reach of " + player.name + " (" +
+                                    one_decimal(distance) + " away, reach " +
+                                    one_decimal(reach) + ")");
+    return false;
+}
+
 bool pointed_node(Server& server, const PlayerRecord& player, const platform::Position& pos, platform::NodeRecord& node,
                   ActionResult& refusal) {
     const auto found = platform::read_node_if_loaded(pos);
@@ -52,6 +82,7 @@ bool pointed_node(Server& server, const PlayerRecord& player, const platform::Po
         refusal = ActionResult::refused(not_loaded_reason(pos));
         return false;
     }
+    if (!within_reach(server, player, pos, refusal)) return false;
     if (!can_point_at(server, player, node_def_of(server, found->name))) {
         refusal = ActionResult::refused(found->name + " at " + where(pos) + " cannot be pointed at");
         return false;

@@ -26,7 +26,14 @@ const platform::NodeDef& node_def_of(Server& server, std::string_view node_name)
 // and a liquid only with an item that points at liquids.
 bool can_point_at(Server& server, const PlayerRecord& player, const platform::NodeDef& def);
 
-// The node pointed at `pos`: loaded and pointable, else a refusal.
+// How far the player reaches with what it holds: the wielded item's range (the hand's when
+// the hand is empty), plus a small margin for where on the node the player points.
+double reach_of(Server& server, const PlayerRecord& player);
+// Whether the node at `pos` lies within the player's reach, measured from its eyes to the
+// node's centre; else a refusal saying so.
+bool within_reach(Server& server, const PlayerRecord& player, const platform::Position& pos, ActionResult& refusal);
+
+// The node pointed at `pos`: loaded, within reach and pointable, else a refusal.
 // On success `node` holds what is there.
 bool pointed_node(Server& server, const PlayerRecord& player, const platform::Position& pos, platform::NodeRecord& node,
                   ActionResult& refusal);

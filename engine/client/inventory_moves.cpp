@@ -70,6 +70,10 @@ std::optional<Inventory> locate(Server& server, const PlayerRecord& player, std:
             error = not_loaded_reason(pos);
             return std::nullopt;
         }
+        if (ActionResult refusal; !within_reach(server, player, pos, refusal)) {
+            error = refusal.message;
+            return std::nullopt;
+        }
         return Inventory{Owner::node, {}, pos};
     }
     if (location.starts_with(detached_prefix)) {

@@ -135,6 +135,16 @@ TEST_F(InventoryMoves, DetachedTakeOfMinusOneHandsOutACopy) {
     EXPECT_EQ(calls, (std::vector<std::string>{"shop on_take t:stick 4"}));
 }
 
+TEST_F(InventoryMoves, ANodesInventoryOutOfReachIsRefused) {
+    platform::set_slot(mine, "main", 1, "t:stick 10");
+    ASSERT_TRUE(actions::move_to(server(), "ann", {20, 1, 20}).ok);
+    const auto far = move("player:main:1", chest + ":main:2");
+    EXPECT_FALSE(far.ok);
+    EXPECT_NE(far.message.find("is out of reach of ann"), std::string::npos) << far.message;
+    EXPECT_EQ(slot_text(mine, "main", 1), "t:stick 10");
+    EXPECT_TRUE(calls.empty());
+}
+
 TEST_F(InventoryMoves, OnlyListsOnThePlayersScreenCanBeReached) {
     platform::set_list_size(mine, "hunger", 1);
     platform::set_slot(mine, "hunger", 1, "t:stick 5");

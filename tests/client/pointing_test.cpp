@@ -112,6 +112,25 @@ TEST_F(Pointing, LookAndKeysAndWield) {
     EXPECT_EQ(platform::wield_index(handle("ann")), 8);
 }
 
+TEST_F(Pointing, NodesBeyondTheWieldedItemsRangeAreRefused) {
+    // ann's eyes are at (0,2.5,0); the hand reaches 4 nodes, with a margin of 2.6 for node sizes.
+    platform::write_node({0, 0, 6}, {"t:stone"});
+    platform::write_node({0, 0, 8}, {"t:stone"});
+    for (const auto& far : {actions::dig(server(), "ann", {0, 0, 8}), actions::punch(server(), "ann", {0, 0, 8}),
+                            actions::place(server(), "ann", {0, 0, 8}, up)}) {
+        EXPECT_FALSE(far.ok);
+        EXPECT_EQ(far.message, "the node at (0,0,8) is out of reach of ann (8.4 away, reach 6.6)");
+    }
+    EXPECT_EQ(platform::read_node({0, 0, 8}).name, "t:stone");
+    EXPECT_TRUE(actions::dig(server(), "ann", {0, 0, 6}).ok);
+
+    platform::ItemDef pole;
+    pole.range = 10;
+    platform::define_tool("t:pole", pole);
+    wield("t:pole");
+    EXPECT_TRUE(actions::dig(server(), "ann", {0, 0, 8}).ok) << "a longer tool reaches further";
+}
+
 TEST_F(Pointing, ADigThatLeavesTheNodeSaysWhy) {
     define_node("t:bedrock", [](platform::NodeDef& def) { def.diggable = false; });
     define_node("t:safe", [](platform::NodeDef& def) {

@@ -46,7 +46,8 @@ protected:
         for (int x = -6; x <= 6; ++x)
             for (int z = -6; z <= 6; ++z) platform::write_node({double(x), 200, double(z)}, {"default:stone"});
     }
-    platform::ObjectHandle join(const std::string& name, const Position& feet = {-3, 200.5, -3}) {
+    // The default feet are within reach of both beds the tests use, at x 0 and 4.
+    platform::ObjectHandle join(const std::string& name, const Position& feet = {2, 200.5, -2}) {
         EXPECT_TRUE(actions::join(t_.server(), name).ok);
         EXPECT_TRUE(actions::move_to(t_.server(), name, feet).ok);
         return platform::find_player(name);
@@ -167,6 +168,7 @@ TEST_F(Beds, ABedLeftByWalkingOffOrDiggingNoLongerCounts) {
 
     // Bob's bed is dug from under him; Ann alone in the other bed does not make everyone.
     platform::dig_node_as_world({0, 201, 0});
+    platform::set_object_position(ann, {2, 200.5, -2});  // back within reach
     ASSERT_TRUE(click("ann", {4, 201, 0}));
     run(2.1);
     EXPECT_EQ(good_nights("ann"), 0);

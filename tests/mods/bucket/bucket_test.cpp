@@ -36,6 +36,7 @@ protected:
              settings) {
         t_.server().map().emerge_area({-16, 192, -16}, {15, 215, 15});
         EXPECT_TRUE(actions::join(t_.server(), "bea").ok);
+        EXPECT_TRUE(actions::move_to(t_.server(), "bea", {2, 200.5, 2}).ok);  // within reach of P
         bea = t_.server().objects().player_by_name("bea")->handle;
     }
 

@@ -101,10 +101,18 @@ protected:
     bool console(const std::string& fragment) { return server().log().contains("console", fragment); }
     bool logged_error(const std::string& fragment) { return server().log().contains("error", fragment); }
 
+    // A player too far to reach the node walks next to it first.
+    void come_within_reach(const std::string& player, const Position& target) {
+        const Position d = platform::object_position(handle(player)) + Position{0, 1.5, 0} - target;
+        if (d.x * d.x + d.y * d.y + d.z * d.z > 36)
+            actions::move_to(server(), player, {target.x + 1, target.y + 1, target.z});
+    }
+
     // The player places a flag on the floor at (x, 0, z), pointing at the stone below.
     void plant(const std::string& player, double x, double z, const std::string& item = "zov:flag") {
         platform::set_slot(*platform::player_inventory(handle(player)), "main", 1, item);
         actions::wield(server(), player, 1);
+        come_within_reach(player, {x, -1, z});
         const auto result = actions::place(server(), player, {x, -1, z}, {0, 1, 0});
         EXPECT_TRUE(result.ok) << result.message;
     }

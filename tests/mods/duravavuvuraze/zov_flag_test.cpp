@@ -21,7 +21,10 @@ protected:
         member("bob", "blue");
     }
     void set(const std::string& key, const std::string& value) { server().settings().set("zov_" + key, value); }
-    void punch(const std::string& player, const Position& p) { actions::punch(server(), player, p); }
+    void punch(const std::string& player, const Position& p) {
+        come_within_reach(player, p);
+        actions::punch(server(), player, p);
+    }
     std::vector<std::string> news(const std::string& team) {
         std::vector<std::string> lines;
         if (const auto& log = z().team(team)->log)

@@ -138,7 +138,7 @@ TEST_F(ItemDrop, APulledItemWhosePlayerLeftStopsAndIsSolidAgain) {
 
 TEST_F(ItemDrop, TheDugNodesDropsFlyOutOfIt) {
     platform::write_node({3, 201, 3}, {"default:dirt"});
-    ASSERT_TRUE(engine::actions::move_to(t_.server(), "ann", {-3, 200.5, -3}).ok);
+    ASSERT_TRUE(engine::actions::move_to(t_.server(), "ann", {0, 200.5, 0}).ok);  // in reach, out of pickup
     ASSERT_TRUE(engine::actions::dig(t_.server(), "ann", {3, 201, 3}).ok);
     EXPECT_FALSE(platform::list_contains(inv, "main", "default:dirt"));
     EXPECT_EQ(items_near({3, 201, 3}, 0.01).size(), 1u);

@@ -126,7 +126,7 @@ TEST_F(PlotwrightSelection, PositionCommandsFloorThePlayersPlaceAndMarkIt) {
 TEST_F(PlotwrightSelection, PunchesSetTheCornersAfterPSet) {
     const Position a{1, 200, 1}, b{4, 202, 3}, c{6, 200, 6};
     for (const Position& p : {a, b, c}) put(p, "default:stone");
-    ASSERT_TRUE(engine::actions::move_to(t_.server(), "wes", {3, 201, 0}).ok);
+    ASSERT_TRUE(engine::actions::move_to(t_.server(), "wes", {3, 201, 2}).ok);  // every corner within reach
     auto punch = [&](const Position& p) {
         auto& chat = player().view.chat;
         const std::size_t before = chat.size();

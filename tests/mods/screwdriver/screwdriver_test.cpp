@@ -34,6 +34,7 @@ protected:
     ScrewdriverTest() : t_({{"default", {}, mods::load_default}, {"screwdriver", {}, mods::load_screwdriver}}) {
         t_.server().map().emerge_area({-16, 192, -16}, {15, 215, 15});
         EXPECT_TRUE(actions::join(t_.server(), "bea").ok);
+        EXPECT_TRUE(actions::move_to(t_.server(), "bea", {2, 200.5, 2}).ok);  // within reach of N
         bea = t_.server().objects().player_by_name("bea")->handle;
     }
     StackValue in_mode(int mode, int wear = 0) {
