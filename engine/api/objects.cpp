@@ -80,6 +80,7 @@ Position object_position(ObjectHandle object) {
 void set_object_position(ObjectHandle object, const Position& pos) {
     if (!finite(pos)) return;
     objects().visit(object, [&](auto& record) { record.position = pos; });
+    objects().positions_changed();
 }
 
 void move_object_to(ObjectHandle object, const Position& pos, bool /*smooth: interpolation is the client's*/) {

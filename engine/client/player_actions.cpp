@@ -5,7 +5,9 @@
 #include "engine/client/action_support.hpp"
 #include "engine/client/player_actions.hpp"
 #include "engine/map/world_pos.hpp"
+#include "engine/core/server.hpp"
 #include "engine/objects/look.hpp"
+#include "engine/objects/objects.hpp"
 #include "engine/objects/player_record.hpp"
 
 namespace engine {
@@ -23,6 +25,7 @@ ActionResult move_to(Server& server, std::string_view name, const platform::Posi
     if (!player) return refusal;
     if (!in_world(feet)) return ActionResult::refused("the position " + where(feet) + " lies outside the world");
     player->position = feet;
+    server.objects().positions_changed();
     player->velocity = {};
     return ActionResult::done(player->name + " is at " + where(feet));
 }

@@ -51,6 +51,7 @@ ActionResult join(Server& server, std::string_view name) {
         player->privileges = default_privileges(server);
         player->position = spawn_point(server);
     }
+    server.objects().positions_changed();
     player->view = ClientView{};  // a fresh connection: nothing shown yet
     objects.set_online(*player, true);
     server.active_area().load_near(player->position);  // the player's first actions find the map there
@@ -88,6 +89,7 @@ ActionResult respawn(Server& server, std::string_view name) {
     run_each_contained(server, server.hooks().player_respawn, "respawn handler for " + player->name,
              [&](const auto& handler) { placed = handler(handle) || placed; });
     if (!placed) player->position = spawn_point(server);
+    server.objects().positions_changed();
     return ActionResult::done(player->name + " respawned at " + where(player->position));
 }
 

@@ -61,6 +61,7 @@ void Objects::set_online(PlayerRecord& player, bool online) {
         player.attachment = {};
     }
     player.online = online;
+    positions_changed();
     player.last_known_time = static_cast<std::int64_t>(server_.world_state().game_time);
 }
 
@@ -119,6 +120,7 @@ platform::ObjectHandle Objects::spawn_with(const platform::Position& pos, std::s
     record.instance.own = type->own_defaults;
     record.properties = type->initial_properties;
     record.position = pos;
+    positions_changed();
     if (state) {
         record.velocity = state->velocity;
         record.yaw = state->yaw;
@@ -137,6 +139,7 @@ void Objects::remove(platform::ObjectHandle handle) {
     EntityRecord* record = entity(handle);
     if (!record) return;
     record->removed = true;
+    positions_changed();
     record->attachment = {};
     detach_riders(handle);
 }
@@ -183,10 +186,24 @@ std::vector<platform::ObjectHandle> Objects::in_radius(const platform::Position&
     std::vector<platform::ObjectHandle> found;
     if (!(radius >= 0)) return found;
     const double limit = radius * radius;
-    for (const auto& [id, record] : players_)
-        if (record.online && distance_squared(record.position, centre) <= limit) found.push_back(record.handle);
-    for (const auto& [id, record] : entities_)
-        if (!record.removed && distance_squared(record.position, centre) <= limit) found.push_back(record.handle);
+    if (!grid_.valid()) {
+        grid_.clear();
+        for (const auto& [id, record] : players_)
+            if (record.online) grid_.add(record.handle, record.position);
+        for (const auto& [id, record] : entities_)
+            if (!record.removed) grid_.add(record.handle, record.position);
+    }
+    const auto consider = [&](platform::ObjectHandle handle) {
+        visit(handle, [&](auto& record) {
+            if (distance_squared(record.position, centre) <= limit) found.push_back(record.handle);
+        });
+    };
+    if (!grid_.for_each_near(centre, radius, consider)) {
+        for (const auto& [id, record] : players_)
+            if (record.online && distance_squared(record.position, centre) <= limit) found.push_back(record.handle);
+        for (const auto& [id, record] : entities_)
+            if (!record.removed && distance_squared(record.position, centre) <= limit) found.push_back(record.handle);
+    }
     std::sort(found.begin(), found.end(), [](auto a, auto b) { return a.id < b.id; });
     return found;
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/map/map_block.hpp"
+#include "engine/objects/object_grid.hpp"
 #include "engine/objects/entity_record.hpp"
 #include "engine/objects/player_record.hpp"
 #include "platform/definitions.hpp"
@@ -70,6 +71,9 @@ public:
     bool exists(platform::ObjectHandle handle) { return online_player(handle) || entity(handle); }
     // Online players and live entities whose position lies within the radius, in handle order.
     std::vector<platform::ObjectHandle> in_radius(const platform::Position& centre, double radius);
+    // Tells the radius search that some object moved, came or went; whoever writes a position
+    // outside this class calls it.
+    void positions_changed() { grid_.invalidate(); }
     // Refuses (false) a missing child or parent, the object itself, and a parent that already
     // rides, directly or not, on the child.
     bool attach(platform::ObjectHandle child, platform::ObjectHandle parent, std::string_view bone,
@@ -104,6 +108,7 @@ private:
     std::map<std::string, std::uint32_t, std::less<>> player_ids_;
     std::map<std::uint32_t, EntityRecord> entities_;
     platform::EntityType dropped_item_type_;
+    ObjectGrid grid_;
 };
 
 } // namespace engine

@@ -151,6 +151,7 @@ void Server::step(double dtime) {
     run_periodic_actions(*this, dtime);
     step_objects(*this, dtime);
     step_players(*this, dtime);
+    objects().positions_changed();  // the radius search files objects anew
     run_guarded(*this, "server step handler", hooks_.server_step, dtime);
 }
 

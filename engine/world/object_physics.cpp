@@ -91,6 +91,7 @@ void step_objects(Server& server, double dtime) {
         if (entity && !entity->attachment.attached()) move(*entity, nodes, map, gravity, dtime);
     }
     place_attached_objects(server);
+    objects.positions_changed();  // before the entities' own steps search around them
     for (const platform::ObjectHandle handle : handles) run_on_step(server, handle, dtime);
     objects.purge_removed();
 }

@@ -163,6 +163,7 @@ void step_players(Server& server, double dtime) {
             move(*player, state, surroundings(server, player->position), nodes, gravity, dtime);
     }
     place_attached_objects(server);
+    objects.positions_changed();  // before damage and death handlers search around players
     for (PlayerRecord* player : objects.online_players()) {
         PlayerPhysics& state = table[player->handle.id];
         if (!player->dead) suffer(objects, *player, state, surroundings(server, player->position), damage_enabled, dtime);

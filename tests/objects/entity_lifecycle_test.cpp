@@ -125,6 +125,22 @@ TEST_F(EntityLifecycle, ObjectsInRadiusHoldsOnlinePlayersAndLiveEntities) {
     EXPECT_NE(far, near);
 }
 
+TEST_F(EntityLifecycle, RadiusSearchFollowsMovesAcrossGridCellsAndLargeRadii) {
+    const auto a = platform::spawn_entity({1, 0, 1}, probe_name);
+    const auto b = platform::spawn_entity({40, 0, 40}, probe_name);
+    EXPECT_EQ(platform::objects_in_radius({0, 0, 0}, 2), std::vector<platform::ObjectHandle>{a});
+    platform::set_object_position(b, {-1, 0, -1});  // into another cell, next to the centre
+    platform::set_object_position(a, {100, 0, 0});
+    EXPECT_EQ(platform::objects_in_radius({0, 0, 0}, 2), std::vector<platform::ObjectHandle>{b});
+    EXPECT_EQ(platform::objects_in_radius({0, 0, 0}, 1000), (std::vector<platform::ObjectHandle>{a, b}));
+    const auto c = platform::spawn_entity({0, 0, 0.5}, probe_name);
+    EXPECT_EQ(platform::objects_in_radius({0, 0, 0}, 2), (std::vector<platform::ObjectHandle>{b, c}));
+    platform::set_object_velocity(c, {0, 0, 30});  // moved by the step's physics
+    server_.server().step(0.1);
+    EXPECT_EQ(platform::objects_in_radius({0, 0, 0}, 2), std::vector<platform::ObjectHandle>{b});
+    EXPECT_EQ(platform::objects_in_radius({0, 0, 3.5}, 0.6), std::vector<platform::ObjectHandle>{c});
+}
+
 TEST_F(EntityLifecycle, DroppedItemCarriesItsStack) {
     const auto dropped = platform::spawn_dropped_item({0, 1, 0}, "test:stick 5");
     auto* instance = platform::entity_record(dropped);
