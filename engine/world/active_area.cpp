@@ -98,6 +98,7 @@ void ActiveArea::update() {
         next_unload_check_ = now + unload_check_interval;
         unload_far_blocks(centres, r + unload_margin, now);
     }
+    continue_unloading(centres, r + unload_margin, now);
     if (now >= next_save_) {
         next_save_ = now + save_interval;
         start_periodic_save();
@@ -145,18 +146,33 @@ void ActiveArea::load_around(BlockPos centre, int range) {
 
 void ActiveArea::unload_far_blocks(const std::vector<BlockPos>& centres, int reach, double now) {
     Map& map = server_.map();
-    std::unordered_map<BlockPos, Wanted, BlockPosHash> wanted;  // only blocks still loaded
-    std::vector<BlockPos> far;
-    for (const BlockPos& bp : map.loaded_blocks()) {
-        const auto seen = last_wanted_.find(bp);
-        Wanted last = seen == last_wanted_.end() ? Wanted{now, ++wishes_} : seen->second;  // new to us: wanted now
-        if (std::any_of(centres.begin(), centres.end(), [&](BlockPos c) { return block_distance(bp, c) <= reach; }))
-            last = {now, ++wishes_};
-        wanted.emplace(bp, last);
-        if (now - last.at >= keep_seconds) far.push_back(bp);
+    // Blocks unloaded by others leave entries behind: now and then only loaded ones are kept.
+    if (last_wanted_.size() > 2 * map.loaded_count() + 1024) {
+        std::erase_if(last_wanted_, [&](const auto& entry) { return !map.block(entry.first); });
     }
-    last_wanted_ = std::move(wanted);
-    unload_blocks(far);
+    unload_queue_.clear();
+    unloaded_up_to_ = 0;
+    for (const BlockPos& bp : map.loaded_blocks()) {
+        auto [entry, is_new] = last_wanted_.try_emplace(bp, Wanted{now, 0});
+        if (is_new || std::any_of(centres.begin(), centres.end(), [&](BlockPos c) { return block_distance(bp, c) <= reach; }))
+            entry->second = {now, ++wishes_};  // new to us, or near a player: wanted now
+        if (now - entry->second.at >= keep_seconds) unload_queue_.push_back(bp);
+    }
+}
+
+void ActiveArea::continue_unloading(const std::vector<BlockPos>& centres, int reach, double now) {
+    if (unloaded_up_to_ >= unload_queue_.size()) return;
+    std::vector<BlockPos> batch;
+    while (unloaded_up_to_ < unload_queue_.size() && batch.size() < max_unloaded_per_step) {
+        const BlockPos bp = unload_queue_[unloaded_up_to_++];
+        // Wanted again since the check, or unloaded meanwhile: it stays.
+        const auto seen = last_wanted_.find(bp);
+        if (seen == last_wanted_.end() || now - seen->second.at < keep_seconds || !server_.map().block(bp)) continue;
+        if (std::any_of(centres.begin(), centres.end(), [&](BlockPos c) { return block_distance(bp, c) <= reach; }))
+            continue;
+        batch.push_back(bp);
+    }
+    if (!unload_blocks(batch)) unloaded_up_to_ = unload_queue_.size();  // no storage: nothing unloads
 }
 
 bool ActiveArea::unload_blocks(const std::vector<BlockPos>& blocks) {

@@ -2,9 +2,10 @@
 // Which map blocks stay loaded. Each step the blocks within `active_block_range` blocks of
 // every online player are loaded, generated where missing. A loaded block that no player has
 // come within that range + 2 of for keep_seconds of uptime, nor emerge_area asked for in that
-// time, is saved and unloaded. Every save_interval seconds the blocks changed by then are
-// written, spread over the steps that follow (at least min_saved_per_step a step), so that no
-// step writes them all; the shutdown save writes everything at once.
+// time, is saved and unloaded (at most max_unloaded_per_step a step). Every save_interval
+// seconds the blocks changed by then are written, spread over the steps that follow (at least
+// min_saved_per_step a step), so that no step writes them all; the shutdown save writes
+// everything at once.
 // Blocks loaded with no player near are at most about max_held_blocks: emerge_area makes room
 // by saving and unloading those wanted longest ago.
 #include <cstdint>
@@ -28,6 +29,8 @@ public:
     static constexpr double unload_check_interval = 1;
     static constexpr double save_interval = 5;
     static constexpr std::size_t min_saved_per_step = 64;
+    // Far blocks found by an unload check leave this many a step at most.
+    static constexpr std::size_t max_unloaded_per_step = 256;
     static constexpr std::int64_t max_held_blocks = 16384;
 
     explicit ActiveArea(Server& server) : server_(server) {}
@@ -51,6 +54,7 @@ public:
 private:
     void load_around(BlockPos centre, int range);
     void unload_far_blocks(const std::vector<BlockPos>& centres, int reach, double now);
+    void continue_unloading(const std::vector<BlockPos>& centres, int reach, double now);
     std::vector<BlockPos> player_blocks() const;
     bool unload_blocks(const std::vector<BlockPos>& blocks);
     void start_periodic_save();
@@ -69,6 +73,8 @@ private:
     double next_save_ = save_interval;
     std::vector<BlockPos> save_queue_;  // the blocks of the periodic save under way
     std::size_t saved_up_to_ = 0, saved_per_step_ = 0;
+    std::vector<BlockPos> unload_queue_;  // far blocks of the last unload check
+    std::size_t unloaded_up_to_ = 0;
 };
 
 } // namespace engine
