@@ -3,9 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/content/content_ids.hpp"
-#include "engine/content/registry.hpp"
 #include "engine/map/map.hpp"
+#include "engine/world/node_shapes.hpp"
 
 namespace engine {
 
@@ -48,7 +47,30 @@ NodePos cell(int axis, int along, int u, int v) {
     }
 }
 
-// How far the box may move along `axis` toward `delta` before a solid cell stops it.
+// Calls f(Aabb) for each box of the node at p, in world coordinates. Full cubes (unloaded space
+// among them) skip the param2 read.
+template <class F> void node_boxes(const SolidNodes& nodes, const NodePos& p, F&& f) {
+    const platform::ContentId id = nodes.map().content_at(p);
+    const ShapeKind kind = nodes.shapes().kind(id);
+    if (kind == ShapeKind::none) return;
+    const double c[3] = {double(p.x), double(p.y), double(p.z)};
+    const auto place = [&](const platform::Box& b) {
+        f(Aabb{{c[0] + b.x1, c[1] + b.y1, c[2] + b.z1}, {c[0] + b.x2, c[1] + b.y2, c[2] + b.z2}});
+    };
+    if (kind == ShapeKind::full) {
+        place(NodeShapes::full_cube);
+        return;
+    }
+    const auto node = nodes.map().cell(p);
+    nodes.shapes().for_each_box(id, node ? node->param2 : 0, place);
+}
+
+bool overlaps(const Aabb& a, const Aabb& b, int axis) {
+    return a.hi[axis] > b.lo[axis] + touch && a.lo[axis] < b.hi[axis] - touch;
+}
+
+// How far the box may move along `axis` toward `delta` before a node box stops it. Boxes it
+// already overlaps (or that lie behind it) do not stop it.
 double sweep(const SolidNodes& nodes, const Aabb& box, int axis, double delta) {
     if (delta == 0) return 0;
     const int ua = axis == 0 ? 1 : 0;
@@ -56,26 +78,32 @@ double sweep(const SolidNodes& nodes, const Aabb& box, int axis, double delta) {
     int u0, u1, v0, v1;
     overlapping_cells(box.lo[ua], box.hi[ua], u0, u1);
     overlapping_cells(box.lo[va], box.hi[va], v0, v1);
-    const auto blocked = [&](int c) {
-        for (int v = v0; v <= v1; ++v)
-            for (int u = u0; u <= u1; ++u)
-                if (nodes.solid(cell(axis, c, u, v))) return true;
-        return false;
+    double allowed = delta;
+    const auto stop_at = [&](const Aabb& b) {
+        if (!overlaps(b, box, ua) || !overlaps(b, box, va)) return;
+        if (delta > 0) {
+            if (b.lo[axis] >= box.hi[axis] - touch) allowed = std::min(allowed, std::max(0.0, b.lo[axis] - box.hi[axis]));
+        } else {
+            if (b.hi[axis] <= box.lo[axis] + touch) allowed = std::max(allowed, std::min(0.0, b.hi[axis] - box.lo[axis]));
+        }
     };
+    const auto visit = [&](int c) {
+        for (int v = v0; v <= v1; ++v)
+            for (int u = u0; u <= u1; ++u) node_boxes(nodes, cell(axis, c, u, v), stop_at);
+    };
+    // From the cell holding the leading face outward, until a box nearer than the next cell.
     if (delta > 0) {
         const double face = box.hi[axis];
-        const int first = static_cast<int>(std::ceil(face - touch + 0.5));
+        const int first = static_cast<int>(std::floor(face - touch + 0.5));
         const int last = static_cast<int>(std::ceil(face + delta + 0.5)) - 1;
-        for (int c = first; c <= last; ++c)
-            if (blocked(c)) return std::clamp(c - 0.5 - face, 0.0, delta);
+        for (int c = first; c <= last && c - 0.5 - face < allowed; ++c) visit(c);
     } else {
         const double face = box.lo[axis];
-        const int first = static_cast<int>(std::floor(face + touch - 0.5));
+        const int first = static_cast<int>(std::floor(face + touch + 0.5));
         const int last = static_cast<int>(std::floor(face + delta - 0.5)) + 1;
-        for (int c = first; c >= last; --c)
-            if (blocked(c)) return std::clamp(c + 0.5 - face, delta, 0.0);
+        for (int c = first; c >= last && c + 0.5 - face > allowed; --c) visit(c);
     }
-    return delta;
+    return std::clamp(allowed, std::min(delta, 0.0), std::max(delta, 0.0));
 }
 
 double& component(platform::Position& p, int axis) { return axis == 0 ? p.x : axis == 1 ? p.y : p.z; }
@@ -106,20 +134,6 @@ double limited(double v) {
 
 } // namespace
 
-SolidNodes::SolidNodes(Map& map, const Registry& registry) : map_(map), registry_(registry) {
-    walkable_.resize(registry.content_count());
-    for (std::size_t id = 0; id < walkable_.size(); ++id)
-        walkable_[id] = registry.node_def(static_cast<platform::ContentId>(id)).walkable ? 1 : 0;
-    if (walkable_.size() > content_ignore) walkable_[content_ignore] = 1;
-}
-
-bool SolidNodes::solid(const NodePos& p) const {
-    const platform::ContentId id = map_.content_at(p);
-    if (id == content_ignore) return true;
-    if (id < walkable_.size()) return walkable_[id] != 0;
-    return registry_.node_def(id).walkable;  // interned after this step began
-}
-
 platform::Position pushed_out_upwards(const SolidNodes& nodes, const platform::Box& box, const platform::Position& position) {
     platform::Position at = position;
     while (at.y - position.y <= max_lift) {
@@ -128,13 +142,18 @@ platform::Position pushed_out_upwards(const SolidNodes& nodes, const platform::B
         overlapping_cells(b.lo[0], b.hi[0], x0, x1);
         overlapping_cells(b.lo[1], b.hi[1], y0, y1);
         overlapping_cells(b.lo[2], b.hi[2], z0, z1);
-        int top = y0 - 1;  // the highest solid cell the box overlaps
+        bool inside = false;
+        double top = 0;  // the highest top of the node boxes the box overlaps
+        const auto note = [&](const Aabb& n) {
+            if (!overlaps(n, b, 0) || !overlaps(n, b, 1) || !overlaps(n, b, 2)) return;
+            top = inside ? std::max(top, n.hi[1]) : n.hi[1];
+            inside = true;
+        };
         for (int y = y0; y <= y1; ++y)
             for (int z = z0; z <= z1; ++z)
-                for (int x = x0; x <= x1; ++x)
-                    if (nodes.solid({x, y, z})) top = std::max(top, y);
-        if (top < y0) return at;
-        at.y += top + 0.5 - b.lo[1];  // the box's bottom onto that cell's top
+                for (int x = x0; x <= x1; ++x) node_boxes(nodes, {x, y, z}, note);
+        if (!inside) return at;
+        at.y += top - b.lo[1];  // the box's bottom onto that top
     }
     return position;
 }

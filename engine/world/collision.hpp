@@ -1,28 +1,26 @@
 #pragma once
-// Moving boxes through the map: axis-separated sweeps against walkable nodes, taken as full
-// cubes. Space that is not loaded ("ignore") is solid, so nothing moves into it.
-#include <cstdint>
-#include <vector>
-
+// Moving boxes through the map: axis-separated sweeps against the boxes of walkable nodes (their
+// node boxes, else full cubes). Space that is not loaded ("ignore") is solid, so nothing moves
+// into it.
 #include "engine/map/block_pos.hpp"
 #include "platform/geometry.hpp"
 
 namespace engine {
 
 class Map;
-class Registry;
+class NodeShapes;
 
-// Which content ids are solid, read from the registry once per step.
+// The map's nodes with the shapes they collide with.
 class SolidNodes {
 public:
-    SolidNodes(Map& map, const Registry& registry);
+    SolidNodes(Map& map, const NodeShapes& shapes) : map_(map), shapes_(shapes) {}
 
-    bool solid(const NodePos& p) const;
+    Map& map() const { return map_; }
+    const NodeShapes& shapes() const { return shapes_; }
 
 private:
     Map& map_;
-    const Registry& registry_;
-    std::vector<std::uint8_t> walkable_;  // by content id
+    const NodeShapes& shapes_;
 };
 
 struct MoveResult {

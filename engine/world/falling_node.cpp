@@ -8,6 +8,7 @@
 #include "engine/map/map.hpp"
 #include "engine/objects/objects.hpp"
 #include "engine/world/movement_settings.hpp"
+#include "engine/world/node_shapes.hpp"
 #include "engine/world/node_updates.hpp"
 #include "platform/objects.hpp"
 #include "platform/voxel_world.hpp"
@@ -51,7 +52,7 @@ void land(Server& server, platform::ObjectHandle self, const platform::NodeRecor
     platform::spawn_dropped_item(to_position(at), node.name);
 }
 
-// How far under its centre a falling node looks for what stops it.
+// How far under its centre a falling node looks for what stops it: the top of a node box there.
 constexpr double ground_probe = 0.7;
 
 void step(platform::EntityInstance& self, double) {
@@ -64,10 +65,14 @@ void step(platform::EntityInstance& self, double) {
         return;
     }
     const NodePos at = to_node_pos(record->position);
-    const NodePos below{at.x, to_node_pos(record->position - platform::Vector{0, ground_probe, 0}).y, at.z};
-    const platform::ContentId ground = server.map().content_at(below);
+    const double probe = record->position.y - ground_probe;
+    const NodePos below{at.x, to_node_pos(platform::Position{0, probe, 0}).y, at.z};
+    const auto ground = server.map().cell(below);
     // Over unloaded space it waits for the ground to load.
-    if (ground == content_ignore || !server.registry().node_def(ground).walkable) return;
+    if (!ground) return;
+    const NodeShapes& shapes = node_shapes(server);
+    if (shapes.kind(ground->content) == ShapeKind::none || probe >= below.y + shapes.top(ground->content, ground->param2))
+        return;
     const platform::NodeRecord node = *falling;  // a copy: landing removes the instance
     land(server, self.object, node, at);
 }

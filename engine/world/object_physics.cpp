@@ -11,6 +11,7 @@
 #include "engine/objects/objects.hpp"
 #include "engine/world/attachments.hpp"
 #include "engine/world/collision.hpp"
+#include "engine/world/node_shapes.hpp"
 #include "engine/world/movement_settings.hpp"
 #include "engine/world/world_step.hpp"
 
@@ -82,7 +83,7 @@ void run_on_step(Server& server, platform::ObjectHandle handle, double dtime) {
 void step_objects(Server& server, double dtime) {
     Objects& objects = server.objects();
     Map& map = server.map();
-    const SolidNodes nodes(map, server.registry());
+    const SolidNodes nodes(map, node_shapes(server));
     const double gravity = movement_gravity(server);
     const std::vector<platform::ObjectHandle> handles = objects.all_entities();
 

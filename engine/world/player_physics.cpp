@@ -14,6 +14,7 @@
 #include "engine/objects/objects.hpp"
 #include "engine/world/attachments.hpp"
 #include "engine/world/collision.hpp"
+#include "engine/world/node_shapes.hpp"
 #include "engine/world/movement_settings.hpp"
 #include "engine/world/world_step.hpp"
 
@@ -153,7 +154,7 @@ void report_death(Server& server, PlayerRecord& player, PlayerPhysics& state) {
 void step_players(Server& server, double dtime) {
     Objects& objects = server.objects();
     auto& table = server.module_table<PlayerPhysicsTable>().players;
-    const SolidNodes nodes(server.map(), server.registry());
+    const SolidNodes nodes(server.map(), node_shapes(server));
     const double gravity = movement_gravity(server);
     const bool damage_enabled = server.settings().get_bool("enable_damage").value_or(true);
 

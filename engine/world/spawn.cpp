@@ -1,5 +1,6 @@
 #include "engine/world/spawn.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <string>
@@ -10,6 +11,7 @@
 #include "engine/core/server.hpp"
 #include "engine/core/settings.hpp"
 #include "engine/map/map.hpp"
+#include "engine/world/node_shapes.hpp"
 
 namespace engine {
 
@@ -38,16 +40,24 @@ Cell classify(Server& server, const NodePos& p) {
     if (id == content_ignore) return Cell::unknown;
     const platform::NodeDef& def = server.registry().node_def(id);
     if (def.liquid_kind != "none" || def.damage_per_second > 0) return Cell::other;
-    return def.walkable ? Cell::ground : Cell::open;
+    return node_shapes(server).kind(id) != ShapeKind::none ? Cell::ground : Cell::open;
+}
+
+// The height a player stands at on a ground node: the top of its boxes.
+double standing_height(Server& server, const NodePos& p) {
+    const auto node = server.map().cell(p);
+    const double top = node ? node_shapes(server).top(node->content, node->param2) : 0.5;
+    return p.y + std::max(top, -0.5);
 }
 
 // The surface of one column, when it is dry ground under two free cells.
-std::optional<int> dry_surface(Server& server, int x, int z) {
+std::optional<double> dry_surface(Server& server, int x, int z) {
     for (int y = spawn_search_top; y >= spawn_search_bottom; --y) {
         const Cell cell = classify(server, {x, y, z});
         if (cell == Cell::open) continue;
         if (cell != Cell::ground) return std::nullopt;
-        if (classify(server, {x, y + 1, z}) == Cell::open && classify(server, {x, y + 2, z}) == Cell::open) return y;
+        if (classify(server, {x, y + 1, z}) == Cell::open && classify(server, {x, y + 2, z}) == Cell::open)
+            return standing_height(server, {x, y, z});
         return std::nullopt;
     }
     return std::nullopt;
@@ -56,7 +66,7 @@ std::optional<int> dry_surface(Server& server, int x, int z) {
 // The first dry surface on the square ring at distance r from the origin.
 std::optional<platform::Position> search_ring(Server& server, int r) {
     const auto at = [&](int x, int z) -> std::optional<platform::Position> {
-        if (const auto y = dry_surface(server, x, z)) return platform::Position{double(x), *y + 0.5, double(z)};
+        if (const auto y = dry_surface(server, x, z)) return platform::Position{double(x), *y, double(z)};
         return std::nullopt;
     };
     if (r == 0) return at(0, 0);
