@@ -91,6 +91,22 @@ TEST_F(ChunkLoading, AnEmergedBoxStaysLoadedForAMinuteWithNobodyNear) {
     EXPECT_TRUE(map().loaded_blocks().empty());
 }
 
+TEST_F(ChunkLoading, FarBlocksLeaveAFewHundredAStep) {
+    for (int k = 0; k < 4; ++k) ASSERT_FALSE(engine::emerge_area(server(), {k * 80.0, 0, 0}, {k * 80.0, 0, 0}).refused);
+    run_for(engine::ActiveArea::keep_seconds - 0.5);
+    ASSERT_EQ(map().loaded_blocks().size(), 500u);
+    std::vector<std::size_t> left;  // blocks unloaded by each step
+    for (int i = 0; i < 30 && !map().loaded_blocks().empty(); ++i) {
+        const std::size_t before = map().loaded_blocks().size();
+        server().step(0.1);
+        if (const std::size_t after = map().loaded_blocks().size(); after < before) left.push_back(before - after);
+    }
+    EXPECT_TRUE(map().loaded_blocks().empty());
+    EXPECT_GT(left.size(), 1u);
+    for (std::size_t n : left) EXPECT_LE(n, engine::ActiveArea::max_unloaded_per_step);
+    EXPECT_TRUE(stored({0, 0, 0}));
+}
+
 TEST_F(ChunkLoading, EmergeRefusesBoxesItCannotLoad) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     struct Case {
