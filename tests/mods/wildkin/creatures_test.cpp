@@ -4,6 +4,8 @@
 #include "platform/item_behaviour.hpp"
 #include "platform/time.hpp"
 
+#include <cmath>
+
 namespace {
 
 using platform::ObjectHandle;
@@ -205,5 +207,50 @@ protected:
 };
 
 TEST_F(LoggedWildkin, LoadingIsLogged) { EXPECT_TRUE(t_.server().log().contains("action", "wildkin loaded")); }
+
+} // namespace
+
+namespace {
+
+// A kind of its own with a spawn chance of one in four, on a grass field at noon.
+std::vector<platform::Position> spawned_critters() {
+    auto modules = wildkin_test::wildkin_modules();
+    modules.push_back({"critters", {}, [] {
+                           mods::CreatureDef def;
+                           def.textures = {"t.png"};
+                           mods::wildkin().creature_register("t:critter", def);
+                           mods::wildkin().creature_spawn_register("t:critter", {"default:dirt_with_grass"}, 20, 0, 4,
+                                                                   2, 31000);
+                       }});
+    frostvale_test::TestServer t(modules, frostvale_test::fresh_world_dir(), {{"fixed_map_seed", "3"}});
+    t.server().map().emerge_area({-16, 192, -16}, {15, 215, 15});
+    for (int x = -8; x <= 7; ++x)
+        for (int z = -8; z <= 7; ++z) platform::write_node({double(x), 200, double(z)}, {"default:dirt_with_grass"});
+    EXPECT_TRUE(engine::actions::join(t.server(), "ann").ok);
+    EXPECT_TRUE(engine::actions::move_to(t.server(), "ann", {0, 210, 0}).ok);
+    platform::set_time_of_day(0.5);
+    for (int i = 0; i < 310; ++i) t.server().step(0.1);
+    std::vector<platform::Position> found;
+    for (auto o : t.server().objects().all_entities()) {
+        const platform::Position at = platform::node_position_of(platform::object_position(o));
+        const bool on_field = at.y >= 200 && at.y <= 202 && std::abs(at.x) <= 9 && std::abs(at.z) <= 9;
+        if (platform::entity_record(o)->name == "t:critter" && on_field) found.push_back(at);
+    }
+    return found;
+}
+
+TEST(CreatureSpawning, ASeededWorldSpawnsTheSameCreaturesWithinTheCrowdLimit) {
+    const auto first = spawned_critters();
+    // About 64 of the field's 256 spots win the one-in-four draw, but a spot with two critters
+    // within the crowd radius takes none, so only a few stand on the field.
+    EXPECT_GE(first.size(), 1u);
+    EXPECT_LE(first.size(), 8u);
+    for (const auto& a : first) {
+        int near = 0;
+        for (const auto& b : first) near += platform::pos_distance(a, b) <= 3;
+        EXPECT_LE(near, 2);
+    }
+    EXPECT_EQ(spawned_critters(), first);
+}
 
 } // namespace
