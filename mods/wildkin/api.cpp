@@ -29,6 +29,7 @@ constexpr double gravity = 10;
 constexpr int bright_light = 14;  // daylight hurts creatures with light damage
 constexpr double spawn_interval = 30;
 constexpr double jump_speed = 5;
+constexpr double player_clearance = 12;  // no creature comes up this near a player
 
 const CreatureDef* def_of(const std::string& kind) {
     const auto& kinds = wildkin().kinds;
@@ -239,6 +240,15 @@ bool try_spawn(const std::string& kind, const platform::Position& ground) {
     const CreatureDef* def = def_of(kind);
     if (rule == spawns.end() || !def) return false;
     const platform::Position at = ground + platform::Vector{0, 1, 0};
+    // Creatures come up on a patch of their ground, out of sight of players.
+    for (int dx = -1; dx <= 1; ++dx)
+        for (int dz = -1; dz <= 1; ++dz) {
+            const std::string around = platform::read_node(ground + platform::Vector{double(dx), 0, double(dz)}).name;
+            const auto& grounds = rule->second.grounds;
+            if (std::find(grounds.begin(), grounds.end(), around) == grounds.end()) return false;
+        }
+    for (const platform::ObjectHandle player : platform::connected_players())
+        if (platform::pos_distance(platform::object_position(player), at) < player_clearance) return false;
     const int cells = def->collisionbox.y2 > 0.5 ? 2 : 1;
     for (int i = 0; i < cells; ++i)
         if (platform::read_node(at + platform::Vector{0, double(i), 0}).name != "air") return false;

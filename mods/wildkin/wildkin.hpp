@@ -107,7 +107,8 @@ inline constexpr double crowd_radius = 16;
 // Whether a creature of the rule's kind may appear on that ground with that light, at that
 // height, with `nearby` of its kind already around.
 bool spawn_allowed(const SpawnRule& rule, const std::string& ground, int light, double height, int nearby);
-// The spawn run on one ground node: the checks, then the creature.
+// The spawn run on one ground node: the rule's checks, a 3 x 3 patch of its ground, no player
+// within 12 nodes and room above, then the creature.
 bool try_spawn(const std::string& kind, const platform::Position& ground);
 
 // The creature's own fields; nullptr for any other object.

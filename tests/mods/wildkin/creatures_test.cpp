@@ -46,6 +46,7 @@ TEST_F(Creatures, SpawnRulesFollowTheirGroundsLightHeightAndCrowd) {
 
 TEST_F(Creatures, SpawningOnAFieldStopsAtTheCrowdLimit) {
     platform::set_time_of_day(0.5);
+    ASSERT_TRUE(engine::actions::move_to(t_.server(), "ann", {15, 210, 15}).ok);
     for (int x = -3; x <= 3; ++x)
         for (int z = -3; z <= 3; ++z) platform::write_node({double(x), 200, double(z)}, {"default:dirt_with_grass"});
     int spawned = 0;
@@ -55,6 +56,18 @@ TEST_F(Creatures, SpawningOnAFieldStopsAtTheCrowdLimit) {
     int cows = 0;
     for (int x = -3; x <= 3; ++x) cows += mods::wildkin_files::try_spawn("wildkin:cow", {double(x), 200, 0});
     EXPECT_EQ(cows, 3);  // a crowd of three cows
+}
+
+TEST_F(Creatures, NothingComesUpOnASingleNodeOfGroundOrNearAPlayer) {
+    platform::set_time_of_day(0.5);
+    platform::write_node({0, 200, 0}, {"default:dirt_with_grass"});  // in a field of dirt
+    EXPECT_FALSE(mods::wildkin_files::try_spawn("wildkin:sheep", {0, 200, 0}));
+    for (int x = -1; x <= 1; ++x)
+        for (int z = -1; z <= 1; ++z) platform::write_node({double(x), 200, double(z)}, {"default:dirt_with_grass"});
+    ASSERT_TRUE(engine::actions::move_to(t_.server(), "ann", {5, 200.5, 5}).ok);
+    EXPECT_FALSE(mods::wildkin_files::try_spawn("wildkin:sheep", {0, 200, 0}));
+    ASSERT_TRUE(engine::actions::move_to(t_.server(), "ann", {15, 210, 15}).ok);
+    EXPECT_TRUE(mods::wildkin_files::try_spawn("wildkin:sheep", {0, 200, 0}));
 }
 
 TEST_F(Creatures, ASheepIsTamedFedAndShorn) {
@@ -227,7 +240,8 @@ std::vector<platform::Position> spawned_critters() {
     for (int x = -8; x <= 7; ++x)
         for (int z = -8; z <= 7; ++z) platform::write_node({double(x), 200, double(z)}, {"default:dirt_with_grass"});
     EXPECT_TRUE(engine::actions::join(t.server(), "ann").ok);
-    EXPECT_TRUE(engine::actions::move_to(t.server(), "ann", {0, 210, 0}).ok);
+    platform::write_node({0, 213, 0}, {"default:stone"});  // a perch out of the critters' way
+    EXPECT_TRUE(engine::actions::move_to(t.server(), "ann", {0, 213.5, 0}).ok);
     platform::set_time_of_day(0.5);
     for (int i = 0; i < 310; ++i) t.server().step(0.1);
     std::vector<platform::Position> found;
