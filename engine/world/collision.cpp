@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "engine/map/map.hpp"
 #include "engine/world/node_shapes.hpp"
@@ -134,26 +135,33 @@ double limited(double v) {
 
 } // namespace
 
+namespace {
+
+// The highest top of the node boxes that the box overlaps, if any.
+std::optional<double> overlapped_top(const SolidNodes& nodes, const Aabb& b) {
+    int x0, x1, y0, y1, z0, z1;
+    overlapping_cells(b.lo[0], b.hi[0], x0, x1);
+    overlapping_cells(b.lo[1], b.hi[1], y0, y1);
+    overlapping_cells(b.lo[2], b.hi[2], z0, z1);
+    std::optional<double> top;
+    const auto note = [&](const Aabb& n) {
+        if (overlaps(n, b, 0) && overlaps(n, b, 1) && overlaps(n, b, 2)) top = std::max(top.value_or(n.hi[1]), n.hi[1]);
+    };
+    for (int y = y0; y <= y1; ++y)
+        for (int z = z0; z <= z1; ++z)
+            for (int x = x0; x <= x1; ++x) node_boxes(nodes, {x, y, z}, note);
+    return top;
+}
+
+} // namespace
+
 platform::Position pushed_out_upwards(const SolidNodes& nodes, const platform::Box& box, const platform::Position& position) {
     platform::Position at = position;
     while (at.y - position.y <= max_lift) {
         const Aabb b = world_box(box, at);
-        int x0, x1, y0, y1, z0, z1;
-        overlapping_cells(b.lo[0], b.hi[0], x0, x1);
-        overlapping_cells(b.lo[1], b.hi[1], y0, y1);
-        overlapping_cells(b.lo[2], b.hi[2], z0, z1);
-        bool inside = false;
-        double top = 0;  // the highest top of the node boxes the box overlaps
-        const auto note = [&](const Aabb& n) {
-            if (!overlaps(n, b, 0) || !overlaps(n, b, 1) || !overlaps(n, b, 2)) return;
-            top = inside ? std::max(top, n.hi[1]) : n.hi[1];
-            inside = true;
-        };
-        for (int y = y0; y <= y1; ++y)
-            for (int z = z0; z <= z1; ++z)
-                for (int x = x0; x <= x1; ++x) node_boxes(nodes, {x, y, z}, note);
-        if (!inside) return at;
-        at.y += top - b.lo[1];  // the box's bottom onto that top
+        const auto top = overlapped_top(nodes, b);
+        if (!top) return at;
+        at.y += *top - b.lo[1];  // the box's bottom onto that top
     }
     return position;
 }
@@ -166,6 +174,16 @@ MoveResult move_box(const SolidNodes& nodes, const platform::Box& box, const pla
     result.velocity = velocity;
     platform::Position at = position;
     const double delta[3] = {limited(velocity.x * dtime), limited(velocity.y * dtime), limited(velocity.z * dtime)};
+
+    // A box sunk into a node box no higher than a step above its bottom (one that grew under
+    // it, such as a footprint in snow) comes up onto it, where there is room.
+    if (step_height > 0) {
+        const Aabb b = world_box(box, at);
+        if (const auto top = overlapped_top(nodes, b); top && *top - b.lo[1] <= step_height) {
+            const double rise = *top - b.lo[1];
+            if (sweep(nodes, b, 1, rise) == rise) at.y += rise;
+        }
+    }
 
     // Vertical first, so that an object standing on the ground slides over it.
     const double dy = sweep(nodes, world_box(box, at), 1, delta[1]);

@@ -34,8 +34,9 @@ struct MoveResult {
 inline constexpr double max_move_per_axis = 32;
 
 // Moves a box (relative to `position`) by velocity * dtime, y first, then x and z. Cells the box
-// already overlaps do not stop it, so an object stuck in a node can leave. When the horizontal
-// move is blocked while on the ground, a step of up to `step_height` is tried.
+// already overlaps do not stop it, so an object stuck in a node can leave; one sunk into node
+// boxes by no more than `step_height` first comes up onto them. When the horizontal move is
+// blocked while on the ground, a step of up to `step_height` is tried.
 MoveResult move_box(const SolidNodes& nodes, const platform::Box& box, const platform::Position& position,
                     const platform::Vector& velocity, double dtime, double step_height);
 

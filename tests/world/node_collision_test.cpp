@@ -83,6 +83,23 @@ TEST_F(NodeBoxes, PlayerStandsOnTopOfTheNodeBox) {
     }
 }
 
+TEST_F(NodeBoxes, ABoxGrowingUnderThePlayerLiftsItByAStepAtMost) {
+    platform::write_node({0, 1, 0}, {"t:layer", 0, 0});
+    auto& player = join("stander", {0, 0.5 + 7 / 64.0, 0});
+    run(0.2);
+    platform::write_node({0, 1, 0}, {"t:slab"});
+    run(0.2);
+    EXPECT_NEAR(player.position.y, 1.0, 1e-9);
+
+    platform::write_node({0, 2, 0}, {"t:stone"});  // a full block: more than a step; stays inside
+    run(0.2);
+    EXPECT_NEAR(player.position.y, 1.0, 1e-9);
+    player.controls.up = true;  // and walks out of it
+    run(0.5);
+    EXPECT_NEAR(player.position.x, 2, 1e-9);
+    EXPECT_NEAR(player.position.y, 0.5, 1e-9);
+}
+
 TEST_F(NodeBoxes, PlayerWalksOverLayersAndStepsUpOntoASlabButNotAFullBlock) {
     row(2, 4, {"t:layer", 0, 0});
     row(5, 7, {"t:slab"});
