@@ -9,6 +9,7 @@
 #include "mods/default/default.hpp"
 #include "mods/snow/snow.hpp"
 #include "mods/snow/src/nodes.hpp"
+#include "mods/stairs/placing.hpp"
 #include "mods/stairs/shapes.hpp"
 #include "platform/content_registry.hpp"
 #include "platform/inventory.hpp"
@@ -21,75 +22,8 @@ namespace mods {
 
 namespace {
 
-using platform::NodeRecord;
 using platform::PointedTarget;
-using platform::Position;
 using platform::StackValue;
-
-constexpr int upper_half = stairs_parts::upside_down_base;
-
-bool has_position(platform::ObjectHandle object) {
-    return object && (platform::object_is_player(object) || platform::entity_record(object) != nullptr);
-}
-
-std::optional<StackValue> place_stair(StackValue stack, platform::ObjectHandle placer, const PointedTarget& target) {
-    if (target.kind != PointedTarget::Kind::node) return stack;
-    int facing = 0;
-    if (has_position(placer))
-        facing = platform::facedir_from_direction(target.above - platform::object_position(placer));
-    if (target.above == stairs_parts::below(target.under)) facing = stairs_parts::hung(facing);
-    return platform::standard_place_item(stack, placer, target, facing).first;
-}
-
-// Clears the like slab and places the full block in its stead through the block's own placing;
-// a refused placing puts the slab back and leaves the stack as it was.
-StackValue join(const StackValue& stack, platform::ObjectHandle placer, const PointedTarget& target,
-                const Position& slab_at, const NodeRecord& slab, const std::string& full_block) {
-    platform::clear_node(slab_at);
-    StackValue blocks = platform::make_stack(full_block);
-    platform::set_stack_count(blocks, platform::stack_count(stack));
-    const auto* block_def = platform::stack_item_def(blocks);
-    std::optional<StackValue> left;
-    bool placed = false;
-    if (block_def && block_def->on_place) {
-        left = block_def->on_place(blocks, placer, target);
-        placed = left && platform::stack_count(*left) < platform::stack_count(blocks);
-    } else {
-        const auto [rest, ok] = platform::standard_place_item(blocks, placer, target);
-        left = rest;
-        placed = ok;
-    }
-    if (!placed) {
-        platform::write_node(slab_at, slab);
-        return stack;
-    }
-    StackValue rest = stack;
-    platform::set_stack_count(rest, platform::stack_count(*left));
-    return rest;
-}
-
-StackValue place_slab(const StackValue& stack, platform::ObjectHandle placer, const PointedTarget& target,
-                      const std::string& slab_name, const std::string& full_block) {
-    if (target.kind != PointedTarget::Kind::node) return stack;
-    const NodeRecord pointed = platform::read_node(target.under);
-    const NodeRecord front = platform::read_node(target.above);
-    const bool pointed_is_slab = pointed.name == slab_name;
-    const bool pointed_is_high = pointed_is_slab && pointed.param2 >= upper_half;
-    const bool on_top = target.above == stairs_parts::over(target.under);
-    const bool underneath = target.above == stairs_parts::below(target.under);
-
-    if (pointed_is_slab && !pointed_is_high && on_top)
-        return join(stack, placer, target, target.under, pointed, full_block);
-    if (front.name == slab_name) return join(stack, placer, target, target.above, front, full_block);
-
-    int param2 = 0;
-    if (underneath) {
-        if (pointed_is_high) return join(stack, placer, target, target.under, pointed, full_block);
-        param2 = upper_half;
-    }
-    if (pointed_is_high && !on_top) param2 = upper_half;
-    return platform::standard_place_item(stack, placer, target, param2).first;
-}
 
 platform::NodeDef winter_shape(std::string description, platform::GroupRatings groups,
                                std::vector<platform::TextureSpec> images, std::vector<platform::Box> boxes) {
@@ -124,19 +58,10 @@ void SnowStairsTable::register_stair(std::string_view subname, std::string_view 
     const std::string name = "snow:stair_" + std::string(subname);
     auto def = winter_shape(std::move(description), std::move(groups), std::move(images),
                             {{-0.5, -0.5, -0.5, 0.5, 0, 0.5}, {-0.5, 0, 0, 0.5, 0.5, 0.5}});
-    def.on_place = place_stair;
+    def.on_place = stairs_parts::place_stair;
     platform::define_node(name, std::move(def));
 
-    const std::string m(recipe_item);
-    const std::string six = name + " 6";
-    platform::CraftRecipe left;
-    left.output = six;
-    left.recipe = {{m, "", ""}, {m, m, ""}, {m, m, m}};
-    platform::define_craft_recipe(std::move(left));
-    platform::CraftRecipe right;
-    right.output = six;
-    right.recipe = {{"", "", m}, {"", m, m}, {m, m, m}};
-    platform::define_craft_recipe(std::move(right));
+    stairs_parts::stair_recipes(name + " 6", std::string(recipe_item));
 }
 
 void SnowStairsTable::register_slab(std::string_view subname, std::string_view recipe_item,
@@ -148,7 +73,8 @@ void SnowStairsTable::register_slab(std::string_view subname, std::string_view r
                             {{-0.5, -0.5, -0.5, 0.5, 0, 0.5}});
     def.on_place = [name, full_block](StackValue stack, platform::ObjectHandle placer,
                                       const PointedTarget& target) -> std::optional<StackValue> {
-        return place_slab(stack, placer, target, name, full_block);
+        return stairs_parts::place_slab(stack, placer, target, name, full_block,
+                                        stairs_parts::BlockPlacing::own_handler);
     };
     platform::define_node(name, std::move(def));
 
