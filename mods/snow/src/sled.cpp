@@ -86,8 +86,10 @@ bool carries_a_ride(const Position& s) {
 
 void ride_check(platform::EntityInstance& self, double) {
     Sled* own = sled_of(self);
-    if (!own || !own->driver) return;
-    if (!platform::object_is_player(own->driver)) {  // the rider is gone
+    if (!own) return;
+    // A sled exists only under its rider: one without (its rider gone, or a sled stored during
+    // a ride and brought back without it) removes itself.
+    if (!own->driver || !platform::object_is_player(own->driver)) {
         own->driver = {};
         platform::remove_object(self.object);
         return;
@@ -108,6 +110,11 @@ void pick_up(platform::EntityInstance& self, ObjectHandle puncher, double, const
     if (!own || own->given_back) return;
     own->given_back = true;
     const ObjectHandle driver = own->driver;
+    // A sled without a rider was brought back from storage: its rider kept the sled item.
+    if (!driver) {
+        platform::remove_object(self.object);
+        return;
+    }
     // A rider who still has their sled item would get a second one from their own sled.
     bool rider_has_sled = false;
     if (driver && platform::object_is_player(driver)) {

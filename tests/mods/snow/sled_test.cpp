@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "mods/modules.hpp"
 #include "platform/inventory.hpp"
 #include "platform/objects.hpp"
 #include "platform/item_behaviour.hpp"
@@ -139,6 +140,31 @@ TEST_F(Sledding, ARiderWhoLeavesTakesTheSledAlong) {
     platform::set_player_physics(wren, {1, 1, 1});
     ASSERT_TRUE(use());
     EXPECT_TRUE(riding());
+}
+
+// The sled of a ride cut short by a restart comes back from storage without its rider, who
+// kept the sled item: it gives nothing when punched and goes away at its first step.
+TEST_F(Sledding, ASledStoredDuringARideComesBackAsNothing) {
+    const auto restart_mid_ride = [&] {
+        ASSERT_TRUE(use());
+        steps(1);
+        t_.restart(mods::game_modules());
+        t_.server().map().emerge_area({int(x_) - 8, int(y_) - 8, int(z_) - 8},
+                                      {int(x_) + 8, int(y_) + 8, int(z_) + 8});
+        wren = join("Wren").handle;
+        actions::move_to(t_.server(), "Wren", at(0, 0.5, 0));
+        join("Wyn", 3, 3);
+        ASSERT_EQ(sleds().size(), 1u);
+    };
+    restart_mid_ride();
+    const int wyn_before = sleds_held("Wyn");
+    ASSERT_TRUE(actions::hit(t_.server(), "Wyn", sleds().front().id).ok);
+    EXPECT_EQ(sleds_held("Wyn"), wyn_before);
+    EXPECT_EQ(sleds_held("Wren"), 1);
+
+    restart_mid_ride();
+    steps(1);
+    EXPECT_TRUE(sleds().empty());
 }
 
 TEST_F(Sledding, TheSledIsCraftedFromWoodAndAStick) {
