@@ -8,6 +8,7 @@
 #include "engine/client/player_actions.hpp"
 #include "engine/objects/objects.hpp"
 #include "engine/objects/player_record.hpp"
+#include "mods/master-zintra/devices.hpp"
 #include "mods/master-zintra/duvidiz_movestones/movestones.hpp"
 #include "mods/master-zintra/duvidiz_mvps/mvps.hpp"
 #include "platform/node_metadata.hpp"
@@ -23,7 +24,8 @@ namespace zintra = mods::zintra;
 
 inline std::vector<engine::ModuleEntry> mover_modules() {
     auto modules = circuit_test::circuit_modules();
-    modules.insert(modules.begin() + 2, {{"duvidiz_mvps", {}, mods::load_duvidiz_mvps},
+    modules.insert(modules.begin() + 2, {{"duvidiz_extrawires", {}, mods::load_duvidiz_extrawires},
+                                         {"duvidiz_mvps", {}, mods::load_duvidiz_mvps},
                                          {"duvidiz_movestones", {}, mods::load_duvidiz_movestones}});
     return modules;
 }

@@ -57,6 +57,13 @@ TEST_F(Movestones, DirectionFollowsTheFirstPoweredSideInOrder) {
         for (const auto& p : c.powered) platform::write_node(p, {on_wire});
         EXPECT_EQ(zintra::get_movestone_direction({0, 5, 0}), c.dir);
     }
+    // A crossover counts when either of its wires is on.
+    for (const char* crossover : {"duvidiz_extrawires:crossover_01", "duvidiz_extrawires:crossover_10"}) {
+        platform::write_node({1, 5, 0}, {crossover});
+        EXPECT_EQ(zintra::get_movestone_direction({0, 5, 0}), (Vector{0, 0, -1})) << crossover;
+    }
+    platform::write_node({1, 5, 0}, {"duvidiz_extrawires:crossover_off"});
+    EXPECT_EQ(zintra::get_movestone_direction({0, 5, 0}), std::nullopt);
     // A lit lamp is an effector and does not count; an on source does.
     platform::write_node({1, 5, 0}, {"test:lamp_on"});
     EXPECT_EQ(zintra::get_movestone_direction({0, 5, 0}), std::nullopt);
