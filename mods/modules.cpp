@@ -80,6 +80,7 @@ std::vector<platform::ModuleEntry> game_modules() {
         {"duvidiz_noteblock", module_path("master-zintra/duvidiz_noteblock"), load_duvidiz_noteblock},
         {"duvidiz_random", module_path("master-zintra/duvidiz_random"), load_duvidiz_random},
         {"duvidiz_delayer", module_path("master-zintra/duvidiz_delayer"), load_duvidiz_delayer},
+        {"duvidiz_gates", module_path("master-zintra/duvidiz_gates"), load_duvidiz_gates},
         {"duvidiz_detector", module_path("master-zintra/duvidiz_detector"), load_duvidiz_detector},
         {"duvidiz_commandblock", module_path("master-zintra/duvidiz_commandblock"), load_duvidiz_commandblock},
         {"duvidiz_mvps", module_path("master-zintra/duvidiz_mvps"), load_duvidiz_mvps},

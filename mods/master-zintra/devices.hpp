@@ -20,4 +20,5 @@ void load_duvidiz_lightstone();
 void load_duvidiz_noteblock();
 void load_duvidiz_random();
 void load_duvidiz_delayer();
+void load_duvidiz_gates();
 } // namespace mods

@@ -96,6 +96,7 @@ inline std::vector<engine::ModuleEntry> device_modules() {
             {"duvidiz_noteblock", {}, mods::load_duvidiz_noteblock},
             {"duvidiz_random", {}, mods::load_duvidiz_random},
             {"duvidiz_delayer", {}, mods::load_duvidiz_delayer},
+            {"duvidiz_gates", {}, mods::load_duvidiz_gates},
             {"test_devices", {}, load_test_devices}};
 }
 

@@ -1,0 +1,23 @@
+#pragma once
+// The gates' side of the four-port state: the inputs recorded in `real_portstates`
+// (1 + A + 2B + 4C + 8D; 0 = nothing recorded yet), ports A..D at x-1, z+1, x+1, z-1.
+#include <optional>
+#include <string>
+
+#include "mods/master-zintra/duvidiz/zintra.hpp"
+
+namespace mods::zintra::gate_ports {
+
+struct PortStates {
+    bool a = false, b = false, c = false, d = false;
+    friend bool operator==(const PortStates&, const PortStates&) = default;
+};
+
+// Records a change at the port of the rule (every port of a list); without a rule, all off.
+void update_real_portstates(const platform::Position& pos, const std::optional<ChangeInput>& rule,
+                            const std::string& newstate);
+PortStates get_real_portstates(const platform::Position& pos);
+// Recomputes the recorded ports from the neighbours that feed the device now.
+PortStates update_ports_from_neighbours(const platform::Position& pos);
+
+} // namespace mods::zintra::gate_ports
