@@ -27,6 +27,7 @@
 #include "mods/master-zintra/duvidiz_movestones/movestones.hpp"
 #include "mods/master-zintra/duvidiz_mvps/mvps.hpp"
 #include "mods/master-zintra/duvidiz_microcontroller/microcontroller.hpp"
+#include "mods/master-zintra/duvidiz_ridivozadudor/ridivozadudor.hpp"
 #include "mods/mesemoney/mesemoney.hpp"
 #include "mods/paperex/paperex.hpp"
 #include "mods/plotwright/plotwright.hpp"
@@ -87,6 +88,7 @@ std::vector<platform::ModuleEntry> game_modules() {
         {"duvidiz_mvps", module_path("master-zintra/duvidiz_mvps"), load_duvidiz_mvps},
         {"duvidiz_movestones", module_path("master-zintra/duvidiz_movestones"), load_duvidiz_movestones},
         {"duvidiz_microcontroller", module_path("master-zintra/duvidiz_microcontroller"), load_duvidiz_microcontroller},
+        {"duvidiz_ridivozadudor", module_path("master-zintra/duvidiz_ridivozadudor"), load_duvidiz_ridivozadudor},
         // Relative: the winter package keeps its settings file in the world directory.
         {"kerfwell", "mods/kerfwell", outside::kerfwell::load_kerfwell},
         {"snow", "mods/snow", load_snow},

@@ -1,0 +1,288 @@
+// A run of a player's program: a fresh state whose allocator refuses more than the memory
+// limit, a count hook that stops it past its instruction budget or deadline, and an environment
+// of exactly the listed functions; what the run leaves is taken out with bounded size and depth.
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+
+#include "mods/master-zintra/duvidiz_ridivozadudor/sandbox_context.hpp"
+#include "platform/settings.hpp"
+
+namespace mods::ridivozadudor {
+
+using platform::Value;
+
+namespace {
+
+constexpr int hook_interval = 1000;
+
+void* capped_alloc(void* ud, void* ptr, std::size_t osize, std::size_t nsize) {
+    auto& c = *static_cast<RunContext*>(ud);
+    if (nsize == 0) {
+        std::free(ptr);
+        c.used -= osize;
+        return nullptr;
+    }
+    if (nsize > osize && c.used - osize + nsize > c.cap) return nullptr;
+    void* block = std::realloc(ptr, nsize);
+    if (!block) return nullptr;
+    c.used = c.used - osize + nsize;
+    return block;
+}
+
+void count_hook(lua_State* L, lua_Debug*) {
+    RunContext& c = context_of(L);
+    c.instructions += hook_interval;
+    if (c.instructions > c.limits->instructions) luaL_error(L, "The program took too many steps");
+    check_deadline(L);
+}
+
+// Taking values out of a run: functions and other values that cannot be kept are left out, and
+// so is a table met again on its own path; deeper nesting and more entries than the limits
+// allow mark the result as cut short.
+struct Taking {
+    int max_depth;
+    std::size_t max_entries;
+    std::size_t max_bytes;
+    std::size_t entries = 0;
+    std::size_t bytes = 0;
+    bool cut = false;
+    const void* path[64] = {};
+    int depth = 0;
+};
+
+Value take(lua_State* L, int index, Taking& t) {
+    switch (lua_type(L, index)) {
+    case LUA_TBOOLEAN: return Value(lua_toboolean(L, index) != 0);
+    case LUA_TNUMBER: {
+        const double n = lua_tonumber(L, index);
+        return std::isfinite(n) ? Value(n) : Value();
+    }
+    case LUA_TSTRING: {
+        std::size_t len = 0;
+        const char* s = lua_tolstring(L, index, &len);
+        t.bytes += len;
+        if (t.bytes > t.max_bytes) {
+            t.cut = true;
+            return {};
+        }
+        return Value(std::string(s, len));
+    }
+    case LUA_TTABLE: break;
+    default: return {};
+    }
+    const void* self = lua_topointer(L, index);
+    for (int i = 0; i < t.depth; ++i)
+        if (t.path[i] == self) return {};
+    if (t.depth >= t.max_depth || t.depth >= 64) {
+        t.cut = true;
+        return {};
+    }
+    t.path[t.depth++] = self;
+    Value table = Value::table();
+    lua_checkstack(L, 3);
+    lua_pushnil(L);
+    while (lua_next(L, index) != 0) {
+        const int top = lua_gettop(L);
+        if (++t.entries > t.max_entries) {
+            t.cut = true;
+            lua_pop(L, 2);
+            break;
+        }
+        Value key = take(L, top - 1, t);
+        Value value = take(L, top, t);
+        lua_pop(L, 1);
+        if (!key.is_nil() && !value.is_nil()) table.set(key, std::move(value));
+    }
+    --t.depth;
+    return table;
+}
+
+void push(lua_State* L, const Value& value, int depth) {
+    luaL_checkstack(L, 4, "The memory is nested too deeply");
+    switch (value.kind()) {
+    case Value::Kind::nil: lua_pushnil(L); return;
+    case Value::Kind::boolean: lua_pushboolean(L, value.as_bool()); return;
+    case Value::Kind::number: lua_pushnumber(L, value.as_number()); return;
+    case Value::Kind::text: lua_pushlstring(L, value.as_text().data(), value.as_text().size()); return;
+    case Value::Kind::table: break;
+    }
+    if (depth > 64) luaL_error(L, "The memory is nested too deeply");
+    lua_newtable(L);
+    for (const auto& [k, v] : value.entries()) {
+        push(L, k, depth + 1);
+        push(L, v, depth + 1);
+        lua_rawset(L, -3);
+    }
+}
+
+void push_ports(lua_State* L, const zintra::PortStates& p) {
+    lua_createtable(L, 0, 4);
+    const std::pair<const char*, bool> ports[] = {{"a", p.a}, {"b", p.b}, {"c", p.c}, {"d", p.d}};
+    for (const auto& [name, on] : ports) {
+        lua_pushboolean(L, on);
+        lua_setfield(L, -2, name);
+    }
+}
+
+int safe_print(lua_State* L) {
+    check_deadline(L);
+    RunContext& c = context_of(L);
+    if (c.prints >= c.limits->print_lines || !c.input->print) return 0;
+    ++c.prints;
+    Taking t{4, 64, c.limits->print_chars};
+    std::string line = platform::debug_text(take(L, 1, t));
+    if (line.size() > c.limits->print_chars) line = line.substr(0, c.limits->print_chars) + "...";
+    c.input->print(line);
+    return 0;
+}
+
+int interrupt(lua_State* L) {
+    check_deadline(L);
+    RunContext& c = context_of(L);
+    if (lua_type(L, 1) != LUA_TNUMBER) return 0;
+    const double time = lua_tonumber(L, 1);
+    if (!std::isfinite(time)) return 0;
+    if (++c.interrupts > c.limits->interrupts)
+        return luaL_error(L, "Too many interrupts in one run (at most %d)", c.limits->interrupts);
+    Taking t{c.limits->depth, 256, 4096};
+    const Value iid = take(L, 2, t);
+    if (c.input->interrupt) c.input->interrupt(time, iid);
+    return 0;
+}
+
+void open_library(lua_State* L, lua_CFunction open, const char* name) {
+    lua_pushcfunction(L, open);
+    lua_pushstring(L, name);
+    lua_call(L, 1, 0);
+}
+
+// Copies the named fields of the table at `from` into the table at the top.
+void copy_fields(lua_State* L, int from, std::initializer_list<const char*> names) {
+    for (const char* name : names) {
+        lua_getfield(L, from, name);
+        lua_setfield(L, -2, name);
+    }
+}
+
+int setup_and_run(lua_State* L) {
+    RunContext& c = *static_cast<RunContext*>(lua_touserdata(L, 1));
+    const RunInput& in = *c.input;
+    // The libraries go into the state's own globals, which the program never sees.
+    open_library(L, luaopen_base, "");
+    open_library(L, luaopen_string, LUA_STRLIBNAME);
+    open_library(L, luaopen_table, LUA_TABLIBNAME);
+    open_library(L, luaopen_math, LUA_MATHLIBNAME);
+
+    lua_newtable(L);  // the environment
+    const int env = lua_gettop(L);
+    lua_pushcfunction(L, safe_print);
+    lua_setfield(L, env, "print");
+    push_ports(L, in.pin);
+    lua_setfield(L, env, "pin");
+    push_ports(L, in.port);
+    lua_setfield(L, env, "port");
+    lua_pushcfunction(L, interrupt);
+    lua_setfield(L, env, "interrupt");
+    push(L, in.mem.is_table() ? in.mem : Value::table(), 0);
+    lua_pushvalue(L, -1);
+    lua_setfield(L, LUA_REGISTRYINDEX, "mem");
+    lua_setfield(L, env, "mem");
+    copy_fields(L, LUA_GLOBALSINDEX, {"tostring", "tonumber"});
+    lua_pushinteger(L, in.heat);
+    lua_setfield(L, env, "heat");
+    lua_pushinteger(L, in.heat_max);
+    lua_setfield(L, env, "heat_max");
+
+    lua_getglobal(L, LUA_STRLIBNAME);
+    lua_newtable(L);
+    copy_fields(L, -2, {"byte", "char", "format", "len", "lower", "upper", "reverse", "sub"});
+    add_bounded_string_functions(L);
+    // Method calls on strings reach this table and nothing else.
+    lua_pushliteral(L, "");
+    lua_getmetatable(L, -1);
+    lua_pushvalue(L, -3);
+    lua_setfield(L, -2, "__index");
+    lua_pop(L, 2);
+    lua_setfield(L, env, "string");
+    lua_pop(L, 1);
+
+    lua_getglobal(L, LUA_MATHLIBNAME);
+    lua_newtable(L);
+    copy_fields(L, -2, {"abs", "acos", "asin", "atan", "atan2", "ceil", "cos", "cosh", "deg", "exp", "floor",
+                        "fmod", "frexp", "huge", "ldexp", "log", "log10", "max", "min", "modf", "pi", "pow", "rad",
+                        "random", "sin", "sinh", "sqrt", "tan", "tanh"});
+    lua_setfield(L, env, "math");
+    lua_pop(L, 1);
+
+    lua_getglobal(L, LUA_TABLIBNAME);
+    lua_newtable(L);
+    copy_fields(L, -2, {"insert", "maxn", "remove", "sort"});
+    lua_setfield(L, env, "table");
+    lua_pop(L, 1);
+
+    push(L, in.event, 0);
+    lua_setfield(L, env, "event");
+    lua_pushvalue(L, env);
+    lua_setfield(L, LUA_REGISTRYINDEX, "env");
+
+    // Text only: a precompiled chunk is refused before the loader sees it.
+    if (!in.code.empty() && in.code[0] == LUA_SIGNATURE[0]) return luaL_error(L, "%s", binary_code_message);
+    if (luaL_loadbuffer(L, in.code.data(), in.code.size(), "=code") != 0) return lua_error(L);
+    lua_pushvalue(L, env);
+    lua_setfenv(L, -2);
+    lua_sethook(L, count_hook, LUA_MASKCOUNT, hook_interval);
+    lua_call(L, 0, 0);
+    lua_sethook(L, nullptr, 0, 0);
+    return 0;
+}
+
+bool truthy_field(lua_State* L, int table, const char* name) {
+    lua_pushstring(L, name);
+    lua_rawget(L, table);
+    const bool on = lua_toboolean(L, -1) != 0;
+    lua_pop(L, 1);
+    return on;
+}
+
+} // namespace
+
+RunOutput run_program(const RunInput& input, const Limits& limits) {
+    RunOutput out;
+    RunContext c;
+    c.limits = &limits;
+    c.input = &input;
+    c.cap = limits.memory;
+    c.deadline = std::chrono::steady_clock::now() +
+                 std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                     std::chrono::duration<double>(limits.seconds));
+    lua_State* L = lua_newstate(capped_alloc, &c);
+    if (!L) {
+        out.error = "not enough memory";
+        return out;
+    }
+    const int status = lua_cpcall(L, setup_and_run, &c);
+    c.cap = std::numeric_limits<std::size_t>::max();  // what follows only reads what the run left
+    if (status != 0) {
+        const char* message = lua_tostring(L, -1);
+        out.error = message ? message : "(error object is not a string)";
+    } else {
+        lua_getfield(L, LUA_REGISTRYINDEX, "env");
+        const int env = lua_gettop(L);
+        lua_pushliteral(L, "port");
+        lua_rawget(L, env);
+        if (lua_istable(L, -1)) {
+            const int port = lua_gettop(L);
+            out.port = zintra::PortStates{truthy_field(L, port, "a"), truthy_field(L, port, "b"),
+                                          truthy_field(L, port, "c"), truthy_field(L, port, "d")};
+        }
+        lua_getfield(L, LUA_REGISTRYINDEX, "mem");
+        Taking t{limits.depth, limits.entries, limits.mem};
+        out.mem = take(L, lua_gettop(L), t);
+        if (t.cut) out.error = "The memory is too large to keep";
+    }
+    lua_close(L);
+    return out;
+}
+
+} // namespace mods::ridivozadudor
