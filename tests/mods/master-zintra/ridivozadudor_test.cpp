@@ -112,7 +112,9 @@ TEST_F(Controller, InterruptsReplaceByIdOnlyAndSurviveAFailedRun) {
     EXPECT_NE(form_error().find("attempt to call global 'nosuch'"), std::string::npos) << form_error();
     EXPECT_EQ(pending("lc_interrupt"), 4);
     // An id shaped like a rule does not replace the node's signal actions.
-    zintra::zintra().queue.add_action(origin, "change", {}, 10, zintra::rule_to_value(zintra::Rule{-1, 0, 0}), 1);
+    zintra::Rule port_a;
+    port_a.x = -1;
+    zintra::zintra().queue.add_action(origin, "change", {}, 10, zintra::rule_to_value(port_a), 1);
     program("interrupt(5, {x = -1, y = 0, z = 0})");
     EXPECT_EQ(pending("change"), 1);
 }
@@ -202,15 +204,22 @@ TEST_F(Controller, HostileProgramsEndWithTheirErrorAndTheServerGoesOn) {
         {"\x1bLuaQ", "You Hacker You! Don't use binary code!"},
         {"for i = 1, 100 do interrupt(1, i) end", "Too many interrupts in one run (at most 64)"},
     };
+    lc::Limits limits;
+    limits.seconds = 30;  // the budgets, not the clock, stop these runs
     for (const auto& c : cases) {
         lc::RunInput in;
         in.code = c.code;
         in.mem = Value::table();
         in.event = Value::table();
-        const auto out = lc::run_program(in);
+        const auto out = lc::run_program(in, limits);
         ASSERT_TRUE(out.error.has_value()) << c.code;
         EXPECT_NE(out.error->find(c.error), std::string::npos) << c.code << " -> " << *out.error;
     }
+    limits.seconds = 0.01;
+    limits.instructions = 1L << 50;
+    lc::RunInput in;
+    in.code = "while true do end";
+    EXPECT_EQ(lc::run_program(in, limits).error, "The program ran too long");
     place_controller();
     program("port.b = true");
     EXPECT_EQ(name_at(origin), lc::node_name({false, true, false, false}));
