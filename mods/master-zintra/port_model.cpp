@@ -4,7 +4,7 @@
 #include "platform/node_metadata.hpp"
 #include "platform/voxel_world.hpp"
 
-namespace mods::zintra {
+namespace mods::zintra::ports {
 
 using platform::Position;
 
@@ -89,4 +89,4 @@ PortStates yc_merge_portstates(const PortStates& a, const PortStates& b) {
     return {a.a || b.a, a.b || b.b, a.c || b.c, a.d || b.d};
 }
 
-} // namespace mods::zintra
+} // namespace mods::zintra::ports

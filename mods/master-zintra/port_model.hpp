@@ -1,12 +1,12 @@
 #pragma once
-// The four-port model of flat devices: ports A..D at x-1, z+1, x+1, z-1, the recorded input
+// The four-port model of flat devices as the controllers read it: ports A..D at x-1, z+1, x+1, z-1, the recorded input
 // states in `real_portstates`, and the driven ports named by a controller's last four digits.
 #include <optional>
 #include <string>
 
 #include "mods/master-zintra/duvidiz/zintra.hpp"
 
-namespace mods::zintra {
+namespace mods::zintra::ports {
 
 struct PortStates {
     bool a = false, b = false, c = false, d = false;
@@ -22,4 +22,4 @@ PortStates legacy_update_ports(const platform::Position& pos);
 std::optional<PortStates> yc_get_virtual_portstates(const platform::Position& pos);
 PortStates yc_merge_portstates(const PortStates& a, const PortStates& b);
 
-} // namespace mods::zintra
+} // namespace mods::zintra::ports

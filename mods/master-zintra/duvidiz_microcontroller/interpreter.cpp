@@ -13,7 +13,7 @@
 namespace mods::microcontroller {
 
 using platform::Position;
-using zintra::PortStates;
+using zintra::ports::PortStates;
 
 std::string yc_code_remove_commentary(const std::string& text) {
     bool quoted = false;
@@ -220,7 +220,7 @@ struct Run {
     platform::NodeMeta meta;
 
     std::optional<std::string> condition(const std::string& text) const {
-        return yc_command_parsecondition(text, zintra::yc_merge_portstates(real, working), eeprom);
+        return yc_command_parsecondition(text, zintra::ports::yc_merge_portstates(real, working), eeprom);
     }
 
     bool yc_command_print(const std::vector<std::string>& params) const {
@@ -316,8 +316,8 @@ std::string stored_eeprom(const platform::NodeMeta& meta) {
 
 bool yc_parsecode(const std::string& code, const Position& pos) {
     if (code.size() > max_program_size) return false;
-    const auto real = zintra::yc_get_real_portstates(pos);
-    const auto driven = zintra::yc_get_virtual_portstates(pos);
+    const auto real = zintra::ports::yc_get_real_portstates(pos);
+    const auto driven = zintra::ports::yc_get_virtual_portstates(pos);
     if (!driven) return false;
     const auto meta = platform::node_meta(pos);
     Run run{code, pos, real, *driven, stored_eeprom(meta), meta};

@@ -18,18 +18,18 @@ inline constexpr std::size_t max_program_size = 16 * 1024;
 inline constexpr double max_after_delay = 200;
 
 // The node name that drives the given ports: the prefix and the digits D, C, B, A.
-std::string node_name(const zintra::PortStates& driven);
+std::string node_name(const zintra::ports::PortStates& driven);
 
 // The program text before its comment, without blanks.
 std::string yc_code_remove_commentary(const std::string& text);
 std::string prepare_code(const std::string& text);
 // A condition rewritten to its result; nothing when it is not valid.
-std::optional<std::string> yc_command_parsecondition(const std::string& condition, const zintra::PortStates& ports,
+std::optional<std::string> yc_command_parsecondition(const std::string& condition, const zintra::ports::PortStates& ports,
                                                      const std::string& eeprom);
 // Runs the prepared program at pos and applies its ports; false when it is not valid.
 bool yc_parsecode(const std::string& code, const platform::Position& pos);
 // Drives exactly the given ports: swaps the node and sends the changed ports' signals.
-void yc_action(const platform::Position& pos, const zintra::PortStates& driven);
+void yc_action(const platform::Position& pos, const zintra::ports::PortStates& driven);
 
 void update_yc(const platform::Position& pos);
 void yc_reset(const platform::Position& pos);

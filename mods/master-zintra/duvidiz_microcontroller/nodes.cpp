@@ -14,7 +14,7 @@
 namespace mods::microcontroller {
 
 using platform::Position;
-using zintra::PortStates;
+using zintra::ports::PortStates;
 using zintra::Rule;
 using zintra::RuleList;
 
@@ -98,7 +98,7 @@ std::string node_name(const PortStates& driven) {
 }
 
 void yc_action(const Position& pos, const PortStates& driven) {
-    const auto before = zintra::yc_get_virtual_portstates(pos);
+    const auto before = zintra::ports::yc_get_virtual_portstates(pos);
     if (!before) return;
     const auto node = platform::read_node(pos);
     const std::string name = node_name(driven);
@@ -174,7 +174,7 @@ void define_nodes() {
         effector.rules = zintra::RulesFn([inputs](const platform::NodeRecord&) { return inputs; });
         effector.action_change = [](const Position& pos, const platform::NodeRecord& node,
                                     const zintra::ChangeInput& input, const std::string& state) {
-            zintra::yc_update_real_portstates(pos, node, input, state);
+            zintra::ports::yc_update_real_portstates(pos, node, input, state);
             update_yc(pos);
         };
         duvidiz.effector = effector;

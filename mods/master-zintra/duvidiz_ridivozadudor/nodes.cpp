@@ -18,7 +18,7 @@ namespace mods::ridivozadudor {
 
 using platform::Position;
 using platform::Value;
-using zintra::PortStates;
+using zintra::ports::PortStates;
 using zintra::Rule;
 using zintra::RuleList;
 
@@ -123,7 +123,7 @@ std::optional<std::string> lc_update(const Position& pos, const Value& event) {
     const PortStates driven = virtual_portstates(platform::read_node(pos).name);
     in.mem = std::move(mem);
     in.event = event;
-    in.pin = zintra::yc_merge_portstates(zintra::yc_get_real_portstates(pos), driven);
+    in.pin = zintra::ports::yc_merge_portstates(zintra::ports::yc_get_real_portstates(pos), driven);
     in.port = driven;
     in.heat = static_cast<int>(platform::get_integer(meta, "heat"));
     in.heat_max = OVERHEAT_MAX;
@@ -228,7 +228,7 @@ void define_nodes() {
         effector.rules = zintra::RulesFn([inputs](const platform::NodeRecord&) { return inputs; });
         effector.action_change = [](const Position& pos, const platform::NodeRecord&,
                                     const zintra::ChangeInput& input, const std::string& state) {
-            zintra::lc_update_real_portstates(pos, input, state);
+            zintra::ports::lc_update_real_portstates(pos, input, state);
             Value event = event_of(state);
             if (const auto* rule = std::get_if<Rule>(&input)) event.set("pin", zintra::rule_to_value(*rule));
             else event.set("pin", zintra::rules_to_value(std::get<RuleList>(input)));
@@ -254,7 +254,7 @@ void define_nodes() {
     burnt_effector.rules = zintra::zintra().rules.flat;
     burnt_effector.action_change = [](const Position& pos, const platform::NodeRecord&,
                                       const zintra::ChangeInput& input, const std::string& state) {
-        zintra::lc_update_real_portstates(pos, input, state);
+        zintra::ports::lc_update_real_portstates(pos, input, state);
     };
     zintra::define_circuit_node(burnt_name, std::move(burnt), zintra::Duvidiz{{}, burnt_effector, {}});
 

@@ -14,11 +14,11 @@ inline constexpr const char* burnt_name = "duvidiz_ridivozadudor:ridivozadudor_b
 
 // The ports a node type drives, kept on its definition.
 struct VirtualPortstates {
-    zintra::PortStates ports;
+    zintra::ports::PortStates ports;
 };
 
-std::string node_name(const zintra::PortStates& driven);
-zintra::PortStates virtual_portstates(const std::string& node_name);
+std::string node_name(const zintra::ports::PortStates& driven);
+zintra::ports::PortStates virtual_portstates(const std::string& node_name);
 
 // One run for the event; the error text, or nothing.
 std::optional<std::string> lc_update(const platform::Position& pos, const platform::Value& event);

@@ -116,7 +116,7 @@ void push(lua_State* L, const Value& value, int depth) {
     }
 }
 
-void push_ports(lua_State* L, const zintra::PortStates& p) {
+void push_ports(lua_State* L, const zintra::ports::PortStates& p) {
     lua_createtable(L, 0, 4);
     const std::pair<const char*, bool> ports[] = {{"a", p.a}, {"b", p.b}, {"c", p.c}, {"d", p.d}};
     for (const auto& [name, on] : ports) {
@@ -273,7 +273,7 @@ RunOutput run_program(const RunInput& input, const Limits& limits) {
         lua_rawget(L, env);
         if (lua_istable(L, -1)) {
             const int port = lua_gettop(L);
-            out.port = zintra::PortStates{truthy_field(L, port, "a"), truthy_field(L, port, "b"),
+            out.port = zintra::ports::PortStates{truthy_field(L, port, "a"), truthy_field(L, port, "b"),
                                           truthy_field(L, port, "c"), truthy_field(L, port, "d")};
         }
         lua_getfield(L, LUA_REGISTRYINDEX, "mem");

@@ -33,8 +33,8 @@ struct RunInput {
     std::string code;
     platform::Value mem;    // a table
     platform::Value event;  // a table
-    zintra::PortStates pin;
-    zintra::PortStates port;
+    zintra::ports::PortStates pin;
+    zintra::ports::PortStates port;
     int heat = 0;
     int heat_max = 0;
     // interrupt(time, iid) with a finite time; iid as it left the run (nil when it cannot).
@@ -45,7 +45,7 @@ struct RunInput {
 struct RunOutput {
     std::optional<std::string> error;
     platform::Value mem;                     // the table the run was given, as it left it
-    std::optional<zintra::PortStates> port;  // nothing when `port` is no table
+    std::optional<zintra::ports::PortStates> port;  // nothing when `port` is no table
 };
 
 RunOutput run_program(const RunInput& input, const Limits& limits = {});

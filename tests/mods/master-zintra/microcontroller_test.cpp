@@ -9,7 +9,7 @@ namespace {
 
 using namespace controls_test;
 namespace mc = mods::microcontroller;
-using zintra::PortStates;
+using zintra::ports::PortStates;
 
 std::vector<engine::ModuleEntry> modules() {
     auto list = control_modules();

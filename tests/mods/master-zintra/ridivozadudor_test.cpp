@@ -10,7 +10,7 @@ namespace {
 using namespace controls_test;
 namespace lc = mods::ridivozadudor;
 using platform::Value;
-using zintra::PortStates;
+using zintra::ports::PortStates;
 
 std::vector<engine::ModuleEntry> modules() {
     auto list = control_modules();
