@@ -1,17 +1,16 @@
 #pragma once
-// The four-port model of flat devices as the controllers read it: ports A..D at x-1, z+1, x+1, z-1, the recorded input
-// states in `real_portstates`, and the driven ports named by a controller's last four digits.
+// The controllers' side of the four-port model: the recorded inputs are the gates' (ports A..D
+// at x-1, z+1, x+1, z-1 in `real_portstates`); the driven ports are named by a microcontroller's
+// last four digits, and the programs see the merge of both.
 #include <optional>
 #include <string>
 
 #include "mods/master-zintra/duvidiz/zintra.hpp"
+#include "mods/master-zintra/duvidiz_gates/gate_ports.hpp"
 
 namespace mods::zintra::ports {
 
-struct PortStates {
-    bool a = false, b = false, c = false, d = false;
-    friend bool operator==(const PortStates&, const PortStates&) = default;
-};
+using PortStates = gate_ports::PortStates;
 
 void yc_update_real_portstates(const platform::Position& pos, const platform::NodeRecord& node,
                                const std::optional<ChangeInput>& rule, const std::string& newstate);
