@@ -12,9 +12,12 @@ Words::Words(std::string_view line) : line_(line) {
     }
 }
 
+std::string_view Words::rest_as_written(std::size_t i) const {
+    return i < words_.size() ? line_.substr(words_[i].offset) : std::string_view{};
+}
+
 std::string_view Words::rest(std::size_t i) const {
-    if (i >= words_.size()) return {};
-    std::string_view text = line_.substr(words_[i].offset);
+    std::string_view text = rest_as_written(i);
     while (!text.empty() && is_blank(text.back())) text.remove_suffix(1);
     return text;
 }

@@ -20,6 +20,8 @@ public:
     std::string_view operator[](std::size_t i) const { return words_[i].text; }
     // The line from word i to its end as written, trailing blanks dropped; "" past the last word.
     std::string_view rest(std::size_t i) const;
+    // The same with its trailing blanks, as typed.
+    std::string_view rest_as_written(std::size_t i) const;
 
 private:
     struct Word {

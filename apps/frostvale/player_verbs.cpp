@@ -149,7 +149,7 @@ const std::vector<Verb<Handler>>& player_verbs() {
     const Param face{Kind::face, "FACE"};
     const Param count{Kind::whole, "COUNT", 1, max_count};
     static const std::vector<Verb<Handler>> table = {
-        {"say", "NAME say TEXT", {{Kind::rest, "TEXT"}}, say},
+        {"say", "NAME say TEXT", {{Kind::text, "TEXT"}}, say},
         {"at", "NAME at X Y Z", {{Kind::point, "X Y Z"}}, at},
         {"look", "NAME look X Y Z", {{Kind::point, "X Y Z"}}, look},
         {"keys", "NAME keys KEY,KEY... or NAME keys none", {{Kind::keys, "KEYS"}}, keys},

@@ -11,7 +11,7 @@ namespace {
 
 std::size_t words_taken(Kind kind) { return kind == Kind::node_position || kind == Kind::point ? 3 : 1; }
 
-bool takes_the_rest(Kind kind) { return kind == Kind::rest || kind == Kind::form_fields; }
+bool takes_the_rest(Kind kind) { return kind == Kind::rest || kind == Kind::text || kind == Kind::form_fields; }
 
 Parsed<Args::Value> fail(std::string reason) { return Parsed<Args::Value>::failure(std::move(reason)); }
 
@@ -45,6 +45,7 @@ Parsed<Args::Value> read_one(const Param& param, const Words& words, std::size_t
         case Kind::privileges: return value_of(parse_privileges(words[at]));
         case Kind::grid: return value_of(parse_grid(words[at]));
         case Kind::rest: return Args::Value{std::string(words.rest(at))};
+        case Kind::text: return Args::Value{std::string(words.rest_as_written(at))};
         case Kind::form_fields: return value_of(parse_form_fields(words.rest(at)));
     }
     return fail("unknown argument kind");
@@ -64,7 +65,7 @@ WordCounts word_counts(std::span<const Param> params) {
     for (const Param& param : params) {
         if (takes_the_rest(param.kind)) {
             counts.rest = true;
-            counts.rest_required = !param.optional && param.kind == Kind::rest;
+            counts.rest_required = !param.optional && (param.kind == Kind::rest || param.kind == Kind::text);
             continue;
         }
         (param.optional ? counts.optional : counts.required) += words_taken(param.kind);

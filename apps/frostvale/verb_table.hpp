@@ -35,7 +35,8 @@ enum class Kind {
     slot,           // LOCATION:LIST:SLOT
     privileges,     // PRIV,PRIV...
     grid,           // ROW/ROW/ROW
-    rest,           // the rest of the line as written (one word at least)
+    rest,           // the rest of the line, trailing blanks dropped (one word at least)
+    text,           // the rest of the line exactly as written, trailing blanks kept (chat)
     form_fields,    // the rest of the line as FIELD=VALUE pairs (maybe none)
 };
 

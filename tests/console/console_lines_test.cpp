@@ -129,7 +129,9 @@ TEST_F(ConsoleLines, BlankLinesAndCommentsAreNotAnswered) {
 
 TEST_F(ConsoleLines, TheAnswerComesBeforeTheEventsTheLineCaused) {
     ASSERT_TRUE(engine::actions::join(server(), "bob").ok);
-    EXPECT_EQ(run("ann say  hello   there "), (Lines{"ok: ann said it", "chat ann: <ann> hello   there", "chat bob: <ann> hello   there"}));
+    // The text goes as typed, trailing blanks included (a chat command's parameter keeps them).
+    EXPECT_EQ(run("ann say  hello   there "),
+              (Lines{"ok: ann said it", "chat ann: <ann> hello   there ", "chat bob: <ann> hello   there "}));
 
     platform::NodeDef loud;
     loud.on_punch = [](const platform::Position&, const platform::NodeRecord&, platform::ObjectHandle) {
