@@ -189,8 +189,24 @@ void BM_SaveGeneratedChunk(benchmark::State& state) {
     }
 }
 
+// Reading back one stored chunk (125 blocks) through Map::emerge_block.
+void BM_LoadStoredChunk(benchmark::State& state) {
+    GeneratingWorld world;
+    const ChunkArea area = new_chunk(0, 0);
+    world.server().map().emerge_block(chunk_blocks(area)[0]);
+    engine::save_changed_blocks(world.server());
+    world.forget(area);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(world.server().map().emerge_block(chunk_blocks(area)[0]));
+        state.PauseTiming();
+        world.forget(area);
+        state.ResumeTiming();
+    }
+}
+
 } // namespace
 
+BENCHMARK(BM_LoadStoredChunk)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EmergeSurfaceChunkWithOres)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EmergeDeepChunkWithOres)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveGeneratedChunk)->Unit(benchmark::kMillisecond);

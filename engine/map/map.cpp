@@ -73,7 +73,7 @@ MapBlock* Map::load_block(BlockPos bp) {
         report_unreadable(bp);
         return nullptr;
     }
-    auto decoded = std::make_unique<MapBlock>();
+    auto decoded = std::make_unique<MapBlock>(MapBlock::Unfilled{});  // a decoded block is filled whole
     if (!decode_block_into(blob.data, bp, server_.registry(), *decoded)) {
         report_unreadable(bp);
         return nullptr;
@@ -82,10 +82,12 @@ MapBlock* Map::load_block(BlockPos bp) {
     return &insert_block(bp, std::move(decoded), true);
 }
 
-MapBlock& Map::create_block(BlockPos bp) {
-    MapBlock& block = insert_block(bp, air_block(bp), false);
-    block.dirty = true;
-    return block;
+MapBlock& Map::create_block(BlockPos bp) { return add_new_block(air_block(bp)); }
+
+MapBlock& Map::add_new_block(std::unique_ptr<MapBlock> block) {
+    block->dirty = true;
+    const BlockPos bp = block->pos;
+    return insert_block(bp, std::move(block), false);
 }
 
 MapBlock* Map::emerge_block(BlockPos bp) {

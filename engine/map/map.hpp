@@ -49,6 +49,8 @@ public:
     MapBlock* load_block(BlockPos bp);
     // A new all-air block (replacing any loaded one), marked dirty.
     MapBlock& create_block(BlockPos bp);
+    // Takes a new block already filled (at block->pos, replacing any loaded one), marked dirty.
+    MapBlock& add_new_block(std::unique_ptr<MapBlock> block);
     // Loaded or stored block, else new terrain from the generator; nullptr only for a
     // stored block that cannot be read.
     MapBlock* emerge_block(BlockPos bp);

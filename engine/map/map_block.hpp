@@ -26,10 +26,16 @@ struct StoredObject {
 };
 
 struct MapBlock {
+    struct Unfilled {};
+    // All air, param1 and param2 0.
+    MapBlock() : content{}, param1{}, param2{} {}
+    // Content and params left unset, for a writer that fills all of them.
+    explicit MapBlock(Unfilled) {}
+
     BlockPos pos;
-    std::array<platform::ContentId, block_volume> content{};
-    std::array<std::uint8_t, block_volume> param1{};
-    std::array<std::uint8_t, block_volume> param2{};
+    std::array<platform::ContentId, block_volume> content;
+    std::array<std::uint8_t, block_volume> param1;
+    std::array<std::uint8_t, block_volume> param2;
     std::unordered_map<std::uint16_t, NodeMetaData> meta;   // by index_in_block
     std::unordered_map<std::uint16_t, NodeTimer> timers;    // by index_in_block
     std::vector<StoredObject> stored_objects;

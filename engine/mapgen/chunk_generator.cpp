@@ -1,6 +1,7 @@
 #include "engine/mapgen/chunk_generator.hpp"
 
 #include <array>
+#include <memory>
 #include <string>
 
 #include "engine/content/registry.hpp"
@@ -8,8 +9,10 @@
 #include "engine/core/settings.hpp"
 #include "engine/light/light.hpp"
 #include "engine/map/map.hpp"
+#include "engine/map/map_block.hpp"
 #include "engine/mapgen/chunk_blocks.hpp"
 #include "engine/mapgen/terrain.hpp"
+#include "engine/storage/world_database.hpp"
 
 namespace engine::mapgen {
 namespace {
@@ -77,20 +80,29 @@ void ChunkGenerator::emerge_chunk(BlockPos bp) {
     std::array<BlockPos, blocks_per_chunk> missing{};
     std::size_t missing_count = 0;
     bool stored = false;
-    for (const BlockPos& b : chunk_blocks(area)) {
-        if (!block_in_world(b) || map.block(b)) continue;
-        if (map.load_block(b) || map.is_unreadable(b)) {
-            stored = true;
-            continue;
+    {
+        WorldDatabase::Batch reads(server_.database());  // the chunk's blocks in one read transaction
+        for (const BlockPos& b : chunk_blocks(area)) {
+            if (!block_in_world(b) || map.block(b)) continue;
+            if (map.load_block(b) || map.is_unreadable(b)) {
+                stored = true;
+                continue;
+            }
+            missing[missing_count++] = b;
         }
-        missing[missing_count++] = b;
+        reads.commit();
     }
     if (missing_count == 0) return;
 
     // A chunk seen before only gets back the blocks it lost; its passes ran long ago.
     const bool fresh = !stored && !is_generated(area);
     make_nodes(area);
-    for (std::size_t i = 0; i < missing_count; ++i) copy_into_block(area, content_, param2_, map.create_block(missing[i]));
+    for (std::size_t i = 0; i < missing_count; ++i) {
+        auto block = std::make_unique<MapBlock>(MapBlock::Unfilled{});  // the copy fills it whole
+        block->pos = missing[i];
+        copy_into_block(area, content_, param2_, *block);
+        map.add_new_block(std::move(block));
+    }
     generated_.insert(key_of(area));
     if (!fresh) return;
 
