@@ -189,15 +189,21 @@ void BM_SaveGeneratedChunk(benchmark::State& state) {
     }
 }
 
-// Reading back one stored chunk (125 blocks) through Map::emerge_block.
-void BM_LoadStoredChunk(benchmark::State& state) {
+// Reading back one stored chunk (125 blocks): block by block, each read its own transaction,
+// and as one area.
+template <bool as_area> void BM_LoadStoredChunk(benchmark::State& state) {
     GeneratingWorld world;
     const ChunkArea area = new_chunk(0, 0);
-    world.server().map().emerge_block(chunk_blocks(area)[0]);
+    engine::Map& map = world.server().map();
+    map.emerge_block(chunk_blocks(area)[0]);
     engine::save_changed_blocks(world.server());
     world.forget(area);
     for (auto _ : state) {
-        benchmark::DoNotOptimize(world.server().map().emerge_block(chunk_blocks(area)[0]));
+        if (as_area) {
+            map.emerge_area({area.min().x, area.min().y, area.min().z}, {area.max().x, area.max().y, area.max().z});
+        } else {
+            for (const engine::BlockPos& bp : chunk_blocks(area)) benchmark::DoNotOptimize(map.load_block(bp));
+        }
         state.PauseTiming();
         world.forget(area);
         state.ResumeTiming();
@@ -206,7 +212,8 @@ void BM_LoadStoredChunk(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_LoadStoredChunk)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadStoredChunk<false>)->Name("BM_LoadStoredChunkBlockByBlock")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadStoredChunk<true>)->Name("BM_LoadStoredChunkAsArea")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EmergeSurfaceChunkWithOres)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EmergeDeepChunkWithOres)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveGeneratedChunk)->Unit(benchmark::kMillisecond);

@@ -109,9 +109,11 @@ MapBlock* Map::emerge_block(BlockPos bp) {
 void Map::emerge_area(const NodePos& a, const NodePos& b) {
     const BlockPos lo = block_containing({std::min(a.x, b.x), std::min(a.y, b.y), std::min(a.z, b.z)});
     const BlockPos hi = block_containing({std::max(a.x, b.x), std::max(a.y, b.y), std::max(a.z, b.z)});
+    WorldDatabase::Batch reads(server_.database());  // stored blocks in one read transaction
     for (int z = lo.z; z <= hi.z; ++z)
         for (int y = lo.y; y <= hi.y; ++y)
             for (int x = lo.x; x <= hi.x; ++x) emerge_block({x, y, z});
+    reads.commit();
 }
 
 void Map::set_generator(Generator generator) { generator_ = std::move(generator); }
