@@ -38,6 +38,7 @@ void LightSolver::begin(Map& map, const LightTraits& traits) {
     slot_of_.clear();
     region_slots_.clear();
     region_old_.clear();
+    region_dark_.clear();
     region_sun_end_.clear();
     region_sources_.clear();
     region_nodes_.clear();
@@ -86,6 +87,18 @@ void LightSolver::set_light(Cell c, int shift, int level) {
     p = static_cast<std::uint8_t>((p & ~(15 << shift)) | (level << shift));
 }
 
+namespace {
+bool all_zero(const std::uint8_t* bytes) {
+    std::uint64_t any = 0;
+    for (int i = 0; i < block_volume; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, bytes + i, sizeof word);
+        any |= word;
+    }
+    return any == 0;
+}
+} // namespace
+
 bool LightSolver::sun_from_above(Cell c) {
     const Cell above = neighbour(c, dir_up);
     if (above == no_cell) return true;  // open sky over space that is not loaded
@@ -101,6 +114,11 @@ void LightSolver::add_block(BlockPos bp, const std::uint8_t* old_light) {
     region_slots_.push_back(slot);
     const std::size_t at = region_old_.size();
     region_old_.resize(at + block_volume);
+    // A block without light (fresh from the generator) gave off only its sources' light,
+    // which clear_region() notes as it finds them.
+    const bool dark = !old_light && all_zero(block->param1.data());
+    region_dark_.push_back(dark);
+    if (dark) return;
     if (old_light) {
         std::memcpy(region_old_.data() + at, old_light, block_volume);
         return;
@@ -124,9 +142,21 @@ void LightSolver::add_node(const NodePos& p, std::uint8_t old_light) {
 
 void LightSolver::clear_region() {
     const LightTraits::View table = traits_->view();
-    for (const std::int32_t slot : region_slots_) {
+    for (std::size_t r = 0; r < region_slots_.size(); ++r) {
+        const std::int32_t slot = region_slots_[r];
         MapBlock& block = *slots_[slot].block;
         const Cell base = static_cast<Cell>(slot) << 12;
+        if (region_dark_[r]) {  // nothing to clear
+            std::uint8_t* old = region_old_.data() + r * block_volume;
+            for (int i = 0; i < block_volume; ++i) {
+                const std::uint8_t traits = table.of(block.content[i]);
+                const int source = LightTraits::source_in(traits);
+                if (source == 0) continue;
+                region_sources_.push_back(base | static_cast<Cell>(i));
+                if (!LightTraits::lets_light_in(traits)) old[i] = pack_light(source, source);
+            }
+            continue;
+        }
         for (int i = 0; i < block_volume; ++i) {
             const std::uint8_t traits = table.of(block.content[i]);
             if (LightTraits::lets_light_in(traits)) block.param1[i] = 0;

@@ -100,6 +100,7 @@ private:
     std::unordered_map<BlockPos, std::int32_t, BlockPosHash> slot_of_;
     std::vector<std::int32_t> region_slots_;  // blocks relit whole
     std::vector<std::uint8_t> region_old_;    // their old light, block_volume a block
+    std::vector<bool> region_dark_;           // per such block: it had no light at all
     // Per column of each such block (x + 16 z): the lowest sunlit y, or 16 for none.
     std::vector<std::uint8_t> region_sun_end_;
     std::vector<Cell> region_sources_;        // their nodes that give light

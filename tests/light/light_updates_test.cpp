@@ -120,6 +120,20 @@ TEST_F(LightUpdatesTest, ABlockArrivingAboveShadesTheBlocksBelow) {
     EXPECT_EQ(differences_from_fresh(all_lo, {hi, 47, hi}), 0);
 }
 
+TEST_F(LightUpdatesTest, AnUnlitBlockArrivingWithLightSourcesLightsAroundIt) {
+    // The arriving block's lowest layer is stone with a glowing solid node in it; a torch sits
+    // higher up, in the open.
+    engine::MapBlock& roof = map().create_block({0, 2, 0});
+    for (int z = 0; z < 16; ++z)
+        for (int x = 0; x < 16; ++x) roof.content[x + 256 * z] = platform::node_content_id("t:stone");
+    roof.content[8 + 256 * 8] = platform::node_content_id("t:lamp");
+    roof.content[3 + 16 * 5 + 256 * 3] = platform::node_content_id("t:torch");
+    EXPECT_EQ(light(8, hi, 8, midnight), 7) << "just below the lamp";
+    EXPECT_EQ(light(3, 37, 3, midnight), 13) << "the torch";
+    EXPECT_EQ(light(3, 37, 6, midnight), 10);
+    EXPECT_EQ(differences_from_fresh(all_lo, {hi, 47, hi}), 0);
+}
+
 TEST_F(LightUpdatesTest, LightIsTheSameAfterARestart) {
     sealed_room({-10, -10, -10}, {10, 10, 10});
     put(0, 0, 0, "t:torch");
