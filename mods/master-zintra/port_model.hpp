@@ -6,7 +6,7 @@
 #include <string>
 
 #include "mods/master-zintra/duvidiz/zintra.hpp"
-#include "mods/master-zintra/duvidiz_gates/gate_ports.hpp"
+#include "mods/master-zintra/duvidiz/legacy.hpp"
 
 namespace mods::zintra::ports {
 

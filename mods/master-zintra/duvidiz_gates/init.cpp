@@ -5,7 +5,7 @@
 #include "mods/default/default.hpp"
 #include "mods/master-zintra/devices.hpp"
 #include "mods/master-zintra/duvidiz/device_support.hpp"
-#include "mods/master-zintra/duvidiz_gates/gate_ports.hpp"
+#include "mods/master-zintra/duvidiz/legacy.hpp"
 #include "platform/objects.hpp"
 #include "platform/time.hpp"
 

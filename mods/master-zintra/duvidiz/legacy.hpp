@@ -1,6 +1,7 @@
 #pragma once
-// The gates' side of the four-port state: the inputs recorded in `real_portstates`
-// (1 + A + 2B + 4C + 8D; 0 = nothing recorded yet), ports A..D at x-1, z+1, x+1, z-1.
+// The four-port state that the gates and both controllers share: the inputs recorded in
+// `real_portstates` (1 + A + 2B + 4C + 8D; 0 = nothing recorded yet), ports A..D at x-1, z+1,
+// x+1, z-1.
 #include <optional>
 #include <string>
 
