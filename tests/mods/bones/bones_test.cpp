@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <any>
+#include <ostream>
 
 #include "engine/client/player_actions.hpp"
 #include "engine/core/server.hpp"
@@ -194,6 +195,8 @@ struct ShareCase {
     const char* setting;
     double private_until, public_by;  // seconds after the death; 0 = never public
 };
+
+void PrintTo(const ShareCase& c, std::ostream* os) { *os << "bones_share_time=" << c.setting; }
 
 class ShareTime : public Bones, public ::testing::WithParamInterface<ShareCase> {
 protected:
