@@ -1,6 +1,9 @@
-// The controllers' reads of the four-port state, on the gates' recorded inputs.
+// The controllers' reads of the four-port state, on the shared recorded inputs, and their recipe.
 #include "mods/master-zintra/port_model.hpp"
 
+#include <utility>
+
+#include "platform/content_registry.hpp"
 #include "platform/voxel_world.hpp"
 
 namespace mods::zintra::ports {
@@ -32,6 +35,14 @@ std::optional<PortStates> yc_get_virtual_portstates(const Position& pos) {
 
 PortStates yc_merge_portstates(const PortStates& a, const PortStates& b) {
     return {a.a || b.a, a.b || b.b, a.c || b.c, a.d || b.d};
+}
+
+void define_controller_recipe(const std::string& output) {
+    const std::string silicon = "duvidiz_materials:silicon", conductor = "group:zintra_conductor_craftable";
+    platform::CraftRecipe recipe;
+    recipe.output = output;
+    recipe.recipe = {{silicon, silicon, conductor}, {silicon, silicon, conductor}, {conductor, conductor, ""}};
+    platform::define_craft_recipe(std::move(recipe));
 }
 
 } // namespace mods::zintra::ports

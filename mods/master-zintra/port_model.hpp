@@ -21,4 +21,7 @@ PortStates legacy_update_ports(const platform::Position& pos);
 std::optional<PortStates> yc_get_virtual_portstates(const platform::Position& pos);
 PortStates yc_merge_portstates(const PortStates& a, const PortStates& b);
 
+// The recipe both controllers share: four silicon and three craftable conductors make two.
+void define_controller_recipe(const std::string& output);
+
 } // namespace mods::zintra::ports

@@ -35,6 +35,18 @@ inline RuleList turned_right(RuleList list, int n) {
     return list;
 }
 
+// A thin, see-through wire piece that players walk through, turned by facedir (the insulated
+// wire and its corner and T-junction shapes).
+inline platform::NodeDef insulated_wire_def() {
+    platform::NodeDef def;
+    def.draw_kind = "nodebox";
+    def.param1_mode = "light";
+    def.param2_mode = "facedir";
+    def.passes_sunlight = true;
+    def.walkable = false;
+    return def;
+}
+
 inline void shaped_recipe(const std::string& output, std::vector<std::vector<std::string>> rows) {
     platform::CraftRecipe recipe;
     recipe.output = output;

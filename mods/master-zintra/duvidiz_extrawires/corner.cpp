@@ -16,12 +16,7 @@ void extrawires_files::corner() {
     const double t = 1.0 / 32;
     for (bool lit : {false, true}) {
         const std::string st = lit ? "on" : "off";
-        platform::NodeDef def;
-        def.draw_kind = "nodebox";
-        def.param1_mode = "light";
-        def.param2_mode = "facedir";
-        def.passes_sunlight = true;
-        def.walkable = false;
+        platform::NodeDef def = insulated_wire_def();
         def.node_box = fixed_boxes({{-0.501, -17 * t, -3 * t, 0, -13 * t, 3 * t}, {-3 * t, -17 * t, -0.499, 3 * t, -13 * t, 3 * t}});
         def.selection_box = fixed_boxes({{-0.501, -18 * t, -16 * t, 5 * t, -12 * t, 5 * t}});
         const std::string tb = "ruvik_insulated_wire_curved_tb_" + st + ".png";

@@ -17,12 +17,7 @@ void load_duvidiz_insulated() {
     const std::string off = "duvidiz_insulated:insulated_off", on = "duvidiz_insulated:insulated_on";
     for (bool lit : {false, true}) {
         const std::string st = lit ? "on" : "off";
-        platform::NodeDef def;
-        def.draw_kind = "nodebox";
-        def.param1_mode = "light";
-        def.param2_mode = "facedir";
-        def.passes_sunlight = true;
-        def.walkable = false;
+        platform::NodeDef def = insulated_wire_def();
         def.node_box = fixed_boxes({{-0.501, -17.0 / 32, -3.0 / 32, 0.501, -13.0 / 32, 3.0 / 32}});
         def.selection_box = fixed_boxes({{-0.501, -18.0 / 32, -7.0 / 32, 0.501, -12.0 / 32, 7.0 / 32}});
         const std::string sides = "ruvik_insulated_wire_sides_" + st + ".png", ends = "ruvik_insulated_wire_ends_" + st + ".png";

@@ -187,12 +187,7 @@ void define_nodes() {
         }
         zintra::define_circuit_node(name, std::move(def), std::move(duvidiz));
     }
-    platform::CraftRecipe recipe;
-    recipe.output = std::string(node_prefix) + "0000 2";
-    recipe.recipe = {{"duvidiz_materials:silicon", "duvidiz_materials:silicon", "group:zintra_conductor_craftable"},
-                     {"duvidiz_materials:silicon", "duvidiz_materials:silicon", "group:zintra_conductor_craftable"},
-                     {"group:zintra_conductor_craftable", "group:zintra_conductor_craftable", ""}};
-    platform::define_craft_recipe(std::move(recipe));
+    zintra::ports::define_controller_recipe(std::string(node_prefix) + "0000 2");
 }
 
 } // namespace mods::microcontroller
