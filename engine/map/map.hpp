@@ -75,6 +75,9 @@ public:
     std::vector<LoadedBlock> loaded_in_order() const;
     // Blocks taken out of the map (unloaded or replaced) so far.
     std::uint64_t removals() const { return removals_; }
+    // Blocks put into the map so far: while it and removals() stay the same, so does the set
+    // of loaded blocks.
+    std::uint64_t arrivals() const { return block_epoch_; }
     // Loaded blocks that hold node timers, in position order.
     std::vector<BlockPos> blocks_with_timers();
     std::size_t loaded_count() const { return blocks_.size(); }

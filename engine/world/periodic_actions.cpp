@@ -67,7 +67,8 @@ class RuleRun {
 public:
     RuleRun(Server& server, const CompiledRule& rule, const Action& action, int chance)
         : server_(server), map_(server.map()), registry_(server.registry()), rule_(rule), action_(action),
-          gap_(1.0 / (chance > 1 ? chance : 1)), skip_(next_gap()) {}
+          gap_(1.0 / (chance > 1 ? chance : 1)), skip_(next_gap()), removals_(map_.removals()),
+          arrivals_(map_.arrivals()) {}
 
     // Acts on the rule's nodes in one loaded block whose content summary is fresh.
     void over(BlockPos bp, MapBlock* block) {
@@ -79,6 +80,9 @@ public:
                 total += block->id_counts[k];
             }
         if (wanted_.empty()) return;
+        // Nodes that cannot qualify take no part in the draw: the others are still chosen
+        // independently with the same chance.
+        if (rule_.needs_neighbor && !neighbors_possible(*block)) return;
         const bool inside_world = block_inside_world(bp);
         if (inside_world && skip_ >= total) {  // none of the block's nodes is chosen
             skip_ -= total;
@@ -118,10 +122,14 @@ public:
                 const platform::NodeRecord node{registry_.content_name(id), block->param1[i], block->param2[i]};
                 const auto call = [&] { action_(at, node, 0, 0); };
                 server_.guarded("periodic node action", std::cref(call));  // a reference: no allocation
-                // The action may have changed, replaced or unloaded any block.
-                block = map_.block(bp);
-                if (!block) return;
-                around.invalidate();
+                // The action may have changed, replaced, loaded or unloaded any block.
+                if (map_.removals() != removals_ || map_.arrivals() != arrivals_) {
+                    removals_ = map_.removals();
+                    arrivals_ = map_.arrivals();
+                    block = map_.block(bp);
+                    if (!block) return;
+                    around.invalidate();
+                }
                 if (block->content_version != version) {
                     // The rest of the row is judged as it is now.
                     version = block->content_version;
@@ -133,6 +141,20 @@ public:
     }
 
 private:
+    // Whether the block or one of the 26 around it holds a node of the neighbour list.
+    bool neighbors_possible(MapBlock& block) {
+        if (rule_.neighbors.contains_any(distinct_ids(block))) return true;
+        const BlockPos c = block.pos;
+        for (int dz = -1; dz <= 1; ++dz)
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) {
+                    if ((dx | dy | dz) == 0) continue;
+                    MapBlock* near = map_.block({c.x + dx, c.y + dy, c.z + dz});
+                    if (near && rule_.neighbors.contains_any(distinct_ids(*near))) return true;
+                }
+        return false;
+    }
+
     std::int64_t next_gap() { return gap_.p() < 1 ? gap_(server_.random()) : 0; }
 
     std::uint32_t row_matches(const MapBlock& block, int row) const {
@@ -148,7 +170,15 @@ private:
     const Action& action_;
     std::geometric_distribution<std::int64_t> gap_;
     std::int64_t skip_;
+    std::uint64_t removals_, arrivals_;  // the map's, when block pointers were last taken
     std::vector<platform::ContentId> wanted_;
+};
+
+// Orders loaded blocks and positions by position.
+struct ByPos {
+    bool operator()(const Map::LoadedBlock& a, const Map::LoadedBlock& b) const { return a.pos < b.pos; }
+    bool operator()(const Map::LoadedBlock& a, const BlockPos& b) const { return a.pos < b; }
+    bool operator()(const BlockPos& a, const Map::LoadedBlock& b) const { return a < b.pos; }
 };
 
 // Brings the lists of blocks holding each rule's nodes up to date with the map.
@@ -160,7 +190,7 @@ void update_index(Map& map, PeriodicRuleState& state) {
         for (const Map::LoadedBlock& loaded : map.loaded_in_order()) {
             const auto& ids = distinct_ids(*loaded.block);
             for (std::size_t r = 0; r < rule_count; ++r)
-                if (state.rules[r].nodes.contains_any(ids)) state.holding[r].push_back(loaded.pos);
+                if (state.rules[r].nodes.contains_any(ids)) state.holding[r].push_back(loaded);
         }
         state.indexed = true;
         return;
@@ -169,27 +199,35 @@ void update_index(Map& map, PeriodicRuleState& state) {
     std::vector<BlockPos> changed = map.take_changed_blocks();
     std::sort(changed.begin(), changed.end());
     changed.erase(std::unique(changed.begin(), changed.end()), changed.end());
-    std::vector<std::pair<BlockPos, const std::vector<platform::ContentId>*>> now;  // nullptr: gone
+    struct Now {
+        Map::LoadedBlock loaded;  // block nullptr: gone
+        const std::vector<platform::ContentId>* ids;
+    };
+    std::vector<Now> now;
     now.reserve(changed.size());
     for (const BlockPos& bp : changed) {
         MapBlock* block = map.block(bp);
-        now.emplace_back(bp, block ? &distinct_ids(*block) : nullptr);
+        now.push_back({{bp, block}, block ? &distinct_ids(*block) : nullptr});
     }
-    std::vector<BlockPos> kept, joining, merged;
+    std::vector<Map::LoadedBlock> kept, joining, merged;
     for (std::size_t r = 0; r < rule_count; ++r) {
-        std::vector<BlockPos>& list = state.holding[r];
+        std::vector<Map::LoadedBlock>& list = state.holding[r];
         bool differs = false;
         joining.clear();
-        for (const auto& [bp, ids] : now) {
-            const bool holds = ids && state.rules[r].nodes.contains_any(*ids);
-            if (holds) joining.push_back(bp);
-            differs = differs || holds != std::binary_search(list.begin(), list.end(), bp);
+        for (const Now& n : now) {
+            const bool holds = n.ids && state.rules[r].nodes.contains_any(*n.ids);
+            if (holds) joining.push_back(n.loaded);
+            const auto at = std::lower_bound(list.begin(), list.end(), n.loaded, ByPos{});
+            const bool listed = at != list.end() && at->pos == n.loaded.pos;
+            if (holds && listed) at->block = n.loaded.block;  // a block replaced in place
+            differs = differs || holds != listed;
         }
         if (!differs) continue;
         kept.clear();
-        std::set_difference(list.begin(), list.end(), changed.begin(), changed.end(), std::back_inserter(kept));
+        std::set_difference(list.begin(), list.end(), changed.begin(), changed.end(), std::back_inserter(kept),
+                            ByPos{});
         merged.clear();
-        std::set_union(kept.begin(), kept.end(), joining.begin(), joining.end(), std::back_inserter(merged));
+        std::set_union(kept.begin(), kept.end(), joining.begin(), joining.end(), std::back_inserter(merged), ByPos{});
         list.swap(merged);
     }
 }
@@ -202,13 +240,13 @@ void run_rule(Server& server, PeriodicRuleState& state, std::size_t r, const Act
     update_index(map, state);
     // By position rather than by list entry: actions may change the map, and with it the list.
     for (std::size_t k = 0; k < state.holding[r].size();) {
-        const BlockPos bp = state.holding[r][k];
-        if (MapBlock* block = map.block(bp); block && rule.nodes.contains_any(distinct_ids(*block)))
-            run.over(bp, block);
+        const auto [bp, block] = state.holding[r][k];
+        if (rule.nodes.contains_any(distinct_ids(*block))) run.over(bp, block);
         if (map.has_changed_blocks()) {
             update_index(map, state);
             const auto& list = state.holding[r];
-            k = static_cast<std::size_t>(std::upper_bound(list.begin(), list.end(), bp) - list.begin());
+            k = static_cast<std::size_t>(
+                std::upper_bound(list.begin(), list.end(), bp, ByPos{}) - list.begin());
         } else {
             ++k;
         }

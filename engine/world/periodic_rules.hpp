@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/map/block_pos.hpp"
+#include "engine/map/map.hpp"
 #include "engine/world/content_id_set.hpp"
 
 namespace engine {
@@ -23,8 +24,9 @@ struct PeriodicRuleState {
     std::vector<CompiledRule> rules;  // by registration index
     std::vector<double> waited;       // seconds since each rule last ran
     // Per rule, the loaded blocks that hold its nodes, in position order; kept up to date from
-    // the map's log of changed blocks (`indexed` false: to be built afresh).
-    std::vector<std::vector<BlockPos>> holding;
+    // the map's log of changed blocks (`indexed` false: to be built afresh). The block pointers
+    // are valid whenever the log has just been read.
+    std::vector<std::vector<Map::LoadedBlock>> holding;
     bool indexed = false;
 
     // Rebuilds the sets when rules, definitions, aliases or content ids changed.

@@ -290,6 +290,26 @@ TEST_F(PeriodicActionsTest, ABlockSkippedOnceIsSeenAgainAfterAnyKindOfWrite) {
     }
 }
 
+TEST_F(PeriodicActionsTest, ABlockReplacedInPlaceIsActedOnAsItIsNow) {
+    define_plain("t:a");
+    put({0, 0, 0}, "t:a");
+    put({20, 0, 0}, "t:a");
+    // A block holding the rule's node, taking the place of a loaded one that also held it.
+    const auto replace = [&](engine::BlockPos bp, int local_x) {
+        auto& block = map().create_block(bp);
+        block.content[engine::local_index({local_x, 0, 0})] = registry().content_id("t:a");
+        map().note_content_changed(block);
+    };
+    auto& acted = add_rule({.names = {"t:a"}, .then = [&](const Position& p) {
+                                if (p == Position{0, 0, 0}) replace({1, 0, 0}, 7);  // ahead in this run
+                            }});
+    run(1);
+    EXPECT_EQ(take(acted), (std::vector<Position>{{0, 0, 0}, {23, 0, 0}}));
+    replace({0, 0, 0}, 2);  // between runs
+    run(1);
+    EXPECT_EQ(take(acted), (std::vector<Position>{{2, 0, 0}, {23, 0, 0}}));
+}
+
 TEST_F(PeriodicActionsTest, NodesChangedDuringARunAreSeenAsTheyAreWhenReached) {
     define_plain("t:a");
     define_plain("t:b");
