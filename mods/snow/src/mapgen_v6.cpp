@@ -131,16 +131,10 @@ void chunk_pass(const Position& minp, const Position& maxp, std::uint64_t seed) 
     const bool smooth = snow().on("smooth_biomes");
     const Ids id = Ids::look_up();
 
-    platform::VoxelBuffer vm = platform::open_voxel_buffer();
-    const auto [emin, emax] = platform::load_region(vm, minp, maxp);
-    const platform::BoxIndexer area = platform::make_voxel_area(emin, emax);
-    platform::ContentList data = platform::get_content_ids(vm);
-
     const int s = static_cast<int>(maxp.x - minp.x) + 1;
     const platform::NoiseSize size{s, s, s};
     const platform::Vector2 origin{minp.x, minp.z};
     const std::vector<double> cold = platform::noise_map_2d_flat(platform::perlin_noise_map(np_cold(), size), origin);
-    const std::vector<double> icy_noise = platform::noise_map_2d_flat(platform::perlin_noise_map(np_ice(), size), origin);
     const auto value = [](const std::vector<double>& list, std::size_t i) { return i < list.size() ? list[i] : 0.0; };
 
     platform::RandomSource pr = platform::seeded_random(static_cast<std::int64_t>(seed + 57));
@@ -151,13 +145,27 @@ void chunk_pass(const Position& minp, const Position& maxp, std::uint64_t seed) 
     const bool shrubs = platform::random_next(pr, 1, 2) == 1;
     const bool pines = platform::random_next(pr, 1, 2) == 1;
     const bool snowy = land == 1, alpine = land == 3;
+
+    const int x0 = static_cast<int>(minp.x), x1 = static_cast<int>(maxp.x);
+    const int y0 = static_cast<int>(minp.y), y1 = static_cast<int>(maxp.y);
+    const int z0 = static_cast<int>(minp.z), z1 = static_cast<int>(maxp.z);
+    // A column no colder than this is left as it is; a chunk of such columns only is not read.
+    const double coldest_kept = (smooth && !snowy) || alpine ? 0.43 : snow_biome_cold;
+    bool any_cold = false;
+    for (int z = z0; z <= z1 && !any_cold; ++z)
+        for (int x = x0; x <= x1 && !any_cold; ++x)
+            any_cold = value(cold, static_cast<std::size_t>(x - x0) + static_cast<std::size_t>(z - z0) * s) > coldest_kept;
+    if (!any_cold) return;
+
+    platform::VoxelBuffer vm = platform::open_voxel_buffer();
+    const auto [emin, emax] = platform::load_region(vm, minp, maxp);
+    const platform::BoxIndexer area = platform::make_voxel_area(emin, emax);
+    platform::ContentList data = platform::get_content_ids(vm);
+    const std::vector<double> icy_noise = platform::noise_map_2d_flat(platform::perlin_noise_map(np_ice(), size), origin);
     platform::RandomSource pr2 = platform::seeded_random(static_cast<std::int64_t>(seed + 68));
 
     ChunkPass pass(area, data, id);
     bool touched = false;
-    const int x0 = static_cast<int>(minp.x), x1 = static_cast<int>(maxp.x);
-    const int y0 = static_cast<int>(minp.y), y1 = static_cast<int>(maxp.y);
-    const int z0 = static_cast<int>(minp.z), z1 = static_cast<int>(maxp.z);
     for (int z = z0; z <= z1; ++z) {
         for (int x = x0; x <= x1; ++x) {
             const std::size_t ni = static_cast<std::size_t>(x - x0) + static_cast<std::size_t>(z - z0) * s;
@@ -248,10 +256,13 @@ void chunk_pass(const Position& minp, const Position& maxp, std::uint64_t seed) 
         }
     }
 
-    platform::set_content_ids(vm, std::move(data));
-    platform::set_region_light(vm, {0, 0});
-    platform::compute_region_light(vm);
-    platform::commit_region(vm);
+    // The commit relights every node it changes from the world's light, so the buffer's own
+    // light is not computed; nodes that take no light in get 0.
+    if (data.raw() != vm.content.raw()) {
+        platform::set_content_ids(vm, std::move(data));
+        platform::set_region_light(vm, {0, 0});
+        platform::commit_region(vm);
+    }
 
     if (touched && debug) {
         const double ms = 1000.0 * static_cast<double>(std::clock() - started) / CLOCKS_PER_SEC;
