@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cstdlib>
 #include <string>
+#include <tuple>
 
 #include "engine/core/log.hpp"
 #include "engine/core/server.hpp"
@@ -91,7 +92,7 @@ void ActiveArea::update() {
     server_.chunk_generator().start();
     const int r = range();
     const std::vector<BlockPos> centres = player_blocks();
-    for (const BlockPos& centre : centres) load_around(centre, r);
+    load_nearest_first(centres, r);
 
     const double now = server_.uptime();
     if (now >= next_unload_check_) {
@@ -142,6 +143,38 @@ void ActiveArea::load_around(BlockPos centre, int range) {
                 const BlockPos bp{x, y, z};
                 if (!map.block(bp) && mapgen::block_in_world(bp)) map.emerge_block(bp);
             }
+}
+
+void ActiveArea::load_nearest_first(const std::vector<BlockPos>& centres, int range) {
+    Map& map = server_.map();
+    struct Missing {
+        std::int64_t distance;  // squared, to the nearest player's block
+        BlockPos bp;
+    };
+    std::vector<Missing> missing;
+    for (const BlockPos& c : centres)
+        for (int z = c.z - range; z <= c.z + range; ++z)
+            for (int y = c.y - range; y <= c.y + range; ++y)
+                for (int x = c.x - range; x <= c.x + range; ++x) {
+                    const BlockPos bp{x, y, z};
+                    if (map.block(bp) || !mapgen::block_in_world(bp)) continue;
+                    const std::int64_t dx = x - c.x, dy = y - c.y, dz = z - c.z;
+                    missing.push_back({dx * dx + dy * dy + dz * dz, bp});
+                }
+    if (missing.empty()) return;
+    const auto key = [](const Missing& m) { return std::tuple(m.distance, m.bp.z, m.bp.y, m.bp.x); };
+    std::sort(missing.begin(), missing.end(), [&](const Missing& a, const Missing& b) { return key(a) < key(b); });
+
+    const auto start = std::chrono::steady_clock::now();
+    WorldDatabase::Batch reads(server_.database());  // stored blocks in one read transaction
+    bool started = false;
+    for (const Missing& m : missing) {
+        if (map.block(m.bp)) continue;  // came with an earlier one's chunk, or listed twice
+        if (started && std::chrono::steady_clock::now() - start >= generation_budget_) break;
+        started = true;
+        map.emerge_block(m.bp);
+    }
+    reads.commit();
 }
 
 void ActiveArea::unload_far_blocks(const std::vector<BlockPos>& centres, int reach, double now) {

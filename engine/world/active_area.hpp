@@ -1,6 +1,8 @@
 #pragma once
 // Which map blocks stay loaded. Each step the blocks within `active_block_range` blocks of
-// every online player are loaded, generated where missing. A loaded block that no player has
+// every online player are loaded, generated where missing: the missing ones nearest a player
+// first, and no new one is started once the step has spent generation_budget on them (the
+// first always is), so the rest follow in later steps. A loaded block that no player has
 // come within that range + 2 of for keep_seconds of uptime, nor emerge_area asked for in that
 // time, is saved and unloaded (at most max_unloaded_per_step a step). Every save_interval
 // seconds the blocks changed by then are written, spread over the steps that follow (at least
@@ -8,6 +10,7 @@
 // everything at once.
 // Blocks loaded with no player near are at most about max_held_blocks: emerge_area makes room
 // by saving and unloading those wanted longest ago.
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <unordered_map>
@@ -32,6 +35,8 @@ public:
     // Far blocks found by an unload check leave this many a step at most.
     static constexpr std::size_t max_unloaded_per_step = 256;
     static constexpr std::int64_t max_held_blocks = 16384;
+    // Time a step may spend loading and generating blocks before it starts no more.
+    static constexpr std::chrono::microseconds default_generation_budget{4000};
 
     explicit ActiveArea(Server& server) : server_(server) {}
 
@@ -50,9 +55,12 @@ public:
     // The setting active_block_range, read once; a value that is not a whole number in
     // 0..max_range is reported and default_range used.
     int range();
+    // For tests: a zero budget loads one block (with its chunk) a step.
+    void set_generation_budget(std::chrono::microseconds budget) { generation_budget_ = budget; }
 
 private:
     void load_around(BlockPos centre, int range);
+    void load_nearest_first(const std::vector<BlockPos>& centres, int range);
     void unload_far_blocks(const std::vector<BlockPos>& centres, int reach, double now);
     void continue_unloading(const std::vector<BlockPos>& centres, int reach, double now);
     std::vector<BlockPos> player_blocks() const;
@@ -67,6 +75,7 @@ private:
 
     Server& server_;
     std::optional<int> range_;
+    std::chrono::microseconds generation_budget_ = default_generation_budget;
     std::unordered_map<BlockPos, Wanted, BlockPosHash> last_wanted_;
     std::uint64_t wishes_ = 0;
     double next_unload_check_ = unload_check_interval;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -59,6 +60,39 @@ TEST_F(ChunkLoadingInRangeOne, BlocksAroundOnlinePlayersLoadEachStep) {
             for (int dx = -1; dx <= 1; ++dx) EXPECT_TRUE(map().block({6 + dx, 1 + dy, 6 + dz}));
     EXPECT_TRUE(server().chunk_generator().is_generated(chunk_at(100, 20, 100)));
     EXPECT_FALSE(map().block({6, 1, 30}));
+}
+
+// Block (2, 2, 2) lies at a corner of its chunk: its range of 1 reaches into 8 chunks.
+TEST_F(ChunkLoadingInRangeOne, AStepPastItsBudgetStartsNoMoreChunksAndTheNearestComeFirst) {
+    server().active_area().set_generation_budget(std::chrono::microseconds{0});
+    join("ann", {40, 40, 40});
+    const auto loaded_around = [&] {
+        int n = 0;
+        for (int z = 1; z <= 3; ++z)
+            for (int y = 1; y <= 3; ++y)
+                for (int x = 1; x <= 3; ++x) n += map().block({x, y, z}) != nullptr;
+        return n;
+    };
+    const std::vector<BlockPos> faces = {{3, 2, 2}, {1, 2, 2}, {2, 3, 2}, {2, 1, 2}, {2, 2, 3}, {2, 2, 1}};
+    for (std::uint64_t step = 1; step <= 8; ++step) {
+        server().step(0.1);
+        EXPECT_EQ(server().chunk_generator().chunks_generated(), step);  // one chunk, however long it took
+        EXPECT_TRUE(map().block({2, 2, 2})) << step;
+        if (step == 4) {
+            for (const BlockPos& bp : faces) EXPECT_TRUE(map().block(bp)) << bp.x << " " << bp.y << " " << bp.z;
+            EXPECT_FALSE(map().block({3, 3, 3}));
+        }
+        EXPECT_EQ(loaded_around() == 27, step == 8) << step;
+    }
+}
+
+TEST_F(ChunkLoadingInRangeOne, LoadingNearAPointTakesEveryChunkAtOnce) {
+    server().active_area().set_generation_budget(std::chrono::microseconds{0});
+    server().active_area().load_near({40, 40, 40});
+    EXPECT_EQ(server().chunk_generator().chunks_generated(), 8u);
+    for (int z = 1; z <= 3; ++z)
+        for (int y = 1; y <= 3; ++y)
+            for (int x = 1; x <= 3; ++x) EXPECT_TRUE(map().block({x, y, z}));
 }
 
 TEST_F(ChunkLoading, FarBlocksAreSavedAndUnloadedOnceNobodyCameNearForAMinute) {
