@@ -1,14 +1,15 @@
 #include "engine/map/block_codec.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
-#include <cstring>
 #include <limits>
 #include <vector>
 
 #include "engine/content/registry.hpp"
 #include "engine/inventory/stored_names.hpp"
 #include "engine/map/byte_stream.hpp"
+#include "engine/map/run_starts.hpp"
 #include "engine/map/world_pos.hpp"
 
 namespace engine {
@@ -19,33 +20,11 @@ constexpr std::string_view magic = "FVBK";
 constexpr std::uint8_t format_version = 1;
 constexpr std::size_t checksum_size = 8;
 
-// The end of the run of values[i]: eight bytes at a time, so uniform arrays go fast.
-template <class T> int run_end(const T* values, int i, int n) {
-    const T value = values[i];
-    int j = i + 1;
-    if constexpr (sizeof(T) <= 2) {
-        constexpr int per_word = 8 / sizeof(T);
-        T pattern_values[per_word];
-        std::fill(pattern_values, pattern_values + per_word, value);
-        std::uint64_t pattern;
-        std::memcpy(&pattern, pattern_values, 8);
-        for (std::uint64_t word; j + per_word <= n; j += per_word) {
-            std::memcpy(&word, values + j, 8);
-            if (word != pattern) break;
-        }
-    }
-    while (j < n && values[j] == value) ++j;
-    return j;
-}
-
-template <class T> void write_runs(ByteWriter& w, const T* values, int n, auto&& write_value) {
-    int i = 0;
-    while (i < n) {
-        const int j = run_end(values, i, n);
-        w.varint(static_cast<std::uint64_t>(j - i));
-        write_value(values[i]);
-        i = j;
-    }
+template <class T> void write_runs(ByteWriter& w, const std::array<T, block_volume>& values, auto&& write_value) {
+    for_each_run(run_starts(values), [&](std::size_t first, std::size_t length) {
+        w.varint(length);
+        write_value(values[first]);
+    });
 }
 
 // Reads runs until exactly `n` values are filled; false on overrun or a bad value.
@@ -152,7 +131,7 @@ std::string encode_block(const MapBlock& block, const Registry& registry) {
         return static_cast<std::uint32_t>(names.size() - 1);
     };
     ByteWriter runs;
-    write_runs(runs, block.content.data(), block_volume, [&](platform::ContentId id) { runs.varint(local_number(id)); });
+    write_runs(runs, block.content, [&](platform::ContentId id) { runs.varint(local_number(id)); });
 
     ByteWriter w;
     w.raw(magic);
@@ -160,8 +139,8 @@ std::string encode_block(const MapBlock& block, const Registry& registry) {
     w.varint(names.size());
     for (platform::ContentId id : names) w.text(registry.content_name(id));
     w.raw(runs.bytes());
-    write_runs(w, block.param1.data(), block_volume, [&](std::uint8_t v) { w.u8(v); });
-    write_runs(w, block.param2.data(), block_volume, [&](std::uint8_t v) { w.u8(v); });
+    write_runs(w, block.param1, [&](std::uint8_t v) { w.u8(v); });
+    write_runs(w, block.param2, [&](std::uint8_t v) { w.u8(v); });
 
     std::size_t meta_count = 0;
     for (const auto& [index, m] : block.meta) meta_count += m.empty() ? 0 : 1;

@@ -18,6 +18,10 @@ public:
     void f64(double v) { u64(std::bit_cast<std::uint64_t>(v)); }
     // Unsigned LEB128.
     void varint(std::uint64_t v) {
+        if (v < 0x80) {  // most run lengths and table numbers
+            u8(static_cast<std::uint8_t>(v));
+            return;
+        }
         while (v >= 0x80) {
             u8(static_cast<std::uint8_t>(v | 0x80));
             v >>= 7;

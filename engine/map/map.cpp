@@ -260,10 +260,10 @@ void Map::mark_dirty(const NodePos& p) {
 }
 
 std::vector<BlockPos> Map::dirty_blocks() const {
+    loaded_in_order();  // a flat list: no hash chains to follow, and already in order
     std::vector<BlockPos> out;
-    for (const auto& [bp, block] : blocks_)
-        if (block->dirty && !is_unreadable(bp)) out.push_back(bp);
-    std::sort(out.begin(), out.end());
+    for (const LoadedBlock& b : in_order_)
+        if (b.block->dirty && !is_unreadable(b.pos)) out.push_back(b.pos);
     return out;
 }
 

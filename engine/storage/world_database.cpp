@@ -133,6 +133,8 @@ bool WorldDatabase::open(const std::filesystem::path& file) {
     // Speed only: a failure leaves the default journal in place.
     sqlite3_exec(db_.get(), "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
     sqlite3_exec(db_.get(), "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+    // The log is copied back (and the file synced) off the server's thread.
+    checkpointer_ = std::make_unique<WalCheckpointer>(db_.get(), file_text_);
     return true;
 }
 
@@ -324,6 +326,9 @@ bool WorldDatabase::Batch::commit() {
         db_.rollback();
         return false;
     }
+    // The commit is kept in the log either way; a log that cannot be copied back is worth knowing.
+    if (const auto failure = db_.checkpointer_ ? db_.checkpointer_->take_failure() : std::nullopt)
+        db_.report_sqlite("cannot copy the write-ahead log back", *failure);
     return true;
 }
 

@@ -2,6 +2,7 @@
 // The world's SQLite database (map.sqlite): blocks, players and the world's own values.
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "engine/storage/sqlite_statement.hpp"
+#include "engine/storage/wal_checkpointer.hpp"
 
 namespace engine {
 
@@ -96,6 +98,7 @@ private:
     SqliteStatement load_block_, save_block_, block_keys_;
     SqliteStatement load_player_, save_player_;
     SqliteStatement read_value_, write_value_;
+    std::unique_ptr<WalCheckpointer> checkpointer_;  // declared after the connection: stops first
     std::unordered_set<std::int64_t> protected_blocks_;
     std::unordered_set<std::string> protected_players_;
     std::unordered_set<std::string> protected_values_;

@@ -112,14 +112,17 @@ void ActiveArea::start_periodic_save() {
     store_objects_for_save(server_);
     save_queue_ = server_.map().dirty_blocks();  // blocks still queued from before are among them
     saved_up_to_ = 0;
-    // Done within most of the interval, whatever the step length.
-    const double steps = std::max(1.0, std::floor(0.8 * save_interval / server_.step_length()));
-    saved_per_step_ = std::max(min_saved_per_step, static_cast<std::size_t>(std::ceil(save_queue_.size() / steps)));
 }
 
 void ActiveArea::continue_periodic_save() {
     if (saved_up_to_ >= save_queue_.size()) return;
-    const std::size_t count = std::min(saved_per_step_, save_queue_.size() - saved_up_to_);
+    // An equal share of what is left over the steps before the next save starts, whatever the
+    // step length: the last of them writes all that is left.
+    const double steps_left =
+        std::max(1.0, std::floor((next_save_ - server_.uptime()) / server_.step_length() + 1e-9));
+    const std::size_t left = save_queue_.size() - saved_up_to_;
+    const auto share = static_cast<std::size_t>(std::ceil(static_cast<double>(left) / steps_left));
+    const std::size_t count = std::min(left, std::max(min_saved_per_step, share));
     save_blocks_still_changed(server_, std::span(save_queue_).subspan(saved_up_to_, count));
     saved_up_to_ += count;
     if (saved_up_to_ == save_queue_.size()) {

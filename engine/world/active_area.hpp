@@ -5,9 +5,9 @@
 // first always is), so the rest follow in later steps. A loaded block that no player has
 // come within that range + 2 of for keep_seconds of uptime, nor emerge_area asked for in that
 // time, is saved and unloaded (at most max_unloaded_per_step a step). Every save_interval
-// seconds the blocks changed by then are written, spread over the steps that follow (at least
-// min_saved_per_step a step), so that no step writes them all; the shutdown save writes
-// everything at once.
+// seconds the blocks changed by then are written, spread evenly over the steps before the next
+// save starts (at least min_saved_per_step a step), so that no step writes them all; the
+// shutdown save writes everything at once.
 // Blocks loaded with no player near are at most about max_held_blocks: emerge_area makes room
 // by saving and unloading those wanted longest ago.
 #include <chrono>
@@ -81,7 +81,7 @@ private:
     double next_unload_check_ = unload_check_interval;
     double next_save_ = save_interval;
     std::vector<BlockPos> save_queue_;  // the blocks of the periodic save under way
-    std::size_t saved_up_to_ = 0, saved_per_step_ = 0;
+    std::size_t saved_up_to_ = 0;
     std::vector<BlockPos> unload_queue_;  // far blocks of the last unload check
     std::size_t unloaded_up_to_ = 0;
 };

@@ -96,9 +96,7 @@ void store_objects_for_save(Server& server) {
         if (!bp || !map.block(*bp)) continue;
         if (auto stored = objects.to_stored(handle, time)) live[*bp].push_back(std::move(*stored));
     }
-    for (const BlockPos& bp : map.loaded_blocks()) {
-        MapBlock* block = map.block(bp);
-        if (!block) continue;
+    for (const auto& [bp, block] : map.loaded_in_order()) {
         auto found = live.find(bp);
         if (block->stored_objects.empty() && found == live.end()) continue;
         std::vector<StoredObject> list = undefined_kept(objects, block->stored_objects);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "engine/core/log.hpp"
 #include "tests/storage/sqlite_file.hpp"
 #include "tests/support/test_server.hpp"
 
@@ -90,6 +91,33 @@ TEST(WorldDatabase, UncommittedBatchWritesNothing) {
     db.save_blocks({{1, "a"}});
     EXPECT_TRUE(batch.commit());
     EXPECT_EQ(db.load_block(1).data, "a");
+}
+
+// The log is copied back into the file on another connection while the server writes on;
+// closing copies the rest and removes the log.
+TEST(WorldDatabase, ALogLongerThanACopyKeepsEveryCommitAndIsGoneAfterClosing) {
+    const std::filesystem::path dir = frostvale_test::fresh_world_dir();
+    const int batches = 30, per_batch = 100;  // more log pages than a copy waits for
+    const std::int64_t last = batches * per_batch - 1;
+    const auto data = [](std::int64_t key) { return std::string(1500, static_cast<char>('a' + key % 26)); };
+    {
+        TestServer t({}, dir);
+        t.keep_dir();
+        WorldDatabase& db = t.server().database();
+        for (int b = 0; b < batches; ++b) {
+            std::vector<std::pair<std::int64_t, std::string>> rows;
+            for (int i = 0; i < per_batch; ++i) rows.emplace_back(b * per_batch + i, data(b * per_batch + i));
+            ASSERT_TRUE(db.save_blocks(rows)) << b;
+        }
+        SqliteFile file(dir / "map.sqlite");
+        EXPECT_EQ(file.block_data(last), data(last));
+        EXPECT_FALSE(t.server().log().contains("error", "write-ahead log"));
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir / "map.sqlite-wal"));
+    TestServer t({}, dir);
+    EXPECT_EQ(t.server().database().stored_block_keys().size(), std::size_t(batches * per_batch));
+    for (const std::int64_t key : {std::int64_t{0}, std::int64_t{1234}, last})
+        EXPECT_EQ(t.server().database().load_block(key).data, data(key)) << key;
 }
 
 TEST(WorldDatabase, SchemaVersionIsNotAWorldValue) {
