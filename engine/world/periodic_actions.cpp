@@ -61,12 +61,21 @@ bool has_matching_neighbor(const MapBlock& block, NodePos local, NeighborBlocks&
     return false;
 }
 
+// Orders loaded blocks and positions by position.
+struct ByPos {
+    bool operator()(const Map::LoadedBlock& a, const Map::LoadedBlock& b) const { return a.pos < b.pos; }
+    bool operator()(const Map::LoadedBlock& a, const BlockPos& b) const { return a.pos < b; }
+    bool operator()(const BlockPos& a, const Map::LoadedBlock& b) const { return a < b.pos; }
+};
+
 // Each of the rule's nodes is chosen with a chance of 1 in `chance`, independently: instead of
 // a draw per node, the number of nodes passed over before the next chosen one is drawn.
 class RuleRun {
 public:
-    RuleRun(Server& server, const CompiledRule& rule, const Action& action, int chance)
-        : server_(server), map_(server.map()), registry_(server.registry()), rule_(rule), action_(action),
+    RuleRun(Server& server, const CompiledRule& rule, const std::vector<Map::LoadedBlock>& neighbor_blocks,
+            const Action& action, int chance)
+        : server_(server), map_(server.map()), registry_(server.registry()), rule_(rule),
+          neighbor_blocks_(neighbor_blocks), action_(action),
           gap_(1.0 / (chance > 1 ? chance : 1)), skip_(next_gap()), removals_(map_.removals()),
           arrivals_(map_.arrivals()) {}
 
@@ -82,7 +91,7 @@ public:
         if (wanted_.empty()) return;
         // Nodes that cannot qualify take no part in the draw: the others are still chosen
         // independently with the same chance.
-        if (rule_.needs_neighbor && !neighbors_possible(*block)) return;
+        if (rule_.needs_neighbor && !neighbors_possible(bp)) return;
         const bool inside_world = block_inside_world(bp);
         if (inside_world && skip_ >= total) {  // none of the block's nodes is chosen
             skip_ -= total;
@@ -142,16 +151,15 @@ public:
 
 private:
     // Whether the block or one of the 26 around it holds a node of the neighbour list.
-    bool neighbors_possible(MapBlock& block) {
-        if (rule_.neighbors.contains_any(distinct_ids(block))) return true;
-        const BlockPos c = block.pos;
+    bool neighbors_possible(BlockPos c) const {
+        const auto& list = neighbor_blocks_;
         for (int dz = -1; dz <= 1; ++dz)
-            for (int dy = -1; dy <= 1; ++dy)
-                for (int dx = -1; dx <= 1; ++dx) {
-                    if ((dx | dy | dz) == 0) continue;
-                    MapBlock* near = map_.block({c.x + dx, c.y + dy, c.z + dz});
-                    if (near && rule_.neighbors.contains_any(distinct_ids(*near))) return true;
-                }
+            for (int dy = -1; dy <= 1; ++dy) {
+                // The three blocks along x are neighbours in the list's order.
+                const auto at = std::lower_bound(list.begin(), list.end(), BlockPos{c.x - 1, c.y + dy, c.z + dz}, ByPos{});
+                if (at != list.end() && at->pos.z == c.z + dz && at->pos.y == c.y + dy && at->pos.x <= c.x + 1)
+                    return true;
+            }
         return false;
     }
 
@@ -167,6 +175,7 @@ private:
     Map& map_;
     Registry& registry_;
     const CompiledRule& rule_;
+    const std::vector<Map::LoadedBlock>& neighbor_blocks_;  // kept up to date during the run
     const Action& action_;
     std::geometric_distribution<std::int64_t> gap_;
     std::int64_t skip_;
@@ -174,23 +183,48 @@ private:
     std::vector<platform::ContentId> wanted_;
 };
 
-// Orders loaded blocks and positions by position.
-struct ByPos {
-    bool operator()(const Map::LoadedBlock& a, const Map::LoadedBlock& b) const { return a.pos < b.pos; }
-    bool operator()(const Map::LoadedBlock& a, const BlockPos& b) const { return a.pos < b; }
-    bool operator()(const BlockPos& a, const Map::LoadedBlock& b) const { return a < b.pos; }
+// A block as the index sees it after a change; block nullptr: gone.
+struct ChangedBlock {
+    Map::LoadedBlock loaded;
+    const std::vector<platform::ContentId>* ids;
 };
 
-// Brings the lists of blocks holding each rule's nodes up to date with the map.
+// Keeps `list`, the loaded blocks holding any id of `set` in position order, up to date with
+// the changed blocks (`changed`: their positions, sorted).
+void update_list(std::vector<Map::LoadedBlock>& list, const ContentIdSet& set, const std::vector<ChangedBlock>& now,
+                 const std::vector<BlockPos>& changed) {
+    bool differs = false;
+    std::vector<Map::LoadedBlock> joining;
+    for (const ChangedBlock& n : now) {
+        const bool holds = n.ids && set.contains_any(*n.ids);
+        if (holds) joining.push_back(n.loaded);
+        const auto at = std::lower_bound(list.begin(), list.end(), n.loaded, ByPos{});
+        const bool listed = at != list.end() && at->pos == n.loaded.pos;
+        if (holds && listed) at->block = n.loaded.block;  // a block replaced in place
+        differs = differs || holds != listed;
+    }
+    if (!differs) return;
+    std::vector<Map::LoadedBlock> kept, merged;
+    std::set_difference(list.begin(), list.end(), changed.begin(), changed.end(), std::back_inserter(kept), ByPos{});
+    std::set_union(kept.begin(), kept.end(), joining.begin(), joining.end(), std::back_inserter(merged), ByPos{});
+    list.swap(merged);
+}
+
+// Brings the lists of blocks holding each rule's nodes and neighbours up to date with the map.
 void update_index(Map& map, PeriodicRuleState& state) {
     const std::size_t rule_count = state.rules.size();
     if (!state.indexed) {
         map.take_changed_blocks();
         state.holding.assign(rule_count, {});
+        state.holding_neighbors.assign(rule_count, {});
         for (const Map::LoadedBlock& loaded : map.loaded_in_order()) {
             const auto& ids = distinct_ids(*loaded.block);
-            for (std::size_t r = 0; r < rule_count; ++r)
-                if (state.rules[r].nodes.contains_any(ids)) state.holding[r].push_back(loaded);
+            for (std::size_t r = 0; r < rule_count; ++r) {
+                const CompiledRule& rule = state.rules[r];
+                if (rule.nodes.contains_any(ids)) state.holding[r].push_back(loaded);
+                if (rule.needs_neighbor && rule.neighbors.contains_any(ids))
+                    state.holding_neighbors[r].push_back(loaded);
+            }
         }
         state.indexed = true;
         return;
@@ -199,45 +233,25 @@ void update_index(Map& map, PeriodicRuleState& state) {
     std::vector<BlockPos> changed = map.take_changed_blocks();
     std::sort(changed.begin(), changed.end());
     changed.erase(std::unique(changed.begin(), changed.end()), changed.end());
-    struct Now {
-        Map::LoadedBlock loaded;  // block nullptr: gone
-        const std::vector<platform::ContentId>* ids;
-    };
-    std::vector<Now> now;
+    std::vector<ChangedBlock> now;
     now.reserve(changed.size());
     for (const BlockPos& bp : changed) {
         MapBlock* block = map.block(bp);
         now.push_back({{bp, block}, block ? &distinct_ids(*block) : nullptr});
     }
-    std::vector<Map::LoadedBlock> kept, joining, merged;
     for (std::size_t r = 0; r < rule_count; ++r) {
-        std::vector<Map::LoadedBlock>& list = state.holding[r];
-        bool differs = false;
-        joining.clear();
-        for (const Now& n : now) {
-            const bool holds = n.ids && state.rules[r].nodes.contains_any(*n.ids);
-            if (holds) joining.push_back(n.loaded);
-            const auto at = std::lower_bound(list.begin(), list.end(), n.loaded, ByPos{});
-            const bool listed = at != list.end() && at->pos == n.loaded.pos;
-            if (holds && listed) at->block = n.loaded.block;  // a block replaced in place
-            differs = differs || holds != listed;
-        }
-        if (!differs) continue;
-        kept.clear();
-        std::set_difference(list.begin(), list.end(), changed.begin(), changed.end(), std::back_inserter(kept),
-                            ByPos{});
-        merged.clear();
-        std::set_union(kept.begin(), kept.end(), joining.begin(), joining.end(), std::back_inserter(merged), ByPos{});
-        list.swap(merged);
+        const CompiledRule& rule = state.rules[r];
+        update_list(state.holding[r], rule.nodes, now, changed);
+        if (rule.needs_neighbor) update_list(state.holding_neighbors[r], rule.neighbors, now, changed);
     }
 }
 
 void run_rule(Server& server, PeriodicRuleState& state, std::size_t r, const Action& action, int chance) {
     const CompiledRule& rule = state.rules[r];
     if (rule.nodes.empty()) return;
-    RuleRun run(server, rule, action, chance);
     Map& map = server.map();
     update_index(map, state);
+    RuleRun run(server, rule, state.holding_neighbors[r], action, chance);
     // By position rather than by list entry: actions may change the map, and with it the list.
     for (std::size_t k = 0; k < state.holding[r].size();) {
         const auto [bp, block] = state.holding[r][k];

@@ -27,6 +27,8 @@ struct PeriodicRuleState {
     // the map's log of changed blocks (`indexed` false: to be built afresh). The block pointers
     // are valid whenever the log has just been read.
     std::vector<std::vector<Map::LoadedBlock>> holding;
+    // Per rule with a neighbour list, the same for the blocks holding one of its neighbours.
+    std::vector<std::vector<Map::LoadedBlock>> holding_neighbors;
     bool indexed = false;
 
     // Rebuilds the sets when rules, definitions, aliases or content ids changed.
