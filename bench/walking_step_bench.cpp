@@ -17,6 +17,7 @@
 #include "engine/content/registry.hpp"
 #include "engine/core/server.hpp"
 #include "engine/map/map.hpp"
+#include "engine/world/world_step.hpp"
 #include "mods/modules.hpp"
 #include "platform/content_registry.hpp"
 #include "platform/voxel_world.hpp"
@@ -104,6 +105,34 @@ void BM_WalkingPlayersStep(benchmark::State& state) {
 }
 // 110 chunks: 13,750 blocks; 306 chunks: 38,250 blocks.
 BENCHMARK(BM_WalkingPlayersStep)->Args({11, 10})->Args({17, 18})->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The game's periodic rules over generated land as one step with a 2 s pass meets them (the
+// leaf-decay budget set by a step just before), with no players: the steps that bound the
+// walk's 99th percentile. Reports the median pass beside the mean, which takes in the
+// passes where the 10 s and 20 s rules run too.
+void BM_GamePeriodicPass(benchmark::State& state) {
+    bench_world::FreshWorld world(game_config());
+    engine::Server& server = world.server();
+    server.load_modules();
+    const int chunks_x = static_cast<int>(state.range(0)), chunks_z = static_cast<int>(state.range(1));
+    const int x0 = chunk_low - (chunks_x / 2) * chunk_side, z0 = chunk_low - (chunks_z / 2) * chunk_side;
+    server.map().emerge_area({x0, chunk_low, z0},
+                             {x0 + chunks_x * chunk_side - 1, chunk_low + chunk_side - 1, z0 + chunks_z * chunk_side - 1});
+    engine::run_periodic_actions(server, 20);  // builds the rules' block lists
+    std::vector<double> pass_ms;
+    for (auto _ : state) {
+        server.step(0.1);
+        const auto start = std::chrono::steady_clock::now();
+        engine::run_periodic_actions(server, 2);
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.SetIterationTime(seconds);
+        pass_ms.push_back(seconds * 1000);
+    }
+    std::sort(pass_ms.begin(), pass_ms.end());
+    state.counters["median_ms"] = pass_ms[pass_ms.size() / 2];
+    state.counters["loaded_blocks"] = static_cast<double>(server.map().loaded_count());
+}
+BENCHMARK(BM_GamePeriodicPass)->Args({11, 10})->UseManualTime()->Iterations(40)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

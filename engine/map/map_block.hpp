@@ -44,10 +44,11 @@ struct MapBlock {
     // (the high 32 bits), so a block reloaded at the same place never repeats a value;
     // caches derived from the content compare it.
     std::uint64_t content_version = 0;
-    // The distinct content ids of the block and how many nodes hold each
-    // (engine/map/block_contents.hpp), as of ids_version.
+    // The distinct content ids of the block, how many nodes hold each and which rows of 16
+    // (y + 16 z) hold it (engine/map/block_contents.hpp), as of ids_version.
     std::vector<platform::ContentId> distinct_ids;
     std::vector<std::uint16_t> id_counts;
+    std::vector<std::array<std::uint64_t, 4>> id_rows;
     std::uint64_t ids_version = ~std::uint64_t{0};
     bool in_change_log = false;  // listed in the map's log of changed blocks
 };

@@ -83,10 +83,12 @@ public:
     void over(BlockPos bp, MapBlock* block) {
         wanted_.clear();
         std::int64_t total = 0;
+        RowSet rows{};  // the rows holding any of them
         for (std::size_t k = 0; k < block->distinct_ids.size(); ++k)
             if (rule_.nodes.contains(block->distinct_ids[k])) {
                 wanted_.push_back(block->distinct_ids[k]);
                 total += block->id_counts[k];
+                for (std::size_t w = 0; w < rows.size(); ++w) rows[w] |= block->id_rows[k][w];
             }
         if (wanted_.empty()) return;
         // Nodes that cannot qualify take no part in the draw: the others are still chosen
@@ -98,13 +100,17 @@ public:
             return;
         }
         const RowFilter filter(wanted_);
-        // The filter knows the block as it was; once an action changed it, rows are read node by node.
+        // The row set and the filter know the block as it was; once an action changed it, every
+        // row from there on is read node by node.
         std::uint64_t version = block->content_version;
-        bool filtering = filter.usable();
+        bool unchanged = true;
         const NodePos origin = block_origin(bp);
         NeighborBlocks around(map_, bp);
-        for (int row = 0; row < block_volume; row += block_size) {
-            std::uint32_t mask = filtering ? filter.matches(block->content.data() + row) : row_matches(*block, row);
+        for (int r = 0; r < rows_per_block; ++r) {
+            if (unchanged && (r = next_row(rows, r)) == rows_per_block) break;
+            const int row = r * block_size;
+            std::uint32_t mask = unchanged && filter.usable() ? filter.matches(block->content.data() + row)
+                                                              : row_matches(*block, row);
             if (inside_world) {
                 const auto n = std::popcount(mask);
                 if (skip_ >= n) {
@@ -142,7 +148,7 @@ public:
                 if (block->content_version != version) {
                     // The rest of the row is judged as it is now.
                     version = block->content_version;
-                    filtering = false;
+                    unchanged = false;
                     mask = row_matches(*block, row) & (~std::uint32_t{0} << (j + 1)) & 0xFFFF;
                 }
             }
@@ -192,9 +198,9 @@ struct ChangedBlock {
 // Keeps `list`, the loaded blocks holding any id of `set` in position order, up to date with
 // the changed blocks (`changed`: their positions, sorted).
 void update_list(std::vector<Map::LoadedBlock>& list, const ContentIdSet& set, const std::vector<ChangedBlock>& now,
-                 const std::vector<BlockPos>& changed) {
+                 const std::vector<BlockPos>& changed, std::vector<Map::LoadedBlock>& joining) {
     bool differs = false;
-    std::vector<Map::LoadedBlock> joining;
+    joining.clear();
     for (const ChangedBlock& n : now) {
         const bool holds = n.ids && set.contains_any(*n.ids);
         if (holds) joining.push_back(n.loaded);
@@ -239,10 +245,12 @@ void update_index(Map& map, PeriodicRuleState& state) {
         MapBlock* block = map.block(bp);
         now.push_back({{bp, block}, block ? &distinct_ids(*block) : nullptr});
     }
+    std::vector<Map::LoadedBlock> joining;
+    joining.reserve(now.size());
     for (std::size_t r = 0; r < rule_count; ++r) {
         const CompiledRule& rule = state.rules[r];
-        update_list(state.holding[r], rule.nodes, now, changed);
-        if (rule.needs_neighbor) update_list(state.holding_neighbors[r], rule.neighbors, now, changed);
+        update_list(state.holding[r], rule.nodes, now, changed, joining);
+        if (rule.needs_neighbor) update_list(state.holding_neighbors[r], rule.neighbors, now, changed, joining);
     }
 }
 
