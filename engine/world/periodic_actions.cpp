@@ -61,33 +61,38 @@ bool has_matching_neighbor(const MapBlock& block, NodePos local, NeighborBlocks&
     return false;
 }
 
-// Orders loaded blocks and positions by position.
+// Orders listed blocks and positions by position.
 struct ByPos {
-    bool operator()(const Map::LoadedBlock& a, const Map::LoadedBlock& b) const { return a.pos < b.pos; }
-    bool operator()(const Map::LoadedBlock& a, const BlockPos& b) const { return a.pos < b; }
-    bool operator()(const BlockPos& a, const Map::LoadedBlock& b) const { return a < b.pos; }
+    bool operator()(const HoldingBlock& a, const HoldingBlock& b) const { return a.pos < b.pos; }
+    bool operator()(const HoldingBlock& a, const BlockPos& b) const { return a.pos < b; }
+    bool operator()(const BlockPos& a, const HoldingBlock& b) const { return a < b.pos; }
 };
 
 // Each of the rule's nodes is chosen with a chance of 1 in `chance`, independently: instead of
 // a draw per node, the number of nodes passed over before the next chosen one is drawn.
 class RuleRun {
 public:
-    RuleRun(Server& server, const CompiledRule& rule, const std::vector<Map::LoadedBlock>& neighbor_blocks,
+    RuleRun(Server& server, const CompiledRule& rule, const std::vector<HoldingBlock>& neighbor_blocks,
             const Action& action, int chance)
         : server_(server), map_(server.map()), registry_(server.registry()), rule_(rule),
           neighbor_blocks_(neighbor_blocks), action_(action),
           gap_(1.0 / (chance > 1 ? chance : 1)), skip_(next_gap()), removals_(map_.removals()),
           arrivals_(map_.arrivals()) {}
 
-    // Acts on the rule's nodes in one loaded block whose content summary is fresh.
-    void over(BlockPos bp, MapBlock* block) {
+    // Acts on the rule's nodes in one listed block.
+    void over(const HoldingBlock& listed) {
+        const BlockPos bp = listed.pos;
+        if (skip_ >= listed.count && block_inside_world(bp)) {  // none chosen: the block is not read
+            skip_ -= listed.count;
+            return;
+        }
+        MapBlock* block = listed.block;
+        distinct_ids(*block);
         wanted_.clear();
-        std::int64_t total = 0;
         RowSet rows{};  // the rows holding any of them
         for (std::size_t k = 0; k < block->distinct_ids.size(); ++k)
             if (rule_.nodes.contains(block->distinct_ids[k])) {
                 wanted_.push_back(block->distinct_ids[k]);
-                total += block->id_counts[k];
                 for (std::size_t w = 0; w < rows.size(); ++w) rows[w] |= block->id_rows[k][w];
             }
         if (wanted_.empty()) return;
@@ -95,10 +100,6 @@ public:
         // independently with the same chance.
         if (rule_.needs_neighbor && !neighbors_possible(bp)) return;
         const bool inside_world = block_inside_world(bp);
-        if (inside_world && skip_ >= total) {  // none of the block's nodes is chosen
-            skip_ -= total;
-            return;
-        }
         const RowFilter filter(wanted_);
         // The row set and the filter know the block as it was; once an action changed it, every
         // row from there on is read node by node.
@@ -181,7 +182,7 @@ private:
     Map& map_;
     Registry& registry_;
     const CompiledRule& rule_;
-    const std::vector<Map::LoadedBlock>& neighbor_blocks_;  // kept up to date during the run
+    const std::vector<HoldingBlock>& neighbor_blocks_;  // kept up to date during the run
     const Action& action_;
     std::geometric_distribution<std::int64_t> gap_;
     std::int64_t skip_;
@@ -191,26 +192,34 @@ private:
 
 // A block as the index sees it after a change; block nullptr: gone.
 struct ChangedBlock {
-    Map::LoadedBlock loaded;
-    const std::vector<platform::ContentId>* ids;
+    BlockPos pos;
+    MapBlock* block;
 };
+
+// How many of the block's nodes are in the set (its summary is fresh).
+std::int64_t count_in(const ContentIdSet& set, const MapBlock& block) {
+    std::int64_t count = 0;
+    for (std::size_t k = 0; k < block.distinct_ids.size(); ++k)
+        if (set.contains(block.distinct_ids[k])) count += block.id_counts[k];
+    return count;
+}
 
 // Keeps `list`, the loaded blocks holding any id of `set` in position order, up to date with
 // the changed blocks (`changed`: their positions, sorted).
-void update_list(std::vector<Map::LoadedBlock>& list, const ContentIdSet& set, const std::vector<ChangedBlock>& now,
-                 const std::vector<BlockPos>& changed, std::vector<Map::LoadedBlock>& joining) {
+void update_list(std::vector<HoldingBlock>& list, const ContentIdSet& set, const std::vector<ChangedBlock>& now,
+                 const std::vector<BlockPos>& changed, std::vector<HoldingBlock>& joining) {
     bool differs = false;
     joining.clear();
     for (const ChangedBlock& n : now) {
-        const bool holds = n.ids && set.contains_any(*n.ids);
-        if (holds) joining.push_back(n.loaded);
-        const auto at = std::lower_bound(list.begin(), list.end(), n.loaded, ByPos{});
-        const bool listed = at != list.end() && at->pos == n.loaded.pos;
-        if (holds && listed) at->block = n.loaded.block;  // a block replaced in place
-        differs = differs || holds != listed;
+        const std::int64_t count = n.block ? count_in(set, *n.block) : 0;
+        if (count > 0) joining.push_back({n.pos, n.block, count});
+        const auto at = std::lower_bound(list.begin(), list.end(), n.pos, ByPos{});
+        const bool listed = at != list.end() && at->pos == n.pos;
+        if (count > 0 && listed) *at = joining.back();  // changed or replaced in place
+        differs = differs || (count > 0) != listed;
     }
     if (!differs) return;
-    std::vector<Map::LoadedBlock> kept, merged;
+    std::vector<HoldingBlock> kept, merged;
     std::set_difference(list.begin(), list.end(), changed.begin(), changed.end(), std::back_inserter(kept), ByPos{});
     std::set_union(kept.begin(), kept.end(), joining.begin(), joining.end(), std::back_inserter(merged), ByPos{});
     list.swap(merged);
@@ -224,12 +233,14 @@ void update_index(Map& map, PeriodicRuleState& state) {
         state.holding.assign(rule_count, {});
         state.holding_neighbors.assign(rule_count, {});
         for (const Map::LoadedBlock& loaded : map.loaded_in_order()) {
-            const auto& ids = distinct_ids(*loaded.block);
+            distinct_ids(*loaded.block);
             for (std::size_t r = 0; r < rule_count; ++r) {
                 const CompiledRule& rule = state.rules[r];
-                if (rule.nodes.contains_any(ids)) state.holding[r].push_back(loaded);
-                if (rule.needs_neighbor && rule.neighbors.contains_any(ids))
-                    state.holding_neighbors[r].push_back(loaded);
+                if (const auto count = count_in(rule.nodes, *loaded.block))
+                    state.holding[r].push_back({loaded.pos, loaded.block, count});
+                if (!rule.needs_neighbor) continue;
+                if (const auto count = count_in(rule.neighbors, *loaded.block))
+                    state.holding_neighbors[r].push_back({loaded.pos, loaded.block, count});
             }
         }
         state.indexed = true;
@@ -243,9 +254,10 @@ void update_index(Map& map, PeriodicRuleState& state) {
     now.reserve(changed.size());
     for (const BlockPos& bp : changed) {
         MapBlock* block = map.block(bp);
-        now.push_back({{bp, block}, block ? &distinct_ids(*block) : nullptr});
+        if (block) distinct_ids(*block);
+        now.push_back({bp, block});
     }
-    std::vector<Map::LoadedBlock> joining;
+    std::vector<HoldingBlock> joining;
     joining.reserve(now.size());
     for (std::size_t r = 0; r < rule_count; ++r) {
         const CompiledRule& rule = state.rules[r];
@@ -262,8 +274,8 @@ void run_rule(Server& server, PeriodicRuleState& state, std::size_t r, const Act
     RuleRun run(server, rule, state.holding_neighbors[r], action, chance);
     // By position rather than by list entry: actions may change the map, and with it the list.
     for (std::size_t k = 0; k < state.holding[r].size();) {
-        const auto [bp, block] = state.holding[r][k];
-        if (rule.nodes.contains_any(distinct_ids(*block))) run.over(bp, block);
+        const BlockPos bp = state.holding[r][k].pos;
+        run.over(state.holding[r][k]);
         if (map.has_changed_blocks()) {
             update_index(map, state);
             const auto& list = state.holding[r];

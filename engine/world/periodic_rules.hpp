@@ -13,6 +13,13 @@ namespace engine {
 
 class Registry;
 
+// A loaded block that holds some of a set's nodes, and how many.
+struct HoldingBlock {
+    BlockPos pos;
+    MapBlock* block;
+    std::int64_t count;
+};
+
 struct CompiledRule {
     ContentIdSet nodes;
     ContentIdSet neighbors;
@@ -25,10 +32,10 @@ struct PeriodicRuleState {
     std::vector<double> waited;       // seconds since each rule last ran
     // Per rule, the loaded blocks that hold its nodes, in position order; kept up to date from
     // the map's log of changed blocks (`indexed` false: to be built afresh). The block pointers
-    // are valid whenever the log has just been read.
-    std::vector<std::vector<Map::LoadedBlock>> holding;
+    // and counts are valid whenever the log has just been read.
+    std::vector<std::vector<HoldingBlock>> holding;
     // Per rule with a neighbour list, the same for the blocks holding one of its neighbours.
-    std::vector<std::vector<Map::LoadedBlock>> holding_neighbors;
+    std::vector<std::vector<HoldingBlock>> holding_neighbors;
     bool indexed = false;
 
     // Rebuilds the sets when rules, definitions, aliases or content ids changed.
