@@ -18,12 +18,14 @@ constexpr int blocks_x = 5, blocks_y = 4, blocks_z = 5;  // 100 blocks
 constexpr int nodes_per_holding_block = 40;
 
 struct PeriodicWorld {
-    PeriodicWorld(std::vector<std::string> names, std::vector<std::string> neighbors)
+    // `sapling_name` names the acted-on node type.
+    PeriodicWorld(std::vector<std::string> names, std::vector<std::string> neighbors,
+                  const std::string& sapling_name = "bench:sapling")
         : server(config()), scope(server) {
         platform::define_node("bench:stone", {});
         platform::NodeDef sapling;
         sapling.groups = {{"sapling", 1}};
-        platform::define_node("bench:sapling", sapling);
+        platform::define_node(sapling_name, sapling);
         platform::define_node("bench:soil", {});
         auto& map = server.map();
         const auto stone = platform::node_content_id("bench:stone");
@@ -40,7 +42,7 @@ struct PeriodicWorld {
             for (int n = 0; n < nodes_per_holding_block; ++n) {
                 const double x = origin.x + n % 16, z = origin.z + n / 16 * 2, y = origin.y + 8;
                 platform::write_node({x, y - 1, z}, {"bench:soil"});
-                platform::write_node({x, y, z}, {"bench:sapling"});
+                platform::write_node({x, y, z}, {sapling_name});
             }
         }
         platform::PeriodicNodeAction rule;
@@ -70,6 +72,14 @@ void BM_PeriodicRunFewHoldingBlocks(benchmark::State& state) {
     state.counters["acted_per_run"] = benchmark::Counter(static_cast<double>(world.acted) / (state.iterations() + 1));
 }
 BENCHMARK(BM_PeriodicRunFewHoldingBlocks)->ArgName("neighbors")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// As above, the acted-on type's name longer than a string's inline buffer.
+void BM_PeriodicRunLongNodeName(benchmark::State& state) {
+    PeriodicWorld world({"group:sapling"}, {}, "bench:sapling_with_a_long_name");
+    for (auto _ : state) engine::run_periodic_actions(world.server, 1);
+    state.counters["acted_per_run"] = benchmark::Counter(static_cast<double>(world.acted) / (state.iterations() + 1));
+}
+BENCHMARK(BM_PeriodicRunLongNodeName)->Unit(benchmark::kMicrosecond);
 
 // A rule whose nodes no loaded block holds: only the block summaries are looked at.
 void BM_PeriodicRunNoHoldingBlocks(benchmark::State& state) {

@@ -28,6 +28,7 @@ struct World {
         scope = std::make_unique<engine::ServerScope>(*server);
         platform::define_node("bench:stone", {});
         platform::define_node("bench:cobble", {});
+        platform::define_node("bench:dirt_with_grass_cover", {});
         server->map().emerge_area({0, 0, 0}, {box - 1, box - 1, box - 1});
     }
     std::unique_ptr<engine::Server> server;
@@ -130,8 +131,19 @@ void BM_WriteNode(benchmark::State& state) {
 }
 BENCHMARK(BM_WriteNode)->Unit(benchmark::kMillisecond);
 
+// Reads over the box filled with one node type: a name that fits a string's inline buffer and
+// one longer than that.
 void BM_ReadNode(benchmark::State& state) {
     world();
+    const char* const name = state.range(0) ? "bench:dirt_with_grass_cover" : "bench:stone";
+    {
+        platform::VoxelBuffer buffer = platform::open_voxel_buffer();
+        platform::load_region(buffer, box_min, box_max);
+        auto list = platform::get_content_ids(buffer);
+        std::fill(list.raw().begin(), list.raw().end(), platform::node_content_id(name));
+        platform::set_content_ids(buffer, std::move(list));
+        platform::commit_region(buffer);
+    }
     for (auto _ : state) {
         for (int z = 0; z < box; ++z)
             for (int y = 0; y < box; ++y)
@@ -142,7 +154,7 @@ void BM_ReadNode(benchmark::State& state) {
     }
     per_node(state);
 }
-BENCHMARK(BM_ReadNode)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadNode)->ArgName("long_name")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

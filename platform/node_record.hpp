@@ -3,10 +3,12 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/node_name.hpp"
+
 namespace platform {
 
 struct NodeRecord {
-    std::string name = "air";
+    NodeName name = NodeName::air();
     std::uint8_t param1 = 0;
     std::uint8_t param2 = 0;
 

@@ -26,7 +26,7 @@ using engine::NodePos;
 constexpr int level_mask = 0x3f;  // a leveled node keeps its level in param2's low six bits
 
 NodeRecord record_of(engine::Registry& registry, const MapBlock& block, int index) {
-    return {registry.content_name(block.content[index]), block.param1[index], block.param2[index]};
+    return {registry.node_name(block.content[index]), block.param1[index], block.param2[index]};
 }
 
 bool is_leveled(const NodeDef& def) { return def.node_box && def.node_box->kind == "leveled"; }
@@ -86,7 +86,7 @@ NodeRecord read_node(const Position& pos) {
         if (const MapBlock* block = server.map().block_at(*p))
             return record_of(server.registry(), *block, engine::local_index(*p));
     }
-    return {"ignore", 0, 0};
+    return {NodeName::ignore(), 0, 0};
 }
 
 std::optional<NodeRecord> read_node_if_loaded(const Position& pos) {
@@ -112,7 +112,7 @@ void swap_node_keep_meta(const Position& pos, const NodeRecord& node) {
 }
 
 void clear_node(const Position& pos) {
-    if (auto p = engine::world_node_pos(pos)) replace_node(*p, NodeRecord{"air", 0, 0}, false);
+    if (auto p = engine::world_node_pos(pos)) replace_node(*p, NodeRecord{NodeName::air(), 0, 0}, false);
 }
 
 void dig_node_as_world(const Position& pos) { engine::dig_as_world(engine::active(), pos); }

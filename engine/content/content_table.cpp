@@ -7,12 +7,11 @@ namespace engine {
 std::optional<platform::ContentId> ContentTable::intern(std::string_view name) {
     if (auto id = find(name)) return id;
     constexpr std::size_t id_count = std::size_t{std::numeric_limits<platform::ContentId>::max()} + 1;
-    if (names_.size() >= id_count) return std::nullopt;
-    const auto id = static_cast<platform::ContentId>(names_.size());
-    names_.emplace_back(name);
-    name_of_.push_back(&names_.back());
+    if (name_of_.size() >= id_count) return std::nullopt;
+    const auto id = static_cast<platform::ContentId>(name_of_.size());
+    name_of_.emplace_back(name);
     defs_.push_back(fallback_);
-    ids_.emplace(names_.back(), id);
+    ids_.emplace(name, id);
     return id;
 }
 

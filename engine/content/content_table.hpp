@@ -4,11 +4,11 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <deque>
 #include <vector>
 
 #include "engine/content/string_hash.hpp"
 #include "platform/definitions.hpp"
+#include "platform/node_name.hpp"
 #include "platform/world_records.hpp"
 
 namespace engine {
@@ -23,8 +23,8 @@ public:
     std::optional<platform::ContentId> find(std::string_view name) const;
 
     // "" for an id that was never given out.
-    const std::string& name(platform::ContentId id) const {
-        return id < name_of_.size() ? *name_of_[id] : no_name_;
+    platform::NodeName name(platform::ContentId id) const {
+        return id < name_of_.size() ? name_of_[id] : platform::NodeName();
     }
     // The fallback for an id that was never given out or has no node definition.
     const platform::NodeDef& def(platform::ContentId id) const {
@@ -39,11 +39,9 @@ public:
 
 private:
     const platform::NodeDef* fallback_;
-    std::deque<std::string> names_;  // a deque keeps handed-out names in place
-    std::vector<const std::string*> name_of_;  // by id, into names_: one load on the read path
+    std::vector<platform::NodeName> name_of_;  // by id: one load on the read path
     std::vector<const platform::NodeDef*> defs_;
     std::unordered_map<std::string, platform::ContentId, StringHash, std::equal_to<>> ids_;
-    std::string no_name_;
 };
 
 } // namespace engine

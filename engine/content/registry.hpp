@@ -59,7 +59,8 @@ public:
     platform::ContentId content_id(std::string_view name);  // interns the resolved name
     std::optional<platform::ContentId> find_content_id(std::string_view name) const;
     // "" for an id never given out.
-    const std::string& content_name(platform::ContentId id) const { return content_.name(id); }
+    const std::string& content_name(platform::ContentId id) const { return content_.name(id).str(); }
+    platform::NodeName node_name(platform::ContentId id) const { return content_.name(id); }
     const platform::NodeDef& node_def(platform::ContentId id) const { return content_.def(id); }
     std::size_t content_count() const { return content_.size(); }
     bool in_group(platform::ContentId id, std::string_view group) const;  // node group rating > 0

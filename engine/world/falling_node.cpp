@@ -91,7 +91,7 @@ platform::EntityType make_type() {
         }
         self.own = FallingNode{*node};
         platform::EntityPropertiesChange look;
-        look.textures = std::vector<platform::TextureSpec>{node->name};
+        look.textures = std::vector<platform::TextureSpec>{node->name.str()};
         platform::set_object_properties(self.object, look);
         platform::set_object_acceleration(self.object, {0, -movement_gravity(active()), 0});
     };
@@ -140,7 +140,7 @@ std::optional<platform::NodeRecord> parse_falling_node_text(std::string_view tex
 platform::ObjectHandle start_falling(Server& server, const NodePos& pos) {
     const auto cell = server.map().cell(pos);
     if (!cell) return {};
-    const platform::NodeRecord node{server.registry().content_name(cell->content), cell->param1, cell->param2};
+    const platform::NodeRecord node{server.registry().node_name(cell->content), cell->param1, cell->param2};
     const platform::Position where = to_position(pos);
     const platform::ObjectHandle falling =
         server.objects().spawn(where, falling_node_entity_name(), falling_node_text(node), 0);

@@ -135,7 +135,7 @@ public:
                     continue;
                 const platform::ContentId id = block->content[i];
                 const platform::Position at = to_position(origin + local);
-                const platform::NodeRecord node{registry_.content_name(id), block->param1[i], block->param2[i]};
+                const platform::NodeRecord node{registry_.node_name(id), block->param1[i], block->param2[i]};
                 const auto call = [&] { action_(at, node, 0, 0); };
                 server_.guarded("periodic node action", std::cref(call));  // a reference: no allocation
                 // The action may have changed, replaced, loaded or unloaded any block.
