@@ -1,6 +1,6 @@
 // Speed of the map's hot paths over a loaded 100x100x100 box: bulk copies through a
-// VoxelBuffer, single-node writes and reads, and a memset of the same blocks' content
-// arrays as the yardstick for the bulk commit.
+// VoxelBuffer, single-node writes and reads, and a memset and a memcpy of the same blocks'
+// content arrays as the yardsticks for the bulk commit.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -100,6 +100,29 @@ void BM_BufferLoad(benchmark::State& state) {
     }
     per_node(state);
 }
+// The commit alone, warm: the staged list alternates between two fills without reloading.
+template <bool map_only> void BM_WarmCommit(benchmark::State& state) {
+    world();
+    const platform::ContentId ids[2] = {platform::node_content_id("bench:stone"),
+                                        platform::node_content_id("bench:cobble")};
+    platform::VoxelBuffer buffer;
+    platform::load_region(buffer, box_min, box_max);
+    platform::ContentList lists[2] = {platform::get_content_ids(buffer), platform::get_content_ids(buffer)};
+    for (int k = 0; k < 2; ++k) std::fill(lists[k].raw().begin(), lists[k].raw().end(), ids[k]);
+    int turn = 0;
+    for (auto _ : state) {
+        buffer.staged = std::move(lists[turn]);
+        if constexpr (map_only) engine::commit_region(world().server->map(), buffer);
+        else platform::commit_region(buffer);
+        lists[turn] = std::move(*buffer.staged);
+        turn ^= 1;
+        benchmark::ClobberMemory();
+    }
+    per_node(state);
+}
+BENCHMARK(BM_WarmCommit<false>)->Name("BM_WarmBufferCommit")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WarmCommit<true>)->Name("BM_WarmMapCommit")->Unit(benchmark::kMillisecond);
+
 BENCHMARK(BM_BufferLoad)->Unit(benchmark::kMillisecond);
 
 // The yardstick: memset of the content arrays of the blocks the box covers.
@@ -116,6 +139,37 @@ void BM_MemsetBlockContent(benchmark::State& state) {
     per_node(state);
 }
 BENCHMARK(BM_MemsetBlockContent)->Unit(benchmark::kMillisecond);
+
+// The commit's yardstick: memcpy of the staged list into the content arrays of the blocks
+// the box covers, a block's worth at a time, after the same load and staging as the commit.
+void BM_MemcpyBlockContent(benchmark::State& state) {
+    auto& map = world().server->map();
+    std::vector<engine::MapBlock*> blocks;
+    const int last = (box - 1) / engine::block_size;
+    for (int z = 0; z <= last; ++z)
+        for (int y = 0; y <= last; ++y)
+            for (int x = 0; x <= last; ++x) blocks.push_back(map.block({x, y, z}));
+    const platform::ContentId ids[2] = {platform::node_content_id("bench:stone"),
+                                        platform::node_content_id("bench:cobble")};
+    int turn = 0;
+    platform::VoxelBuffer buffer;
+    for (auto _ : state) {
+        state.PauseTiming();
+        platform::load_region(buffer, box_min, box_max);
+        auto list = platform::get_content_ids(buffer);
+        std::fill(list.raw().begin(), list.raw().end(), ids[turn ^= 1]);
+        platform::set_content_ids(buffer, std::move(list));
+        state.ResumeTiming();
+        const platform::ContentId* from = buffer.staged->raw().data();
+        for (engine::MapBlock* b : blocks) {
+            std::memcpy(b->content.data(), from, sizeof(b->content));
+            from += engine::block_volume;
+        }
+        benchmark::ClobberMemory();
+    }
+    per_node(state);
+}
+BENCHMARK(BM_MemcpyBlockContent)->Unit(benchmark::kMillisecond);
 
 void BM_WriteNode(benchmark::State& state) {
     world();

@@ -95,17 +95,14 @@ namespace {
 // changed nodes that are relit or do not let light in.
 class LitRows {
 public:
-    LitRows(Map& map, const LightTraits& traits, LightSolver& solver, std::vector<std::vector<LitChange>>& changes)
-        : map_(map), traits_(traits), solver_(solver), changes_(changes) {}
+    LitRows(const LightTraits& traits, LightSolver& solver, std::vector<std::vector<LitChange>>& changes)
+        : traits_(traits), solver_(solver), changes_(changes) {}
 
-    bool row(MapBlock& b, int x_index, int start, const platform::ContentId* staged, const std::uint8_t* light) {
-        platform::ContentId* content = b.content.data() + start;
-        platform::ContentId old[block_size];
-        const std::uint32_t changed = merge_content_row(content, staged, old);
-        if (!changed) return false;
-        map_.note_content_changed(b);
-        drop_extras_of_changed(b, start, changed);
+    static constexpr bool merges_all_light = false;
 
+    void changed_row(MapBlock& b, int x_index, int start, std::uint32_t changed, const platform::ContentId* old,
+                     const std::uint8_t* light) {
+        const platform::ContentId* content = b.content.data() + start;
         // Rows of one change (say stone to cobble all along) settle with the last pair seen.
         const std::uint32_t same_pair = cells_holding(old, last_old_) & cells_holding(content, last_new_);
         std::uint32_t relit = last_relit_ ? changed & same_pair : 0;
@@ -130,7 +127,6 @@ public:
                 const int i = __builtin_ctz(bits);
                 param1[i] = light[i];
             }
-        return true;
     }
 
     void block_row_done(MapBlock* const* blocks, int count) {
@@ -160,7 +156,6 @@ private:
         last_takes_light_ = last_relit_ || !traits_.lets_light(now);
     }
 
-    Map& map_;
     const LightTraits& traits_;
     LightSolver& solver_;
     std::vector<std::vector<LitChange>>& changes_;
@@ -178,7 +173,7 @@ void commit_region_lit(Server& server, platform::VoxelBuffer& buffer) {
     Map& map = server.map();
     state.solver.begin(map, state.traits);
     state.commit_changes.resize(max_row_blocks);
-    LitRows rows(map, state.traits, state.solver, state.commit_changes);
+    LitRows rows(state.traits, state.solver, state.commit_changes);
     walk_commit_rows(map, buffer, rows);
     run_job(state);
 }

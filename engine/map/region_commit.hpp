@@ -99,9 +99,33 @@ inline std::uint32_t cells_holding(const platform::ContentId* row, platform::Con
 #endif
 }
 
+// Writes a row's light (16 bytes of param1) from the buffer where the staged id is not
+// "ignore"; true when any light byte changed.
+inline bool merge_light_row(std::uint8_t* param1, const platform::ContentId* staged, const std::uint8_t* light) {
+#if defined(__SSE2__)
+    const __m128i ignore = _mm_set1_epi16(static_cast<short>(content_ignore));
+    const __m128i k0 = _mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(staged)), ignore);
+    const __m128i k1 = _mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(staged + 8)), ignore);
+    const __m128i keep = _mm_packs_epi16(k0, k1);
+    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(param1));
+    const __m128i l = _mm_loadu_si128(reinterpret_cast<const __m128i*>(light));
+    const __m128i m = _mm_or_si128(_mm_and_si128(keep, d), _mm_andnot_si128(keep, l));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi8(m, d)) == 0xffff) return false;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(param1), m);
+    return true;
+#else
+    bool changed = false;
+    for (int i = 0; i < block_size; ++i) {
+        if (staged[i] == content_ignore || param1[i] == light[i]) continue;
+        param1[i] = light[i];
+        changed = true;
+    }
+    return changed;
+#endif
+}
+
 // The changed cells of a row lose their metadata and timer.
 inline void drop_extras_of_changed(MapBlock& b, int start, std::uint32_t changed) {
-    if (b.meta.empty() && b.timers.empty()) return;
     for (; changed; changed &= changed - 1) {
         const auto index = static_cast<std::uint16_t>(start + __builtin_ctz(changed));
         b.meta.erase(index);
@@ -109,15 +133,54 @@ inline void drop_extras_of_changed(MapBlock& b, int start, std::uint32_t changed
     }
 }
 
-// Walks a buffer's rows of 16 cells over the loaded blocks they belong to, in buffer order:
-// every block row (the blocks side by side along x) whole before the next.
-//   rows.row(block, x_index, start, staged, light) writes one row (start: the row's first
-//     index in the block; light: the buffer's param1 for the row, or nullptr when the
-//     buffer's light is not to be written) and answers whether the block changed;
-//   rows.block_row_done(blocks, count) follows each block row (at most max_row_blocks;
-//     entries of unloaded blocks are nullptr).
-// Changed blocks are marked dirty. A buffer that is not loaded, or whose lists do not fit
-// its box, is left alone (a staged list of the wrong size is dropped); false then.
+// What committing one block's rows did.
+struct BlockCommit {
+    int first_row = 0;     // the first row (y + 16 z) whose content changed
+    int changed_rows = 0;  // rows whose content changed
+    bool light_changed = false;
+};
+
+// Commits the 256 rows of one block from the buffer (staged and light point at the block's
+// first cell there; sx, sxy: the buffer's strides). Content is merged row by row; changed
+// cells lose their metadata and timer, and rows.changed_row(block, x_index, start, changed,
+// old, light) sees each changed row (old: the row as it was; light: the buffer's param1 for
+// the row, or nullptr). When Rows::merges_all_light, the buffer's light is merged into every
+// row where the staged id is not "ignore".
+template <class Rows>
+inline BlockCommit commit_block_rows(MapBlock& b, int x_index, const platform::ContentId* staged,
+                                     const std::uint8_t* light, std::int64_t sx, std::int64_t sxy, Rows& rows) {
+    BlockCommit result;
+    const bool extras = !b.meta.empty() || !b.timers.empty();
+    platform::ContentId* content = b.content.data();
+    platform::ContentId old[block_size];
+    int row = 0;
+    for (int z = 0; z < block_size; ++z) {
+        const platform::ContentId* s = staged + z * sxy;
+        const std::uint8_t* l = light ? light + z * sxy : nullptr;
+        for (int y = 0; y < block_size; ++y, ++row, s += sx) {
+            const int start = row * block_size;
+            const std::uint8_t* row_light = l ? l + y * sx : nullptr;
+            const std::uint32_t changed = merge_content_row(content + start, s, old);
+            if (changed) {
+                if (result.changed_rows++ == 0) result.first_row = row;
+                if (extras) drop_extras_of_changed(b, start, changed);
+                rows.changed_row(b, x_index, start, changed, old, row_light);
+            }
+            if constexpr (Rows::merges_all_light)
+                if (row_light) result.light_changed |= merge_light_row(b.param1.data() + start, s, row_light);
+        }
+    }
+    return result;
+}
+
+// Walks a buffer over the loaded blocks it covers, one block row (the blocks side by side
+// along x) after another, each block's rows whole (commit_block_rows); then
+// rows.block_row_done(blocks, count) follows each block row (at most max_row_blocks; entries
+// of unloaded blocks are nullptr). Blocks whose content changed are noted to the map once,
+// their content_version bumped once per changed row, in the order a walk row by row across
+// the block row first met them; they and blocks whose light changed are marked dirty. A
+// buffer that is not loaded, or whose lists do not fit its box, is left alone (a staged list
+// of the wrong size is dropped); false then.
 template <class Rows> bool walk_commit_rows(Map& map, platform::VoxelBuffer& buffer, Rows& rows) {
     const RegionLayout l = RegionLayout::of(buffer);
     if (!buffer_is_consistent(buffer, l)) return false;
@@ -128,10 +191,12 @@ template <class Rows> bool walk_commit_rows(Map& map, platform::VoxelBuffer& buf
     const platform::ContentId* staged =
         buffer.staged ? buffer.staged->raw().data() : buffer.content.raw().data();
     const std::uint8_t* light = buffer.light_changed ? buffer.param1.data() : nullptr;
+    const std::int64_t sxy = l.sx * l.sy;
 
     const int blocks_x = l.hi.x - l.lo.x + 1;
     MapBlock* row_blocks[max_row_blocks];
-    bool row_changed[max_row_blocks];
+    BlockCommit done[max_row_blocks];
+    int order[max_row_blocks];
     for (int bz = l.lo.z; bz <= l.hi.z; ++bz)
         for (int by = l.lo.y; by <= l.hi.y; ++by)
             for (int first = 0; first < blocks_x; first += max_row_blocks) {
@@ -139,24 +204,27 @@ template <class Rows> bool walk_commit_rows(Map& map, platform::VoxelBuffer& buf
                 bool any = false;
                 for (int i = 0; i < count; ++i) {
                     row_blocks[i] = map.block({l.lo.x + first + i, by, bz});
-                    row_changed[i] = false;
                     any |= row_blocks[i] != nullptr;
                 }
                 if (!any) continue;
                 const std::int64_t base = l.block_offset({l.lo.x + first, by, bz});
-                for (int z = 0; z < block_size; ++z)
-                    for (int y = 0; y < block_size; ++y) {
-                        const std::int64_t at = base + l.row_offset(y, z);
-                        const int start = row_start(y, z);
-                        for (int i = 0; i < count; ++i) {
-                            if (!row_blocks[i]) continue;
-                            const std::int64_t x_at = at + std::int64_t{i} * block_size;
-                            row_changed[i] |=
-                                rows.row(*row_blocks[i], i, start, staged + x_at, light ? light + x_at : nullptr);
-                        }
-                    }
-                for (int i = 0; i < count; ++i)
-                    if (row_changed[i]) row_blocks[i]->dirty = true;
+                int changed = 0;
+                for (int i = 0; i < count; ++i) {
+                    MapBlock* b = row_blocks[i];
+                    if (!b) continue;
+                    const std::int64_t at = base + std::int64_t{i} * block_size;
+                    done[i] = commit_block_rows(*b, i, staged + at, light ? light + at : nullptr, l.sx, sxy, rows);
+                    if (done[i].changed_rows) order[changed++] = i;
+                    if (done[i].changed_rows || done[i].light_changed) b->dirty = true;
+                }
+                // Blocks of one block row are logged as a row-by-row walk meets them first.
+                std::stable_sort(order, order + changed,
+                                 [&](int a, int b) { return done[a].first_row < done[b].first_row; });
+                for (int k = 0; k < changed; ++k) {
+                    MapBlock& b = *row_blocks[order[k]];
+                    b.content_version += static_cast<std::uint64_t>(done[order[k]].changed_rows - 1);
+                    map.note_content_changed(b);
+                }
                 rows.block_row_done(row_blocks, count);
             }
     return true;

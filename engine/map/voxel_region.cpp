@@ -16,31 +16,10 @@ namespace {
 
 using platform::ContentId;
 
-// Writes a row's light from the buffer where the staged id is not "ignore"; true when any
-// light byte changed.
-bool merge_light_row(std::uint8_t* param1, const ContentId* staged, const std::uint8_t* light) {
-    bool changed = false;
-    for (int i = 0; i < block_size; ++i) {
-        if (staged[i] == content_ignore || param1[i] == light[i]) continue;
-        param1[i] = light[i];
-        changed = true;
-    }
-    return changed;
-}
-
 // The plain commit: content, and light where the buffer's light is to be written.
 struct PlainRows {
-    Map& map;
-    bool row(MapBlock& b, int, int start, const ContentId* staged, const std::uint8_t* light) {
-        ContentId old[block_size];
-        const std::uint32_t changed = merge_content_row(b.content.data() + start, staged, old);
-        if (changed) {
-            map.note_content_changed(b);
-            drop_extras_of_changed(b, start, changed);
-        }
-        const bool light_changed = light && merge_light_row(b.param1.data() + start, staged, light);
-        return changed != 0 || light_changed;
-    }
+    static constexpr bool merges_all_light = true;
+    void changed_row(MapBlock&, int, int, std::uint32_t, const ContentId*, const std::uint8_t*) {}
     void block_row_done(MapBlock* const*, int) {}
 };
 
@@ -175,7 +154,7 @@ std::pair<platform::Position, platform::Position> load_region(Map& map, platform
 }
 
 void commit_region(Map& map, platform::VoxelBuffer& buffer) {
-    PlainRows rows{map};
+    PlainRows rows;
     walk_commit_rows(map, buffer, rows);
 }
 

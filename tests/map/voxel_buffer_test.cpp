@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "engine/content/content_ids.hpp"
 #include "platform/node_metadata.hpp"
 #include "tests/map/map_fixture.hpp"
@@ -95,6 +97,53 @@ TEST_F(VoxelBufferTest, CommitKeepsMetaOfUnchangedCellsAndDropsItWhereContentCha
     EXPECT_EQ(platform::get_text(platform::node_meta({1, 0, 0}), "owner"), "ann");
     EXPECT_EQ(platform::get_text(platform::node_meta({2, 0, 0}), "owner"), "");
     EXPECT_EQ(map().timer({2, 0, 0}), nullptr);
+}
+
+TEST_F(VoxelBufferTest, CommitMarksAndLogsOnlyTheBlocksItChangesAndSkipsUnloadedOnes) {
+    // Blocks x -1..1, z 0..1 in one buffer; block (0,0,0) unloads before the commit.
+    platform::VoxelBuffer buffer;
+    const auto [lo, hi] = platform::load_region(buffer, {-16, 0, 0}, {31, 15, 31});
+    const auto area = platform::make_voxel_area(lo, hi);
+    auto ids = platform::get_content_ids(buffer);
+    const auto stone = platform::node_content_id("t:stone");
+    ids[area.index(-1, 15, 15)] = stone;  // block -1: its last row, at the edge of block 0
+    ids[area.index(16, 0, 0)] = stone;    // block 1: its first row, at the edge of block 0
+    ids[area.index(31, 3, 0)] = stone;    // block 1: a second row, at the buffer's edge
+    for (int z = 0; z < 16; ++z)
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x) ids[area.index(x, y, z)] = stone;  // block 0
+    platform::write_node({17, 0, 0}, {"t:chest"});
+    platform::set_text(platform::node_meta({16, 0, 0}), "owner", "ann");
+    platform::set_text(platform::node_meta({17, 0, 0}), "owner", "bob");
+    ids[area.index(17, 0, 0)] = platform::node_content_id("t:chest");
+    platform::set_content_ids(buffer, ids);
+
+    map().unload_block({0, 0, 0});
+    std::map<engine::BlockPos, std::uint64_t> versions;
+    for (const engine::BlockPos bp : {engine::BlockPos{-1, 0, 0}, engine::BlockPos{1, 0, 0},
+                                      engine::BlockPos{-1, 0, 1}, engine::BlockPos{1, 0, 1}}) {
+        map().block(bp)->dirty = false;
+        versions[bp] = map().block(bp)->content_version;
+    }
+    map().take_changed_blocks();
+    platform::commit_region(buffer);
+
+    EXPECT_EQ(map().block({0, 0, 0}), nullptr) << "an unloaded block is not written";
+    EXPECT_EQ(name_at({-1, 15, 15}), "t:stone");
+    EXPECT_EQ(name_at({16, 0, 0}), "t:stone");
+    EXPECT_EQ(name_at({31, 3, 0}), "t:stone");
+    EXPECT_EQ(platform::get_text(platform::node_meta({16, 0, 0}), "owner"), "");
+    EXPECT_EQ(platform::get_text(platform::node_meta({17, 0, 0}), "owner"), "bob");
+    // Content versions move once per changed row; blocks are logged as the rows meet them.
+    EXPECT_EQ(map().block({-1, 0, 0})->content_version, (versions[{-1, 0, 0}] + 1));
+    EXPECT_EQ(map().block({1, 0, 0})->content_version, (versions[{1, 0, 0}] + 2));
+    EXPECT_TRUE(map().block({-1, 0, 0})->dirty);
+    EXPECT_TRUE(map().block({1, 0, 0})->dirty);
+    for (const engine::BlockPos bp : {engine::BlockPos{-1, 0, 1}, engine::BlockPos{1, 0, 1}}) {
+        EXPECT_FALSE(map().block(bp)->dirty);
+        EXPECT_EQ(map().block(bp)->content_version, versions[bp]);
+    }
+    EXPECT_EQ(map().take_changed_blocks(), (std::vector<engine::BlockPos>{{1, 0, 0}, {-1, 0, 0}}));
 }
 
 TEST_F(VoxelBufferTest, ContentListOfAnotherSizeIsRefused) {
