@@ -1,5 +1,6 @@
 #include "engine/mapgen/noise.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <initializer_list>
@@ -213,6 +214,8 @@ double Noise::at(double x, double y, double z) const {
 
 // The maps run the same arithmetic as the point functions; they only split each axis once
 // per octave and reuse a cell's gradients while consecutive points stay inside it.
+// The 2D map adds up a row one octave at a time (each value still sums its octaves in order),
+// over runs of points inside one cell, so that the run's loop has no lookups in it.
 std::vector<double> Noise::map_2d(double x0, double y0, int size_x, int size_y) const {
     std::vector<double> out;
     const std::int64_t total = map_volume({size_x, size_y});
@@ -221,31 +224,50 @@ std::vector<double> Noise::map_2d(double x0, double y0, int size_x, int size_y) 
 
     const auto sx = static_cast<std::size_t>(size_x);
     const std::vector<Axis> x_axes = split_x_per_octave(octaves_, octave_count_, x0, sx);
-
-    Axis y_axes[max_octaves];
-    Cell2 cells[max_octaves];
-    std::int32_t cell_x[max_octaves];
-    double* dst = out.data();
-    for (int j = 0; j < size_y; ++j) {
-        const double y = y0 + static_cast<double>(j);
-        for (int o = 0; o < octave_count_; ++o) {
-            y_axes[o] = split_axis(y * octaves_[o].freq_y + octaves_[o].shift_y);
-            const Axis& first = x_axes[static_cast<std::size_t>(o) * sx];
-            cells[o] = cell_2d(octaves_[o].seed, first.cell, y_axes[o].cell);
-            cell_x[o] = first.cell;
-        }
+    // The same per octave as separate lists, and where each run of one cell ends.
+    std::vector<double> x_offset(x_axes.size()), x_eased(x_axes.size());
+    std::vector<std::size_t> run_end(x_axes.size());
+    for (int o = 0; o < octave_count_; ++o) {
+        const std::size_t base = static_cast<std::size_t>(o) * sx;
         for (std::size_t i = 0; i < sx; ++i) {
-            double sum = 0.0;
-            for (int o = 0; o < octave_count_; ++o) {
-                const Axis& ax = x_axes[static_cast<std::size_t>(o) * sx + i];
-                if (ax.cell != cell_x[o]) {
-                    cells[o] = cell_2d(octaves_[o].seed, ax.cell, y_axes[o].cell);
-                    cell_x[o] = ax.cell;
-                }
-                sum += octaves_[o].amplitude * blend_2d(cells[o], ax, y_axes[o]);
-            }
-            *dst++ = params_.offset + params_.scale * sum;
+            x_offset[base + i] = x_axes[base + i].offset;
+            x_eased[base + i] = x_axes[base + i].eased;
         }
+        for (std::size_t i = sx; i-- > 0;)
+            run_end[base + i] = i + 1 < sx && x_axes[base + i + 1].cell == x_axes[base + i].cell ? run_end[base + i + 1] : i + 1;
+    }
+
+    double* row = out.data();
+    for (int j = 0; j < size_y; ++j, row += sx) {
+        const double y = y0 + static_cast<double>(j);
+        std::fill(row, row + sx, 0.0);
+        for (int o = 0; o < octave_count_; ++o) {
+            const Octave& octave = octaves_[o];
+            const Axis ay = split_axis(y * octave.freq_y + octave.shift_y);
+            const std::size_t base = static_cast<std::size_t>(o) * sx;
+            const double* offsets = x_offset.data() + base;
+            const double* eased = x_eased.data() + base;
+            for (std::size_t i = 0; i < sx;) {
+                const std::size_t end = run_end[base + i];
+                const Cell2 c = cell_2d(octave.seed, x_axes[base + i].cell, ay.cell);
+                const double g00x = c.g00->x, g00y = c.g00->y, g10x = c.g10->x, g10y = c.g10->y;
+                const double g01x = c.g01->x, g01y = c.g01->y, g11x = c.g11->x, g11y = c.g11->y;
+                const double y_0 = ay.offset, y_1 = ay.offset - 1.0, v = ay.eased, amplitude = octave.amplitude;
+                for (std::size_t k = i; k < end; ++k) {
+                    // blend_2d, written out over the run
+                    const double x_0 = offsets[k], x_1 = offsets[k] - 1.0, u = eased[k];
+                    const double n00 = g00x * x_0 + g00y * y_0;
+                    const double n10 = g10x * x_1 + g10y * y_0;
+                    const double n01 = g01x * x_0 + g01y * y_1;
+                    const double n11 = g11x * x_1 + g11y * y_1;
+                    const double nx0 = n00 + u * (n10 - n00);
+                    const double nx1 = n01 + u * (n11 - n01);
+                    row[k] += amplitude * ((nx0 + v * (nx1 - nx0)) * scale_2d);
+                }
+                i = end;
+            }
+        }
+        for (std::size_t i = 0; i < sx; ++i) row[i] = params_.offset + params_.scale * row[i];
     }
     return out;
 }
