@@ -31,7 +31,7 @@ public:
     static constexpr double keep_seconds = 60;
     static constexpr double unload_check_interval = 1;
     static constexpr double save_interval = 5;
-    static constexpr std::size_t min_saved_per_step = 64;
+    static constexpr std::size_t min_saved_per_step = 16;
     // Far blocks found by an unload check leave this many a step at most.
     static constexpr std::size_t max_unloaded_per_step = 256;
     static constexpr std::int64_t max_held_blocks = 16384;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <limits>
@@ -230,14 +231,18 @@ TEST_F(ChunkLoading, APeriodicSaveIsSpreadOverTheStepsOfItsInterval) {
         if (const std::size_t after = map().dirty_blocks().size(); after < before) written.push_back(before - after);
     }
     EXPECT_TRUE(map().dirty_blocks().empty());
-    EXPECT_GT(written.size(), 1u);
-    for (std::size_t n : written) EXPECT_LE(n, engine::ActiveArea::min_saved_per_step);
+    // An equal share in each step before the next save starts.
+    const auto steps = static_cast<std::size_t>(engine::ActiveArea::save_interval / 0.1 + 0.5);
+    const std::size_t share = std::max(engine::ActiveArea::min_saved_per_step, (changed + steps - 1) / steps);
+    EXPECT_GE(written.size(), changed / share);
+    for (std::size_t n : written) EXPECT_LE(n, share);
     EXPECT_TRUE(stored({0, 0, 0}));
 }
 
 TEST_F(ChunkLoading, ChangedBlocksAreWrittenEveryFewSeconds) {
     ASSERT_FALSE(engine::emerge_area(server(), {0, 0, 0}, {0, 0, 0}).refused);
-    run_for(engine::ActiveArea::save_interval + 0.2);
+    // The save that starts after an interval is written within the next.
+    run_for(2 * engine::ActiveArea::save_interval);
     const BlockPos bp{0, 0, 0};
     EXPECT_TRUE(stored(bp));
     EXPECT_TRUE(map().dirty_blocks().empty());
