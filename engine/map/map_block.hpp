@@ -33,9 +33,10 @@ struct MapBlock {
     explicit MapBlock(Unfilled) {}
 
     BlockPos pos;
-    std::array<platform::ContentId, block_volume> content;
-    std::array<std::uint8_t, block_volume> param1;
-    std::array<std::uint8_t, block_volume> param2;
+    // Each row of 16 nodes lies within one cache line.
+    alignas(64) std::array<platform::ContentId, block_volume> content;
+    alignas(64) std::array<std::uint8_t, block_volume> param1;
+    alignas(64) std::array<std::uint8_t, block_volume> param2;
     std::unordered_map<std::uint16_t, NodeMetaData> meta;   // by index_in_block
     std::unordered_map<std::uint16_t, NodeTimer> timers;    // by index_in_block
     std::vector<StoredObject> stored_objects;
