@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <iterator>
 #include <cmath>
@@ -25,6 +26,10 @@ using Action = decltype(platform::PeriodicNodeAction::action);
 
 // Steps of float time that add up to the interval count as reaching it.
 constexpr double time_slack = 1e-9;
+
+// Below this many chosen nodes a block is expected to give, finding the nodes near the rule's
+// neighbours costs more than testing the chosen ones.
+constexpr std::int64_t min_chosen_for_nearness = 256;
 
 bool block_inside_world(BlockPos bp) {
     const NodePos lo = block_origin(bp);
@@ -61,6 +66,41 @@ bool has_matching_neighbor(const MapBlock& block, NodePos local, NeighborBlocks&
     return false;
 }
 
+// How many of the block's nodes are in the set (its summary is fresh).
+std::int64_t count_in(const ContentIdSet& set, const MapBlock& block) {
+    std::int64_t count = 0;
+    for (std::size_t k = 0; k < block.distinct_ids.size(); ++k)
+        if (set.contains(block.distinct_ids[k])) count += block.id_counts[k];
+    return count;
+}
+
+// Per row of the block, the nodes with a node of `set` among the 27 around them (themselves
+// included): a bit per x. Unloaded space never counts; the world's edge is left to the exact test.
+using RowMasks = std::array<std::uint16_t, rows_per_block>;
+RowMasks nodes_near(const MapBlock& block, NeighborBlocks& around, const ContentIdSet& set) {
+    constexpr int side = block_size + 2;  // -1..16 on each axis
+    std::array<std::uint32_t, side * side> found{};  // by y and z; bit x + 1
+    for (int z = -1; z <= block_size; ++z)
+        for (int y = -1; y <= block_size; ++y) {
+            std::uint32_t bits = 0;
+            const bool inner = y >= 0 && y < block_size && z >= 0 && z < block_size;
+            for (int x = -1; x <= block_size; ++x) {
+                const MapBlock* b = inner && x >= 0 && x < block_size ? &block : around.block_for(x, y, z);
+                if (b && set.contains(b->content[local_index({x, y, z})])) bits |= std::uint32_t{1} << (x + 1);
+            }
+            found[(y + 1) + side * (z + 1)] = bits | bits << 1 | bits >> 1;
+        }
+    RowMasks near{};
+    for (int z = 0; z < block_size; ++z)
+        for (int y = 0; y < block_size; ++y) {
+            std::uint32_t bits = 0;
+            for (int dz = 0; dz <= 2; ++dz)
+                for (int dy = 0; dy <= 2; ++dy) bits |= found[(y + dy) + side * (z + dz)];
+            near[y + block_size * z] = static_cast<std::uint16_t>(bits >> 1);
+        }
+    return near;
+}
+
 // Orders listed blocks and positions by position.
 struct ByPos {
     bool operator()(const HoldingBlock& a, const HoldingBlock& b) const { return a.pos < b.pos; }
@@ -76,7 +116,7 @@ public:
             const Action& action, int chance)
         : server_(server), map_(server.map()), registry_(server.registry()), rule_(rule),
           neighbor_blocks_(neighbor_blocks), action_(action),
-          gap_(1.0 / (chance > 1 ? chance : 1)), skip_(next_gap()), removals_(map_.removals()),
+          chance_(chance > 1 ? chance : 1), gap_(1.0 / chance_), skip_(next_gap()), removals_(map_.removals()),
           arrivals_(map_.arrivals()) {}
 
     // Acts on the rule's nodes in one listed block.
@@ -86,6 +126,9 @@ public:
             skip_ -= listed.count;
             return;
         }
+        // Nodes that cannot qualify take no part in the draw: the others are still chosen
+        // independently with the same chance.
+        if (rule_.needs_neighbor && !neighbors_possible(bp)) return;
         MapBlock* block = listed.block;
         distinct_ids(*block);
         wanted_.clear();
@@ -96,22 +139,25 @@ public:
                 for (std::size_t w = 0; w < rows.size(); ++w) rows[w] |= block->id_rows[k][w];
             }
         if (wanted_.empty()) return;
-        // Nodes that cannot qualify take no part in the draw: the others are still chosen
-        // independently with the same chance.
-        if (rule_.needs_neighbor && !neighbors_possible(bp)) return;
         const bool inside_world = block_inside_world(bp);
+        NeighborBlocks around(map_, bp);
+        // Where the neighbours are few beside the rule's nodes, only the nodes near them take
+        // part in the draw, and the exact test runs for far fewer of them.
+        const bool by_nearness = rule_.needs_neighbor && listed.count >= min_chosen_for_nearness * chance_ &&
+                                 count_in(rule_.neighbors, *block) * 8 < listed.count;
+        const RowMasks near = by_nearness ? nodes_near(*block, around, rule_.neighbors) : RowMasks{};
         const RowFilter filter(wanted_);
         // The row set and the filter know the block as it was; once an action changed it, every
         // row from there on is read node by node.
         std::uint64_t version = block->content_version;
         bool unchanged = true;
         const NodePos origin = block_origin(bp);
-        NeighborBlocks around(map_, bp);
         for (int r = 0; r < rows_per_block; ++r) {
             if (unchanged && (r = next_row(rows, r)) == rows_per_block) break;
             const int row = r * block_size;
             std::uint32_t mask = unchanged && filter.usable() ? filter.matches(block->content.data() + row)
                                                               : row_matches(*block, row);
+            if (by_nearness && unchanged) mask &= near[r];
             if (inside_world) {
                 const auto n = std::popcount(mask);
                 if (skip_ >= n) {
@@ -157,16 +203,26 @@ public:
     }
 
 private:
-    // Whether the block or one of the 26 around it holds a node of the neighbour list.
-    bool neighbors_possible(BlockPos c) const {
+    // Whether the block or one of the 26 around it holds a node of the neighbour list. Blocks
+    // come in position order, so each of the nine rows of three blocks along x keeps a cursor
+    // into the list that mostly moves forward; it finds its place again from anywhere.
+    bool neighbors_possible(BlockPos c) {
         const auto& list = neighbor_blocks_;
-        for (int dz = -1; dz <= 1; ++dz)
-            for (int dy = -1; dy <= 1; ++dy) {
-                // The three blocks along x are neighbours in the list's order.
-                const auto at = std::lower_bound(list.begin(), list.end(), BlockPos{c.x - 1, c.y + dy, c.z + dz}, ByPos{});
-                if (at != list.end() && at->pos.z == c.z + dz && at->pos.y == c.y + dy && at->pos.x <= c.x + 1)
-                    return true;
-            }
+        if (list.data() != cursors_list_ || list.size() != cursors_size_) {
+            cursors_.fill(0);
+            cursors_list_ = list.data();
+            cursors_size_ = list.size();
+        }
+        for (int k = 0; k < 9; ++k) {
+            const BlockPos first{c.x - 1, c.y + k % 3 - 1, c.z + k / 3 - 1};
+            std::size_t& at = cursors_[k];
+            at = std::min(at, list.size());
+            while (at > 0 && first < list[at - 1].pos) --at;  // the list's start after a change
+            while (at < list.size() && list[at].pos < first) ++at;
+            if (at < list.size() && list[at].pos.z == first.z && list[at].pos.y == first.y &&
+                list[at].pos.x <= c.x + 1)
+                return true;
+        }
         return false;
     }
 
@@ -184,10 +240,14 @@ private:
     const CompiledRule& rule_;
     const std::vector<HoldingBlock>& neighbor_blocks_;  // kept up to date during the run
     const Action& action_;
+    std::int64_t chance_;
     std::geometric_distribution<std::int64_t> gap_;
     std::int64_t skip_;
     std::uint64_t removals_, arrivals_;  // the map's, when block pointers were last taken
     std::vector<platform::ContentId> wanted_;
+    std::array<std::size_t, 9> cursors_{};
+    const HoldingBlock* cursors_list_ = nullptr;
+    std::size_t cursors_size_ = 0;
 };
 
 // A block as the index sees it after a change; block nullptr: gone.
@@ -195,14 +255,6 @@ struct ChangedBlock {
     BlockPos pos;
     MapBlock* block;
 };
-
-// How many of the block's nodes are in the set (its summary is fresh).
-std::int64_t count_in(const ContentIdSet& set, const MapBlock& block) {
-    std::int64_t count = 0;
-    for (std::size_t k = 0; k < block.distinct_ids.size(); ++k)
-        if (set.contains(block.distinct_ids[k])) count += block.id_counts[k];
-    return count;
-}
 
 // Keeps `list`, the loaded blocks holding any id of `set` in position order, up to date with
 // the changed blocks (`changed`: their positions, sorted).

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <deque>
 #include <functional>
 #include <stdexcept>
@@ -189,6 +190,29 @@ TEST_F(PeriodicActionsTest, NeighbourTestCoversThe26AroundAndReadsAcrossBlocks) 
         }
         put(centre, "air");
     }
+}
+
+TEST_F(PeriodicActionsTest, InABlockFullOfTheRulesNodesExactlyThoseBesideANeighbourAct) {
+    define_plain("t:a");
+    define_plain("t:n");
+    fill_block({0, 0, 0}, "t:a");
+    // Inside the block, across a face, an edge and a corner of it.
+    const std::vector<Position> neighbours = {{8, 8, 8}, {16, 3, 4}, {-1, 16, 5}, {16, 16, 16}};
+    for (const Position& n : neighbours) put(n, "t:n");
+    auto& acted = add_rule({.names = {"t:a"}, .neighbors = {"t:n"}});
+    run(1);
+    std::vector<Position> expected;
+    for (int z = 0; z < 16; ++z)
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x) {
+                const Position p{double(x), double(y), double(z)};
+                if (p == neighbours[0]) continue;
+                const bool beside = std::any_of(neighbours.begin(), neighbours.end(), [&](const Position& n) {
+                    return p != n && std::abs(p.x - n.x) <= 1 && std::abs(p.y - n.y) <= 1 && std::abs(p.z - n.z) <= 1;
+                });
+                if (beside) expected.push_back(p);
+            }
+    EXPECT_EQ(take(acted), expected);
 }
 
 TEST_F(PeriodicActionsTest, NeitherTheNodeItselfNorUnloadedSpaceIsANeighbour) {
