@@ -9,6 +9,7 @@
 #include "platform/command_records.hpp"
 #include "platform/craft_records.hpp"
 #include "platform/definitions.hpp"
+#include "platform/node_name.hpp"
 #include "platform/world_records.hpp"
 
 namespace platform {
@@ -32,6 +33,9 @@ void amend_node_def(std::string_view name, const std::function<void(NodeDef&)>& 
 
 // The live definitions (aliases resolved); nullptr for a name that is not defined.
 const NodeDef* lookup_node_def(std::string_view name);
+const NodeDef* lookup_node_def(const std::string& name);
+const NodeDef* lookup_node_def(const char* name);
+const NodeDef* lookup_node_def(const NodeName& name);  // the quickest: a table read once asked
 // The live definition of a content id: the unknown-node definition for an id of no node type.
 const NodeDef& node_def_of_content(ContentId id);
 const ItemDef* lookup_item_def(std::string_view name);

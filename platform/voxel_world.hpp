@@ -33,6 +33,9 @@ std::vector<Position> find_nodes_in_box(const Position& min, const Position& max
                                         const std::vector<std::string>& names);
 
 ContentId node_content_id(std::string_view name);
+ContentId node_content_id(const std::string& name);
+ContentId node_content_id(const char* name);
+ContentId node_content_id(const NodeName& name);  // the quickest: a table read once asked
 std::string content_name(ContentId id);
 VoxelBuffer open_voxel_buffer();
 std::pair<Position, Position> load_region(VoxelBuffer& buffer, const Position& min, const Position& max);

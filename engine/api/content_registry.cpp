@@ -46,6 +46,9 @@ void amend_node_def(std::string_view name, const std::function<void(NodeDef&)>& 
 }
 
 const NodeDef* lookup_node_def(std::string_view name) { return registry().node(name); }
+const NodeDef* lookup_node_def(const std::string& name) { return registry().node(name); }
+const NodeDef* lookup_node_def(const char* name) { return registry().node(name); }
+const NodeDef* lookup_node_def(const NodeName& name) { return registry().node(name); }
 const ItemDef* lookup_item_def(std::string_view name) { return registry().item(name); }
 const EntityType* lookup_entity_type(std::string_view name) { return registry().entity_type(name); }
 std::map<std::string, const ItemDef*> all_item_defs() { return registry().all_items(); }

@@ -175,6 +175,9 @@ std::vector<Position> find_nodes_in_box(const Position& min, const Position& max
 }
 
 ContentId node_content_id(std::string_view name) { return engine::active().registry().content_id(name); }
+ContentId node_content_id(const std::string& name) { return engine::active().registry().content_id(name); }
+ContentId node_content_id(const char* name) { return engine::active().registry().content_id(name); }
+ContentId node_content_id(const NodeName& name) { return engine::active().registry().content_id(name); }
 
 std::string content_name(ContentId id) {
     auto& registry = engine::active().registry();

@@ -181,7 +181,7 @@ void Registry::refresh_content(std::string_view name) {
 }
 
 void Registry::refresh_aliased_content() {
-    for (auto id : aliased_ids_) content_.set_def(id, node(content_.name(id)));
+    for (auto id : aliased_ids_) content_.set_def(id, node(content_.name(id).view()));
 }
 
 platform::ContentId Registry::content_id(std::string_view name) {
@@ -208,6 +208,33 @@ platform::ContentId Registry::content_id(std::string_view name) {
     next_recent_ = (next_recent_ + 1) % recent_ids_.size();
     recent_count_ = std::max(recent_count_, next_recent_ == 0 ? recent_ids_.size() : next_recent_);
     return *id;
+}
+
+Registry::NameAnswers& Registry::answers_for(const platform::NodeName& name) const {
+    if (name_answers_revision_ != revision_) {
+        name_answers_revision_ = revision_;
+        name_answers_.clear();
+    }
+    const std::size_t i = name.index();
+    if (i >= name_answers_.size()) name_answers_.resize(i + 1, NameAnswers{content_ignore});
+    return name_answers_[i];
+}
+
+platform::ContentId Registry::content_id(const platform::NodeName& name) {
+    NameAnswers& answers = answers_for(name);
+    if (answers.id != content_ignore) return answers.id;
+    const platform::ContentId id = content_id(name.view());
+    answers_for(name).id = id;  // content_id may have grown the table
+    return id;
+}
+
+const platform::NodeDef* Registry::node(const platform::NodeName& name) const {
+    NameAnswers& answers = answers_for(name);
+    if (!answers.node_known) {
+        answers.node = node(name.view());
+        answers.node_known = true;
+    }
+    return answers.node;
 }
 
 std::optional<platform::ContentId> Registry::find_content_id(std::string_view name) const {

@@ -18,6 +18,7 @@
 #include "platform/command_records.hpp"
 #include "platform/craft_records.hpp"
 #include "platform/definitions.hpp"
+#include "platform/node_name.hpp"
 #include "platform/world_records.hpp"
 
 namespace engine {
@@ -57,6 +58,10 @@ public:
 
     // Content ids of node names: air 0, ignore 1, every other resolved name on first use.
     platform::ContentId content_id(std::string_view name);  // interns the resolved name
+    platform::ContentId content_id(const std::string& name) { return content_id(std::string_view(name)); }
+    platform::ContentId content_id(const char* name) { return content_id(std::string_view(name)); }
+    // As above, answered from a flat table by the name's index once asked at this revision.
+    platform::ContentId content_id(const platform::NodeName& name);
     std::optional<platform::ContentId> find_content_id(std::string_view name) const;
     // "" for an id never given out.
     const std::string& content_name(platform::ContentId id) const { return content_.name(id).str(); }
@@ -69,6 +74,9 @@ public:
 
     // Lookups by name, aliases resolved; nullptr when not defined.
     const platform::NodeDef* node(std::string_view name) const;  // nullptr when not a defined node
+    const platform::NodeDef* node(const std::string& name) const { return node(std::string_view(name)); }
+    const platform::NodeDef* node(const char* name) const { return node(std::string_view(name)); }
+    const platform::NodeDef* node(const platform::NodeName& name) const;  // from a flat table, as content_id
     const platform::ItemDef* item(std::string_view name) const;  // any item, nodes included
     const platform::EntityType* entity_type(std::string_view name) const;
     const platform::ChatCommandDef* chat_command(std::string_view name) const;
@@ -119,6 +127,16 @@ private:
     std::array<RecentId, 4> recent_ids_;
     std::size_t recent_count_ = 0, next_recent_ = 0;
     std::uint64_t recent_revision_ = 0;
+    // Answers for interned names by their index, valid while the revision stays. content_ignore
+    // is never kept as an id, so it marks an id not yet asked for.
+    struct NameAnswers {
+        platform::ContentId id;
+        bool node_known = false;
+        const platform::NodeDef* node = nullptr;
+    };
+    NameAnswers& answers_for(const platform::NodeName& name) const;
+    mutable std::vector<NameAnswers> name_answers_;
+    mutable std::uint64_t name_answers_revision_ = 0;
     std::vector<platform::OreDef> ores_;
     std::vector<platform::CraftRecipe> craft_recipes_;
     std::map<std::string, platform::PrivilegeDef, std::less<>> privileges_;

@@ -36,7 +36,7 @@ platform::PeriodicNodeAction lava_rule(const char* lava, bool source) {
 
 } // namespace
 
-int node_group(std::string_view name, const std::string& group) {
+int node_group(const platform::NodeName& name, const std::string& group) {
     const platform::NodeDef* def = platform::lookup_node_def(name);
     return def ? def->groups.get(group) : 0;
 }

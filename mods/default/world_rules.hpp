@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "platform/geometry.hpp"
+#include "platform/node_name.hpp"
 
 namespace mods::world_rules {
 
@@ -20,7 +21,7 @@ void register_column_plant_rules();
 void register_leaf_decay_rules();
 
 // The rating of a group in a node type's groups; 0 for a name that is not defined.
-int node_group(std::string_view name, const std::string& group);
+int node_group(const platform::NodeName& name, const std::string& group);
 
 // The node directly above or below a position.
 inline platform::Position above(const platform::Position& p) { return {p.x, p.y + 1, p.z}; }

@@ -20,7 +20,7 @@ bool passes_light(const platform::NodeDef& def) {
 
 void cover_dirt(const Position& p) {
     const Position up = above(p);
-    const std::string name = platform::read_node(up).name;
+    const platform::NodeName name = platform::read_node(up).name;
     const platform::NodeDef* def = platform::lookup_node_def(name);
     if (!def || !passes_light(*def) || platform::node_light(up).value_or(0) < cover_light) return;
     const bool snowy = name == "default:snow" || name == "default:snowblock";
@@ -28,7 +28,7 @@ void cover_dirt(const Position& p) {
 }
 
 void uncover_grass(const Position& p) {
-    const std::string name = platform::read_node(above(p)).name;
+    const platform::NodeName name = platform::read_node(above(p)).name;
     if (name == "ignore") return;
     const platform::NodeDef* def = platform::lookup_node_def(name);
     if (def && !passes_light(*def)) platform::write_node(p, {"default:dirt"});

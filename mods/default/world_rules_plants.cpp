@@ -19,7 +19,7 @@ bool cactus_ground(const Position& foot) { return node_group(platform::read_node
 
 bool papyrus_ground(const Position& foot) {
     const Position soil = below(foot);
-    const std::string ground = platform::read_node(soil).name;
+    const platform::NodeName ground = platform::read_node(soil).name;
     if (ground != "default:dirt" && ground != "default:dirt_with_grass") return false;
     return platform::find_nearby_node(soil, papyrus_water_reach, "group:water").has_value();
 }

@@ -57,7 +57,7 @@ platform::NodeDef crop_node(const std::string& crop, int stage) {
 void grow(const std::string& crop, const Position& pos, const platform::NodeRecord& node) {
     const int stage = platform::item_group_rating(node.name, crop);
     if (stage >= last_stage) return;
-    const std::string below = platform::read_node({pos.x, pos.y - 1, pos.z}).name;
+    const platform::NodeName below = platform::read_node({pos.x, pos.y - 1, pos.z}).name;
     if (platform::item_group_rating(below, "soil") < 3) return;
     const auto light = platform::node_light(pos);
     if (!light || *light < min_growth_light) return;

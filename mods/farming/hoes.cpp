@@ -21,8 +21,8 @@ std::optional<StackValue> FarmingTable::hoe_on_use(StackValue stack, platform::O
     if (target.kind != platform::PointedTarget::Kind::node) return std::nullopt;
     const Position ground = target.under;
     const Position above{ground.x, ground.y + 1, ground.z};
-    const std::string ground_name = platform::read_node(ground).name;
-    const std::string above_name = platform::read_node(above).name;
+    const platform::NodeName ground_name = platform::read_node(ground).name;
+    const platform::NodeName above_name = platform::read_node(above).name;
     if (!platform::lookup_node_def(ground_name) || !platform::lookup_node_def(above_name)) return std::nullopt;
     if (above_name != "air") return std::nullopt;
     if (platform::item_group_rating(ground_name, "soil") != 1) return std::nullopt;

@@ -19,7 +19,7 @@ bool refused_by_protection(const platform::Position& pos, platform::ObjectHandle
 std::optional<platform::StackValue> place_seed(platform::StackValue stack, platform::ObjectHandle placer,
                                                const platform::PointedTarget& target, const std::string& plant) {
     if (target.kind != platform::PointedTarget::Kind::node) return std::nullopt;
-    const std::string ground = platform::read_node(target.under).name;
+    const platform::NodeName ground = platform::read_node(target.under).name;
     const platform::NodeDef* above = platform::lookup_node_def(platform::read_node(target.above).name);
     if (!platform::lookup_node_def(ground) || !above) return std::nullopt;
     const platform::Position over{target.under.x, target.under.y + 1, target.under.z};

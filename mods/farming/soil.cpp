@@ -24,7 +24,7 @@ platform::NodeDef soil_node(const char* description, const char* top, const char
 }
 
 void soil_rule(const Position& pos, const platform::NodeRecord& node) {
-    const std::string above = platform::read_node({pos.x, pos.y + 1, pos.z}).name;
+    const platform::NodeName above = platform::read_node({pos.x, pos.y + 1, pos.z}).name;
     const platform::NodeDef* cover = platform::lookup_node_def(above);
     const bool under_plant = platform::item_group_rating(above, "plant") != 0;
     if (cover && cover->walkable && !under_plant) {

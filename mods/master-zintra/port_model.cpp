@@ -25,7 +25,7 @@ PortStates yc_get_real_portstates(const Position& pos) { return gate_ports::get_
 PortStates legacy_update_ports(const Position& pos) { return gate_ports::update_ports_from_neighbours(pos); }
 
 std::optional<PortStates> yc_get_virtual_portstates(const Position& pos) {
-    const std::string name = platform::read_node(pos).name;
+    const platform::NodeName name = platform::read_node(pos).name;
     constexpr std::string_view marker = ":microcontroller";
     const auto at = name.find(marker);
     if (at == std::string::npos || name.size() < at + marker.size() + 4) return std::nullopt;

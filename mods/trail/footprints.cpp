@@ -44,9 +44,9 @@ void step_player(platform::ObjectHandle player, const Names& names) {
     const Position p_ground{X, std::floor(pos.y + 0.4), Z}, p_groundpl{X, std::floor(pos.y - 0.5), Z};
     const Position p_snow{X, std::floor(pos.y + 1.2), Z}, p_snowpl{X, std::floor(pos.y + 0.5), Z};
     walkers().player_pos[name] = current;
-    const std::string n_ground = platform::read_node(p_ground).name;
-    const std::string n_snow = platform::read_node(p_snow).name;
-    const std::string n_snowpl = platform::read_node(p_snowpl).name;
+    const platform::NodeName n_ground = platform::read_node(p_ground).name;
+    const platform::NodeName n_snow = platform::read_node(p_snow).name;
+    const platform::NodeName n_snowpl = platform::read_node(p_snowpl).name;
 
     const auto previous = walkers().player_pos_previous.find(name);
     if (previous == walkers().player_pos_previous.end()) return;

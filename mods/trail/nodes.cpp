@@ -50,7 +50,7 @@ void stir(const Position& pos) {
 }
 
 void snow_walked_created(const Position& pos) {
-    const std::string under = platform::read_node(below(pos)).name;
+    const platform::NodeName under = platform::read_node(below(pos)).name;
     if (under == "default:dirt_with_grass" || under == "trail:dirt_with_grass_walked" || under == "default:dirt" ||
         under == "trail:dirt_walked")
         platform::write_node(below(pos), {platform::resolve_alias("snow:dirt_with_snow")});
@@ -59,7 +59,7 @@ void snow_walked_created(const Position& pos) {
 }
 
 void snow_walked_removed(const Position& pos, const NodeRecord& old) {
-    const std::string now = platform::read_node(pos).name;
+    const platform::NodeName now = platform::read_node(pos).name;
     if (old.param2 == 1 && (now == "air" || now == "default:water_flowing" || now == "default:water_source"))
         platform::write_node(pos, {"snow:moss", 0, 1});
     if (is_name(platform::read_node(below(pos)).name, "snow:dirt_with_snow"))

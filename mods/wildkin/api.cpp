@@ -243,7 +243,7 @@ bool try_spawn(const std::string& kind, const platform::Position& ground) {
     // Creatures come up on a patch of their ground, out of sight of players.
     for (int dx = -1; dx <= 1; ++dx)
         for (int dz = -1; dz <= 1; ++dz) {
-            const std::string around = platform::read_node(ground + platform::Vector{double(dx), 0, double(dz)}).name;
+            const platform::NodeName around = platform::read_node(ground + platform::Vector{double(dx), 0, double(dz)}).name;
             const auto& grounds = rule->second.grounds;
             if (std::find(grounds.begin(), grounds.end(), around) == grounds.end()) return false;
         }

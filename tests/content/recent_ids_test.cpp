@@ -41,4 +41,32 @@ TEST(RecentContentIds, ManyNamesInTurnKeepTheirOwnIds) {
         }
 }
 
+// Interned names are answered from a table by name: it follows aliases and redefinitions made
+// after the name was asked, like the lookups by text.
+TEST(RecentContentIds, AnswersForInternedNamesFollowLaterDefinitions) {
+    TestServer t;
+    auto& registry = t.server().registry();
+    const platform::NodeName old_name = "old:a_rather_long_ice_name";
+    const auto unaliased = registry.content_id(old_name);
+    EXPECT_EQ(registry.content_id(old_name), registry.content_id(old_name.str()));
+    EXPECT_EQ(platform::lookup_node_def(old_name), nullptr);
+
+    platform::define_node("test:ice", {});
+    platform::define_alias(old_name.str(), "test:ice");
+    EXPECT_EQ(registry.content_id(old_name), registry.content_id("test:ice"));
+    const platform::NodeDef* ice = platform::lookup_node_def("test:ice");
+    ASSERT_NE(ice, nullptr);
+    EXPECT_EQ(platform::lookup_node_def(old_name), ice);
+
+    platform::NodeDef redefined;
+    redefined.description = "new ice";
+    platform::define_node("test:ice", redefined);
+    EXPECT_EQ(platform::lookup_node_def(old_name)->description, "new ice");
+    EXPECT_EQ(platform::lookup_node_def(platform::NodeName("test:ice")), platform::lookup_node_def("test:ice"));
+
+    platform::define_node(old_name.str(), {});
+    EXPECT_EQ(registry.content_id(old_name), unaliased);
+    EXPECT_EQ(platform::lookup_node_def(old_name), platform::lookup_node_def(old_name.str()));
+}
+
 } // namespace

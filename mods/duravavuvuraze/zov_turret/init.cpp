@@ -61,7 +61,7 @@ void shot_step(platform::EntityInstance& self, double dtime) {
                 platform::set_object_hp(object, platform::object_hp(object) - ARROW_DAMAGE);
         gone = true;
     }
-    const std::string node = platform::read_node(platform::node_position_of(s)).name;
+    const platform::NodeName node = platform::read_node(platform::node_position_of(s)).name;
     if (node != "air" && node != turret_name) gone = true;
     if (gone) platform::remove_object(self.object);
 }

@@ -33,7 +33,7 @@ bool face_placer(const platform::Position& pos, platform::ObjectHandle placer, c
 
 bool node_detector_scan(const platform::Position& pos) {
     const std::string scanname = platform::get_text(platform::node_meta(pos), "scanname");
-    const std::string name = platform::read_node(front_of(pos)).name;
+    const platform::NodeName name = platform::read_node(front_of(pos)).name;
     return name == scanname || (scanname.empty() && name != "air" && name != "ignore");
 }
 

@@ -22,7 +22,7 @@ std::string noteblock_sound(const platform::Position& pos, int param2) {
                                                                             {"default:wood", "litecrash"}}};
     std::string sound;
     if (param2 >= 0 && param2 < 12) sound = std::string("duvidiz_noteblock_") + notes[static_cast<std::size_t>(param2)];
-    const std::string below = platform::read_node(pos + platform::Position{0, -1, 0}).name;
+    const platform::NodeName below = platform::read_node(pos + platform::Position{0, -1, 0}).name;
     for (const auto& [node, name] : percussion)
         if (below == node) sound = std::string("duvidiz_noteblock_") + name;
     return sound;

@@ -101,7 +101,7 @@ void buffer_pine(const Position& p, const platform::BoxIndexer& area, platform::
 
 // Writes the node only where the place is air or not loaded.
 void set_where_free(const Position& p, const char* name) {
-    const std::string there = platform::read_node(p).name;
+    const platform::NodeName there = platform::read_node(p).name;
     if (there == "air" || there == "ignore") platform::write_node(p, {name});
 }
 
@@ -109,7 +109,7 @@ void make_pine(const Position& p, bool snow_on_it, bool christmas) {
     for (int dx = -1; dx <= 1; ++dx)
         for (int dz = -1; dz <= 1; ++dz) {
             const Position q{p.x + dx, p.y, p.z + dz};
-            const std::string name = platform::read_node(q).name;
+            const platform::NodeName name = platform::read_node(q).name;
             if (name == "default:snow" || name == "default:snowblock") platform::clear_node(q);
         }
     if (christmas) {

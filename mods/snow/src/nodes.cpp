@@ -23,7 +23,7 @@ using platform::SoundSpec;
 
 void frost_ground_below(const Position& pos) {
     const Position below{pos.x, pos.y - 1, pos.z};
-    const std::string name = platform::read_node(below).name;
+    const platform::NodeName name = platform::read_node(below).name;
     if (name == "default:dirt_with_grass" || name == "default:dirt")
         platform::write_node(below, {"default:dirt_with_snow"});
 }
