@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <system_error>
 #include <utility>
 
 #include "engine/storage/sqlite_statement.hpp"
@@ -28,13 +29,25 @@ std::optional<int> WalCheckpointer::take_failure() {
 }
 
 // Runs on the server's thread after each commit, `pages` being the log's length.
-int WalCheckpointer::on_commit(void* self, sqlite3*, const char*, int pages) {
+int WalCheckpointer::on_commit(void* self, sqlite3* db, const char* schema, int pages) {
     auto& checkpointer = *static_cast<WalCheckpointer*>(self);
     if (pages < pages_per_copy) return SQLITE_OK;
+    bool here = false;
     {
         std::lock_guard lock(checkpointer.mutex_);
-        checkpointer.wanted_ = true;
-        if (!checkpointer.thread_.joinable()) checkpointer.thread_ = std::thread(&WalCheckpointer::run, &checkpointer);
+        if (!checkpointer.copy_here_ && !checkpointer.thread_.joinable()) {
+            try {
+                checkpointer.thread_ = std::thread(&WalCheckpointer::run, &checkpointer);
+            } catch (const std::system_error&) {
+                checkpointer.copy_here_ = true;
+            }
+        }
+        here = checkpointer.copy_here_;
+        checkpointer.wanted_ = !here;
+    }
+    if (here) {  // as SQLite itself would: in this commit
+        sqlite3_wal_checkpoint_v2(db, schema, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        return SQLITE_OK;
     }
     checkpointer.wake_.notify_one();
     return SQLITE_OK;
@@ -47,7 +60,7 @@ void WalCheckpointer::run() {
     std::unique_lock lock(mutex_);
     if (opened != SQLITE_OK) {
         failure_ = opened;
-        sqlite3_wal_autocheckpoint(db_, pages_per_copy);  // the server's connection copies again
+        copy_here_ = true;  // the server's connection copies again
         return;
     }
     for (;;) {

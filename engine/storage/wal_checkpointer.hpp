@@ -3,7 +3,8 @@
 // a connection of its own, so that no commit on the server's thread waits for that copy and the
 // file syncs it ends with. SQLite keeps the two connections consistent: a read sees every
 // commit whether or not it was copied yet. The server's connection then makes no copies of its
-// own while running; when it closes it copies what is left, as before.
+// own while running (unless the thread or its connection cannot start); when it closes it
+// copies what is left, as before.
 #include <condition_variable>
 #include <mutex>
 #include <optional>
@@ -38,6 +39,7 @@ private:
     std::mutex mutex_;
     std::condition_variable wake_;
     bool wanted_ = false, stopping_ = false;
+    bool copy_here_ = false;  // no thread or no connection of its own: copies run in the commit
     std::optional<int> failure_;
     std::thread thread_;  // started by the first copy wanted
 };
