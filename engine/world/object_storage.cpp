@@ -96,7 +96,12 @@ void store_objects_for_save(Server& server) {
         if (!bp || !map.block(*bp)) continue;
         if (auto stored = objects.to_stored(handle, time)) live[*bp].push_back(std::move(*stored));
     }
-    for (const auto& [bp, block] : map.loaded_in_order()) {
+    const std::vector<Map::LoadedBlock> blocks = map.loaded_in_order();
+    // Each block lies on pages of its own: lists are fetched some blocks ahead.
+    constexpr std::size_t ahead = 16;
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+        if (i + ahead < blocks.size()) __builtin_prefetch(&blocks[i + ahead].block->stored_objects);
+        const auto& [bp, block] = blocks[i];
         auto found = live.find(bp);
         if (block->stored_objects.empty() && found == live.end()) continue;
         std::vector<StoredObject> list = undefined_kept(objects, block->stored_objects);
