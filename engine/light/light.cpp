@@ -100,14 +100,23 @@ public:
 
     static constexpr bool merges_all_light = false;
 
-    void changed_row(MapBlock& b, int x_index, int start, std::uint32_t changed, const platform::ContentId* old,
-                     const std::uint8_t* light) {
+    // The change the block merge picks out (the last one met), with what it means for light:
+    // its nodes are relit from their old content, or take the buffer's light.
+    const ContentPair* pair() {
+        pair_ = {last_old_, last_new_, last_relit_};
+        pair_relit_ = last_relit_;
+        pair_takes_light_ = last_takes_light_;
+        return &pair_;
+    }
+    // Rows holding only the pair's change need nothing when it neither relights nor takes light.
+    bool sees_every_changed_row(bool light) const { return pair_relit_ || (pair_takes_light_ && light); }
+
+    void changed_row(MapBlock& b, int x_index, int start, std::uint32_t changed, std::uint32_t other,
+                     const platform::ContentId* old, const std::uint8_t* light) {
         const platform::ContentId* content = b.content.data() + start;
-        // Rows of one change (say stone to cobble all along) settle with the last pair seen.
-        const std::uint32_t same_pair = cells_holding(old, last_old_) & cells_holding(content, last_new_);
-        std::uint32_t relit = last_relit_ ? changed & same_pair : 0;
-        std::uint32_t takes_light = last_takes_light_ ? changed & same_pair : 0;
-        for (std::uint32_t rest = changed & ~same_pair; rest; rest &= rest - 1) {
+        std::uint32_t relit = pair_relit_ ? changed & ~other : 0;
+        std::uint32_t takes_light = pair_takes_light_ ? changed & ~other : 0;
+        for (std::uint32_t rest = other; rest; rest &= rest - 1) {
             const int i = __builtin_ctz(rest);
             if (old[i] != last_old_ || content[i] != last_new_) learn_pair(old[i], content[i]);
             relit |= std::uint32_t{last_relit_} << i;
@@ -163,6 +172,8 @@ private:
     // The last change of content met and what it means for light (air to air: nothing).
     platform::ContentId last_old_ = content_air, last_new_ = content_air;
     bool last_relit_ = false, last_takes_light_ = false;
+    ContentPair pair_;
+    bool pair_relit_ = false, pair_takes_light_ = false;
 };
 
 } // namespace

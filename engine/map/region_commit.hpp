@@ -3,11 +3,13 @@
 // engine's, which looks at every changed row before its light is written.
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
 #include "engine/content/content_ids.hpp"
+#include "engine/map/block_row_merge.hpp"
 #include "engine/map/map.hpp"
 #include "engine/map/world_pos.hpp"
 #include "platform/world_records.hpp"
@@ -140,47 +142,58 @@ struct BlockCommit {
     bool light_changed = false;
 };
 
-// Commits the 256 rows of one block from the buffer (staged and light point at the block's
-// first cell there; sx, sxy: the buffer's strides). Content is merged row by row; changed
-// cells lose their metadata and timer, and rows.changed_row(block, x_index, start, changed,
-// old, light) sees each changed row (old: the row as it was; light: the buffer's param1 for
-// the row, or nullptr). When Rows::merges_all_light, the buffer's light is merged into every
-// row where the staged id is not "ignore".
+// Finishes one block of a commit once its layers are merged (merge_block_layer): changed
+// cells lose their metadata and timer, and Rows whose rows.pair() is not nullptr see the
+// changed rows through rows.changed_row(block, x_index, start, changed, other, old, light)
+// (other: the changed cells that are not that pair; old: the row as it was; light: the
+// buffer's param1 for the row, or nullptr): every changed row where
+// rows.sees_every_changed_row(light given), else the rows holding other changes. When Rows::merges_all_light, the buffer's light
+// is merged into every row where the staged id is not "ignore". staged and light point at the
+// block's first cell in the buffer; sx, sxy: the buffer's strides.
 template <class Rows>
-inline BlockCommit commit_block_rows(MapBlock& b, int x_index, const platform::ContentId* staged,
+inline BlockCommit finish_block_rows(MapBlock& b, int x_index, const MergedRows& merged, int changed_rows,
+                                     const ContentPair* pair, const platform::ContentId* staged,
                                      const std::uint8_t* light, std::int64_t sx, std::int64_t sxy, Rows& rows) {
     BlockCommit result;
-    const bool extras = !b.meta.empty() || !b.timers.empty();
-    platform::ContentId* content = b.content.data();
-    platform::ContentId old[block_size];
-    int row = 0;
-    for (int z = 0; z < block_size; ++z) {
-        const platform::ContentId* s = staged + z * sxy;
-        const std::uint8_t* l = light ? light + z * sxy : nullptr;
-        for (int y = 0; y < block_size; ++y, ++row, s += sx) {
-            const int start = row * block_size;
-            const std::uint8_t* row_light = l ? l + y * sx : nullptr;
-            const std::uint32_t changed = merge_content_row(content + start, s, old);
-            if (changed) {
-                if (result.changed_rows++ == 0) result.first_row = row;
+    result.changed_rows = changed_rows;
+    if (changed_rows) {
+        int row = 0;
+        while (!merged.changed[row]) ++row;
+        result.first_row = row;
+        const bool extras = !b.meta.empty() || !b.timers.empty();
+        const bool every = pair && rows.sees_every_changed_row(light != nullptr);
+        if (extras || every || (pair && merged.other_rows))
+            for (int left = changed_rows; left; ++row) {
+                const std::uint32_t changed = merged.changed[row];
+                if (!changed) continue;
+                --left;
+                const int start = row * block_size;
                 if (extras) drop_extras_of_changed(b, start, changed);
-                rows.changed_row(b, x_index, start, changed, old, row_light);
+                if (pair && (every || merged.other[row]))
+                    rows.changed_row(b, x_index, start, changed, merged.other[row], merged.old + start,
+                                     light ? light + (row % block_size) * sx + (row / block_size) * sxy : nullptr);
             }
-            if constexpr (Rows::merges_all_light)
-                if (row_light) result.light_changed |= merge_light_row(b.param1.data() + start, s, row_light);
-        }
     }
+    if constexpr (Rows::merges_all_light)
+        if (light)
+            for (int z = 0; z < block_size; ++z)
+                for (int y = 0; y < block_size; ++y) {
+                    const std::int64_t at = y * sx + z * sxy;
+                    result.light_changed |=
+                        merge_light_row(b.param1.data() + row_start(y, z), staged + at, light + at);
+                }
     return result;
 }
 
 // Walks a buffer over the loaded blocks it covers, one block row (the blocks side by side
-// along x) after another, each block's rows whole (commit_block_rows); then
-// rows.block_row_done(blocks, count) follows each block row (at most max_row_blocks; entries
-// of unloaded blocks are nullptr). Blocks whose content changed are noted to the map once,
-// their content_version bumped once per changed row, in the order a walk row by row across
-// the block row first met them; they and blocks whose light changed are marked dirty. A
-// buffer that is not loaded, or whose lists do not fit its box, is left alone (a staged list
-// of the wrong size is dropped); false then.
+// along x) after another: the block row's content is merged a layer (z) at a time across
+// its blocks, so the buffer is read in order, then each block is finished
+// (finish_block_rows) and rows.block_row_done(blocks, count) follows (at most
+// max_row_blocks; entries of unloaded blocks are nullptr). Blocks whose content changed are
+// noted to the map once, their content_version bumped once per changed row, in the order a
+// walk row by row across the block row first meets them; they and blocks whose light changed
+// are marked dirty. A buffer that is not loaded, or whose lists do not fit its box, is left
+// alone (a staged list of the wrong size is dropped); false then.
 template <class Rows> bool walk_commit_rows(Map& map, platform::VoxelBuffer& buffer, Rows& rows) {
     const RegionLayout l = RegionLayout::of(buffer);
     if (!buffer_is_consistent(buffer, l)) return false;
@@ -194,7 +207,9 @@ template <class Rows> bool walk_commit_rows(Map& map, platform::VoxelBuffer& buf
     const std::int64_t sxy = l.sx * l.sy;
 
     const int blocks_x = l.hi.x - l.lo.x + 1;
+    const auto merged = std::make_unique_for_overwrite<MergedRows[]>(std::min(blocks_x, max_row_blocks));
     MapBlock* row_blocks[max_row_blocks];
+    int changed_rows[max_row_blocks];
     BlockCommit done[max_row_blocks];
     int order[max_row_blocks];
     for (int bz = l.lo.z; bz <= l.hi.z; ++bz)
@@ -204,16 +219,34 @@ template <class Rows> bool walk_commit_rows(Map& map, platform::VoxelBuffer& buf
                 bool any = false;
                 for (int i = 0; i < count; ++i) {
                     row_blocks[i] = map.block({l.lo.x + first + i, by, bz});
+                    changed_rows[i] = 0;
+                    merged[i].other_rows = 0;
                     any |= row_blocks[i] != nullptr;
                 }
                 if (!any) continue;
                 const std::int64_t base = l.block_offset({l.lo.x + first, by, bz});
+                const ContentPair* pair = rows.pair();
+                for (int z = 0; z < block_size; ++z) {
+                    // The next layer's rows lie one layer stride on: fetched ahead.
+                    if (z + 1 < block_size) {
+                        const char* next = reinterpret_cast<const char*>(staged + base + (z + 1) * sxy);
+                        const std::int64_t bytes = (block_size - 1) * l.sx * std::int64_t{sizeof(platform::ContentId)} +
+                                                   count * std::int64_t{sizeof(platform::ContentId)} * block_size;
+                        for (std::int64_t at = 0; at < bytes; at += 64) __builtin_prefetch(next + at);
+                    }
+                    for (int i = 0; i < count; ++i)
+                        if (MapBlock* b = row_blocks[i])
+                            changed_rows[i] += merge_block_layer(b->content.data(),
+                                                                 staged + base + z * sxy + std::int64_t{i} * block_size,
+                                                                 l.sx, z, merged[i], pair);
+                }
                 int changed = 0;
                 for (int i = 0; i < count; ++i) {
                     MapBlock* b = row_blocks[i];
                     if (!b) continue;
                     const std::int64_t at = base + std::int64_t{i} * block_size;
-                    done[i] = commit_block_rows(*b, i, staged + at, light ? light + at : nullptr, l.sx, sxy, rows);
+                    done[i] = finish_block_rows(*b, i, merged[i], changed_rows[i], pair, staged + at,
+                                                light ? light + at : nullptr, l.sx, sxy, rows);
                     if (done[i].changed_rows) order[changed++] = i;
                     if (done[i].changed_rows || done[i].light_changed) b->dirty = true;
                 }

@@ -19,7 +19,9 @@ using platform::ContentId;
 // The plain commit: content, and light where the buffer's light is to be written.
 struct PlainRows {
     static constexpr bool merges_all_light = true;
-    void changed_row(MapBlock&, int, int, std::uint32_t, const ContentId*, const std::uint8_t*) {}
+    const ContentPair* pair() const { return nullptr; }
+    bool sees_every_changed_row(bool) const { return false; }
+    void changed_row(MapBlock&, int, int, std::uint32_t, std::uint32_t, const ContentId*, const std::uint8_t*) {}
     void block_row_done(MapBlock* const*, int) {}
 };
 
