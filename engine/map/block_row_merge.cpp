@@ -62,9 +62,12 @@ __attribute__((target("avx2"))) int merge_layer_avx2(ContentId* content, const C
         ++rows;
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), now);
         if (!pair) continue;
+        // Rows of the pair alone are told apart with the lane mask; cell bits only for others.
         const __m256i in_pair =
             _mm256_and_si256(_mm256_cmpeq_epi16(was, pair_was), _mm256_cmpeq_epi16(now, pair_now));
-        const std::uint32_t other = changed & ~cell_bits(in_pair);
+        const bool pair_only = (static_cast<std::uint32_t>(_mm256_movemask_epi8(in_pair)) |
+                                static_cast<std::uint32_t>(_mm256_movemask_epi8(same))) == 0xffffffffu;
+        const std::uint32_t other = pair_only ? 0 : changed & ~cell_bits(in_pair);
         out.other[row] = static_cast<std::uint16_t>(other);
         other_rows += other != 0;
         if (other || pair->keep_old) _mm256_storeu_si256(reinterpret_cast<__m256i*>(out.old + row * block_size), was);
