@@ -39,11 +39,17 @@ const NodeDef* lookup_node_def(const NodeName& name);  // the quickest: a table 
 // The live definition of a content id: the unknown-node definition for an id of no node type.
 const NodeDef& node_def_of_content(ContentId id);
 const ItemDef* lookup_item_def(std::string_view name);
+const ItemDef* lookup_item_def(const std::string& name);
+const ItemDef* lookup_item_def(const char* name);
+const ItemDef* lookup_item_def(const NodeName& name);  // the quickest: a table read once asked
 const EntityType* lookup_entity_type(std::string_view name);
 std::map<std::string, const ItemDef*> all_item_defs();
 const NodeDef& unknown_node_def();
 const ChatCommandDef* lookup_chat_command(std::string_view name);
 int item_group_rating(std::string_view name, std::string_view group);
+int item_group_rating(const std::string& name, std::string_view group);
+int item_group_rating(const char* name, std::string_view group);
+int item_group_rating(const NodeName& name, std::string_view group);  // the quickest, as lookup_item_def
 TextureSpec inventory_cube_image(const TextureSpec& top, const std::optional<TextureSpec>& left = {},
                                  const std::optional<TextureSpec>& right = {});
 

@@ -50,11 +50,21 @@ const NodeDef* lookup_node_def(const std::string& name) { return registry().node
 const NodeDef* lookup_node_def(const char* name) { return registry().node(name); }
 const NodeDef* lookup_node_def(const NodeName& name) { return registry().node(name); }
 const ItemDef* lookup_item_def(std::string_view name) { return registry().item(name); }
+const ItemDef* lookup_item_def(const std::string& name) { return registry().item(name); }
+const ItemDef* lookup_item_def(const char* name) { return registry().item(name); }
+const ItemDef* lookup_item_def(const NodeName& name) { return registry().item(name); }
 const EntityType* lookup_entity_type(std::string_view name) { return registry().entity_type(name); }
 std::map<std::string, const ItemDef*> all_item_defs() { return registry().all_items(); }
 const NodeDef& unknown_node_def() { return registry().unknown_node_def(); }
 const ChatCommandDef* lookup_chat_command(std::string_view name) { return registry().chat_command(name); }
 int item_group_rating(std::string_view name, std::string_view group) {
+    return registry().item_group_rating(name, group);
+}
+int item_group_rating(const std::string& name, std::string_view group) {
+    return registry().item_group_rating(name, group);
+}
+int item_group_rating(const char* name, std::string_view group) { return registry().item_group_rating(name, group); }
+int item_group_rating(const NodeName& name, std::string_view group) {
     return registry().item_group_rating(name, group);
 }
 std::string resolve_alias(std::string_view name) { return registry().resolve(name); }

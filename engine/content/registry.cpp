@@ -124,13 +124,22 @@ const platform::NodeDef* Registry::node(std::string_view name) const {
     return dynamic_cast<const platform::NodeDef*>(stored_item(name));
 }
 
-int Registry::item_group_rating(std::string_view name, std::string_view group) const {
-    const auto* def = item(name);
+namespace {
+int group_rating(const platform::ItemDef* def, std::string_view group) {
     if (!def) return 0;
     for (const auto& [g, rating] : def->groups.all()) {
         if (g == group) return rating;
     }
     return 0;
+}
+} // namespace
+
+int Registry::item_group_rating(std::string_view name, std::string_view group) const {
+    return group_rating(item(name), group);
+}
+
+int Registry::item_group_rating(const platform::NodeName& name, std::string_view group) const {
+    return group_rating(item(name), group);
 }
 
 std::map<std::string, const platform::ItemDef*> Registry::all_items() const {
@@ -235,6 +244,15 @@ const platform::NodeDef* Registry::node(const platform::NodeName& name) const {
         answers.node_known = true;
     }
     return answers.node;
+}
+
+const platform::ItemDef* Registry::item(const platform::NodeName& name) const {
+    NameAnswers& answers = answers_for(name);
+    if (!answers.item_known) {
+        answers.item = item(name.view());
+        answers.item_known = true;
+    }
+    return answers.item;
 }
 
 std::optional<platform::ContentId> Registry::find_content_id(std::string_view name) const {

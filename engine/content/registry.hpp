@@ -78,10 +78,20 @@ public:
     const platform::NodeDef* node(const char* name) const { return node(std::string_view(name)); }
     const platform::NodeDef* node(const platform::NodeName& name) const;  // from a flat table, as content_id
     const platform::ItemDef* item(std::string_view name) const;  // any item, nodes included
+    const platform::ItemDef* item(const std::string& name) const { return item(std::string_view(name)); }
+    const platform::ItemDef* item(const char* name) const { return item(std::string_view(name)); }
+    const platform::ItemDef* item(const platform::NodeName& name) const;  // from a flat table, as content_id
     const platform::EntityType* entity_type(std::string_view name) const;
     const platform::ChatCommandDef* chat_command(std::string_view name) const;
     const platform::NodeDef& unknown_node_def() const { return unknown_def_; }
     int item_group_rating(std::string_view name, std::string_view group) const;  // 0 when undefined
+    int item_group_rating(const std::string& name, std::string_view group) const {
+        return item_group_rating(std::string_view(name), group);
+    }
+    int item_group_rating(const char* name, std::string_view group) const {
+        return item_group_rating(std::string_view(name), group);
+    }
+    int item_group_rating(const platform::NodeName& name, std::string_view group) const;
     std::map<std::string, const platform::ItemDef*> all_items() const;
 
     // Registered rules, in registration order.
@@ -131,8 +141,9 @@ private:
     // is never kept as an id, so it marks an id not yet asked for.
     struct NameAnswers {
         platform::ContentId id;
-        bool node_known = false;
+        bool node_known = false, item_known = false;
         const platform::NodeDef* node = nullptr;
+        const platform::ItemDef* item = nullptr;
     };
     NameAnswers& answers_for(const platform::NodeName& name) const;
     mutable std::vector<NameAnswers> name_answers_;

@@ -50,6 +50,8 @@ TEST(RecentContentIds, AnswersForInternedNamesFollowLaterDefinitions) {
     const auto unaliased = registry.content_id(old_name);
     EXPECT_EQ(registry.content_id(old_name), registry.content_id(old_name.str()));
     EXPECT_EQ(platform::lookup_node_def(old_name), nullptr);
+    EXPECT_EQ(platform::lookup_item_def(old_name), nullptr);
+    EXPECT_EQ(platform::item_group_rating(old_name, "cold"), 0);
 
     platform::define_node("test:ice", {});
     platform::define_alias(old_name.str(), "test:ice");
@@ -60,8 +62,11 @@ TEST(RecentContentIds, AnswersForInternedNamesFollowLaterDefinitions) {
 
     platform::NodeDef redefined;
     redefined.description = "new ice";
+    redefined.groups = {{"cold", 2}};
     platform::define_node("test:ice", redefined);
     EXPECT_EQ(platform::lookup_node_def(old_name)->description, "new ice");
+    EXPECT_EQ(platform::lookup_item_def(old_name), platform::lookup_node_def(old_name));
+    EXPECT_EQ(platform::item_group_rating(old_name, "cold"), 2);
     EXPECT_EQ(platform::lookup_node_def(platform::NodeName("test:ice")), platform::lookup_node_def("test:ice"));
 
     platform::define_node(old_name.str(), {});
