@@ -150,12 +150,18 @@ void ActiveArea::load_around(BlockPos centre, int range) {
 
 void ActiveArea::load_nearest_first(const std::vector<BlockPos>& centres, int range) {
     Map& map = server_.map();
+    if (map.removals() != complete_removals_ || complete_around_.size() > max_complete_kept) {
+        complete_around_.clear();
+        complete_removals_ = map.removals();
+    }
     struct Missing {
         std::int64_t distance;  // squared, to the nearest player's block
         BlockPos bp;
     };
     std::vector<Missing> missing;
-    for (const BlockPos& c : centres)
+    for (const BlockPos& c : centres) {
+        if (std::find(complete_around_.begin(), complete_around_.end(), c) != complete_around_.end()) continue;
+        const std::size_t before = missing.size();
         for (int z = c.z - range; z <= c.z + range; ++z)
             for (int y = c.y - range; y <= c.y + range; ++y)
                 for (int x = c.x - range; x <= c.x + range; ++x) {
@@ -164,6 +170,8 @@ void ActiveArea::load_nearest_first(const std::vector<BlockPos>& centres, int ra
                     const std::int64_t dx = x - c.x, dy = y - c.y, dz = z - c.z;
                     missing.push_back({dx * dx + dy * dy + dz * dz, bp});
                 }
+        if (missing.size() == before) complete_around_.push_back(c);
+    }
     if (missing.empty()) return;
     const auto key = [](const Missing& m) { return std::tuple(m.distance, m.bp.z, m.bp.y, m.bp.x); };
     std::sort(missing.begin(), missing.end(), [&](const Missing& a, const Missing& b) { return key(a) < key(b); });

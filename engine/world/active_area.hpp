@@ -76,6 +76,11 @@ private:
     Server& server_;
     std::optional<int> range_;
     std::chrono::microseconds generation_budget_ = default_generation_budget;
+    // Players' blocks around which everything in range was found loaded, and the map's
+    // removals then: while they stay the same, nothing around those blocks is missing.
+    std::vector<BlockPos> complete_around_;
+    static constexpr std::size_t max_complete_kept = 256;
+    std::uint64_t complete_removals_ = ~std::uint64_t{0};
     std::unordered_map<BlockPos, Wanted, BlockPosHash> last_wanted_;
     std::uint64_t wishes_ = 0;
     double next_unload_check_ = unload_check_interval;
