@@ -48,6 +48,14 @@ void per_node(benchmark::State& state) {
 const platform::Position box_min{0, 0, 0};
 const platform::Position box_max{box - 1, box - 1, box - 1};
 
+// Loads the box into the buffer and stages every node as `id`.
+void load_and_fill(platform::VoxelBuffer& buffer, platform::ContentId id) {
+    platform::load_region(buffer, box_min, box_max);
+    auto list = platform::get_content_ids(buffer);
+    std::fill(list.raw().begin(), list.raw().end(), id);
+    platform::set_content_ids(buffer, std::move(list));
+}
+
 // Load, fill every node, commit: the whole bulk edit.
 void BM_BufferLoadFillCommit(benchmark::State& state) {
     world();
@@ -56,10 +64,7 @@ void BM_BufferLoadFillCommit(benchmark::State& state) {
     int turn = 0;
     for (auto _ : state) {
         platform::VoxelBuffer buffer = platform::open_voxel_buffer();
-        platform::load_region(buffer, box_min, box_max);
-        auto list = platform::get_content_ids(buffer);
-        std::fill(list.raw().begin(), list.raw().end(), ids[turn ^= 1]);
-        platform::set_content_ids(buffer, std::move(list));
+        load_and_fill(buffer, ids[turn ^= 1]);
         platform::commit_region(buffer);
         benchmark::ClobberMemory();
     }
@@ -77,10 +82,7 @@ template <bool map_only> void BM_BufferCommit(benchmark::State& state) {
     platform::VoxelBuffer buffer;  // freed outside the timed part
     for (auto _ : state) {
         state.PauseTiming();
-        platform::load_region(buffer, box_min, box_max);
-        auto list = platform::get_content_ids(buffer);
-        std::fill(list.raw().begin(), list.raw().end(), ids[turn ^= 1]);
-        platform::set_content_ids(buffer, std::move(list));
+        load_and_fill(buffer, ids[turn ^= 1]);
         state.ResumeTiming();
         if constexpr (map_only) engine::commit_region(world().server->map(), buffer);
         else platform::commit_region(buffer);
@@ -155,10 +157,7 @@ void BM_MemcpyBlockContent(benchmark::State& state) {
     platform::VoxelBuffer buffer;
     for (auto _ : state) {
         state.PauseTiming();
-        platform::load_region(buffer, box_min, box_max);
-        auto list = platform::get_content_ids(buffer);
-        std::fill(list.raw().begin(), list.raw().end(), ids[turn ^= 1]);
-        platform::set_content_ids(buffer, std::move(list));
+        load_and_fill(buffer, ids[turn ^= 1]);
         state.ResumeTiming();
         const platform::ContentId* from = buffer.staged->raw().data();
         for (engine::MapBlock* b : blocks) {

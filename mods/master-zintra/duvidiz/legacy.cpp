@@ -8,10 +8,7 @@ namespace mods::zintra::gate_ports {
 namespace {
 constexpr const char* key = "real_portstates";
 
-PortStates decode(std::int64_t mask) {
-    const std::int64_t bits = mask - 1;
-    return {(bits & 1) != 0, (bits & 2) != 0, (bits & 4) != 0, (bits & 8) != 0};
-}
+PortStates decode(std::int64_t mask) { return from_bits(mask - 1); }
 
 std::int64_t encode(const PortStates& p) { return 1 + p.a + 2 * p.b + 4 * p.c + 8 * p.d; }
 
@@ -28,6 +25,12 @@ bool* port_of(PortStates& p, const Rule& r) {
 
 const Rule port_rules[4] = {{-1, 0, 0, "", {}, {}, {}}, {0, 0, 1, "", {}, {}, {}}, {1, 0, 0, "", {}, {}, {}}, {0, 0, -1, "", {}, {}, {}}};
 } // namespace
+
+Rule port_rule(int i, bool lettered) {
+    Rule r = port_rules[i];
+    if (lettered) r.name = std::string(1, port_letters[i]);
+    return r;
+}
 
 PortStates update_ports_from_neighbours(const platform::Position& pos) {
     PortStates p;

@@ -20,24 +20,17 @@ using zintra::RuleList;
 
 namespace {
 
-constexpr std::array<std::array<int, 3>, 4> port_offsets{{{-1, 0, 0}, {0, 0, 1}, {1, 0, 0}, {0, 0, -1}}};
-constexpr const char* port_letters = "ABCD";
-
-bool port_bit(const PortStates& p, int i) {
-    const bool bits[4] = {p.a, p.b, p.c, p.d};
-    return bits[i];
-}
-PortStates from_bits(int bits) { return {(bits & 1) != 0, (bits & 2) != 0, (bits & 4) != 0, (bits & 8) != 0}; }
+using zintra::gate_ports::from_bits;
+using zintra::gate_ports::port_bit;
+using zintra::gate_ports::port_letters;
+using zintra::gate_ports::port_rule;
 
 // The rules of the ports whose bit in `bits` equals `driven`, with or without their letters.
 RuleList port_rules(int bits, bool driven, bool lettered) {
     zintra::RuleVec rules;
     for (int i = 0; i < 4; ++i) {
         if (((bits >> i) & 1) != int(driven)) continue;
-        Rule r;
-        r.x = port_offsets[i][0], r.y = port_offsets[i][1], r.z = port_offsets[i][2];
-        if (lettered) r.name = std::string(1, port_letters[i]);
-        rules.push_back(r);
+        rules.push_back(port_rule(i, lettered));
     }
     return RuleList::flat(std::move(rules));
 }

@@ -24,24 +24,17 @@ using zintra::RuleList;
 
 namespace {
 
-constexpr std::array<std::array<int, 3>, 4> port_offsets{{{-1, 0, 0}, {0, 0, 1}, {1, 0, 0}, {0, 0, -1}}};
-constexpr const char* port_letters = "ABCD";
 constexpr const char* prohibited[] = {"while", "for", "repeat", "until", "function", "goto"};
 
-bool bit(const PortStates& p, int i) { return i == 0 ? p.a : i == 1 ? p.b : i == 2 ? p.c : p.d; }
-PortStates from_bits(int bits) { return {(bits & 1) != 0, (bits & 2) != 0, (bits & 4) != 0, (bits & 8) != 0}; }
-
-Rule port_rule(int i) {
-    Rule r;
-    r.x = port_offsets[i][0], r.y = port_offsets[i][1], r.z = port_offsets[i][2];
-    r.name = std::string(1, port_letters[i]);
-    return r;
-}
+using zintra::gate_ports::from_bits;
+using zintra::gate_ports::port_bit;
+using zintra::gate_ports::port_letters;
+using zintra::gate_ports::port_rule;
 
 RuleList port_rules(const PortStates& driven, bool want_driven) {
     zintra::RuleVec rules;
     for (int i = 0; i < 4; ++i)
-        if (bit(driven, i) == want_driven) rules.push_back(port_rule(i));
+        if (port_bit(driven, i) == want_driven) rules.push_back(port_rule(i, true));
     return RuleList::flat(std::move(rules));
 }
 
@@ -68,9 +61,9 @@ void apply_ports(const Position& pos, const PortStates& wanted) {
     const std::string name = node_name(wanted);
     if (name != node.name) platform::swap_node_keep_meta(pos, {name, node.param1, node.param2});
     for (int i = 0; i < 4; ++i) {
-        if (bit(wanted, i) == bit(before, i)) continue;
-        const auto rules = zintra::share(RuleList::flat({port_rule(i)}));
-        bit(wanted, i) ? zintra::receptor_on(pos, rules) : zintra::receptor_off(pos, rules);
+        if (port_bit(wanted, i) == port_bit(before, i)) continue;
+        const auto rules = zintra::share(RuleList::flat({port_rule(i, true)}));
+        port_bit(wanted, i) ? zintra::receptor_on(pos, rules) : zintra::receptor_off(pos, rules);
     }
 }
 
@@ -200,7 +193,7 @@ void define_nodes() {
         const PortStates driven = from_bits(bits);
         std::string top = "ruvik_ridivozadudor_top.png";
         for (int i = 0; i < 4; ++i)
-            if (bit(driven, i)) top += std::string("^ruvik_ridivozadudor_LED_") + port_letters[i] + ".png";
+            if (port_bit(driven, i)) top += std::string("^ruvik_ridivozadudor_LED_") + port_letters[i] + ".png";
         auto def = base(top);
         def.description = "Ridivozadudor";
         def.groups = {{"dig_immediate", 2}, {"overheat", 1}};
