@@ -22,26 +22,6 @@ public:
         for (std::size_t k = 0; k < max_ids; ++k) ids_[k] = ids[k < ids.size() ? k : 0];
     }
 
-    // False only when none of the 16 ids from `row` is one of the filter's.
-    bool may_hold(const platform::ContentId* row) const {
-        if (!usable_) return true;
-#if defined(__SSE2__)
-        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row));
-        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + 8));
-        __m128i hits = _mm_setzero_si128();
-        for (platform::ContentId id : ids_) {
-            const __m128i want = _mm_set1_epi16(static_cast<short>(id));
-            hits = _mm_or_si128(hits, _mm_or_si128(_mm_cmpeq_epi16(a, want), _mm_cmpeq_epi16(b, want)));
-        }
-        return _mm_movemask_epi8(hits) != 0;
-#else
-        bool hit = false;
-        for (int j = 0; j < 16; ++j)
-            for (platform::ContentId id : ids_) hit |= row[j] == id;
-        return hit;
-#endif
-    }
-
     bool usable() const { return usable_; }
 
     // Bit j set where row[j] is one of the filter's ids (usable filters only).
