@@ -5,6 +5,7 @@
 #include "engine/client/action_support.hpp"
 #include "engine/client/client_events.hpp"
 #include "engine/client/form_text.hpp"
+#include "engine/client/input_limits.hpp"
 #include "engine/client/node_forms.hpp"
 #include "engine/client/player_actions.hpp"
 #include "engine/core/server.hpp"
@@ -40,6 +41,8 @@ bool keeps_form(const NodeMetaData* meta) {
 // it before, under what the player sent now.
 ActionResult submit(Server& server, PlayerRecord& player, const platform::FormFields& sent) {
     if (!player.view.form) return ActionResult::refused("player " + player.name + " has no form open");
+    if (const std::string oversized = oversized_form_fields(sent); !oversized.empty())
+        return ActionResult::refused(oversized);
     platform::FormFields fields = field_texts(player.view.form->text);
     for (const auto& [key, text] : player.view.form->typed) fields[key] = text;
     for (const auto& [key, text] : sent) {

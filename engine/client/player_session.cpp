@@ -4,6 +4,7 @@
 
 #include "engine/client/action_support.hpp"
 #include "engine/client/chat.hpp"
+#include "engine/client/input_limits.hpp"
 #include "engine/client/player_actions.hpp"
 #include "engine/core/contained_handlers.hpp"
 #include "engine/core/server.hpp"
@@ -97,6 +98,9 @@ ActionResult chat(Server& server, std::string_view name, std::string_view line) 
     ActionResult refusal;
     PlayerRecord* player = online_actor(server, name, refusal);
     if (!player) return refusal;
+    if (line.size() > max_chat_line_bytes)
+        return ActionResult::refused("the chat line is too long: " + std::to_string(line.size()) + " bytes, at most " +
+                                     std::to_string(max_chat_line_bytes));
     switch (handle_chat_line(server, *player, line)) {
         case ChatOutcome::nothing: return ActionResult::refused("the chat line is empty");
         case ChatOutcome::sent: return ActionResult::done(player->name + " said it");

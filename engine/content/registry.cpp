@@ -9,6 +9,7 @@
 #include "engine/content/rule_checks.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/server.hpp"
+#include "engine/util/itemstring.hpp"
 
 namespace engine {
 
@@ -308,6 +309,16 @@ bool Registry::define_craft_recipe(platform::CraftRecipe recipe) {
     if (auto fault = craft_recipe_fault(recipe)) return refuse("define_craft_recipe", *fault);
     craft_recipes_.push_back(std::move(recipe));
     return true;
+}
+
+void Registry::drop_recipes_without_output() {
+    std::erase_if(craft_recipes_, [this](const platform::CraftRecipe& recipe) {
+        const auto output = parse_itemstring(recipe.output);
+        if (!output || output->empty() || item(output->name)) return false;  // fuel and repair make nothing
+        server_.log().write("error", "craft recipe of \"" + output->name +
+                                           "\" left out: no such item is defined");
+        return true;
+    });
 }
 
 bool Registry::define_ore(platform::OreDef ore) {

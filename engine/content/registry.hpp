@@ -98,6 +98,9 @@ public:
     const std::vector<platform::PeriodicNodeAction>& periodic_actions() const { return periodic_actions_; }
     const std::vector<platform::OreDef>& ores() const { return ores_; }
     const std::vector<platform::CraftRecipe>& craft_recipes() const { return craft_recipes_; }
+    // Removes the recipes whose output names no defined item, each with a log line. Run once the
+    // modules have loaded, when every item that will be defined is.
+    void drop_recipes_without_output();
     const std::map<std::string, platform::PrivilegeDef, std::less<>>& privileges() const { return privileges_; }
     const std::map<std::string, platform::ChatCommandDef, std::less<>>& chat_commands() const {
         return chat_commands_;

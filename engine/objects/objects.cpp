@@ -87,6 +87,7 @@ void Objects::set_player_hp(PlayerRecord& player, int hp) {
 
 void Objects::revive(PlayerRecord& player) {
     player.dead = false;
+    player.death_reported = false;
     player.hp = platform::max_health;
 }
 

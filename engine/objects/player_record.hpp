@@ -36,6 +36,7 @@ struct PlayerRecord {
     int hp = platform::max_health;
     int breath = platform::max_breath;
     bool dead = false;  // health reached 0; cleared by respawning
+    bool death_reported = false;  // the death hooks ran for this death; cleared by respawning
 
     InventoryLists inventory;
     platform::PrivilegeSet privileges;

@@ -121,6 +121,7 @@ void Server::load_modules() {
     for (const auto& module : config_.modules) {
         if (module.load) module.load();
     }
+    registry().drop_recipes_without_output();
     loading_ = false;
 }
 

@@ -28,7 +28,6 @@ struct PlayerPhysics {
     double breath_timer = 0;
     double drowning_timer = 0;
     bool on_ground = false;
-    bool death_reported = false;
 };
 
 struct PlayerPhysicsTable {
@@ -134,13 +133,10 @@ void suffer(Objects& objects, PlayerRecord& player, PlayerPhysics& state, const 
 }
 
 void report_death(Server& server, PlayerRecord& player, PlayerPhysics& state) {
-    if (!player.dead) {
-        state.death_reported = false;
-        return;
-    }
+    if (!player.dead) return;
     state.node_damage_timer = state.breath_timer = state.drowning_timer = 0;
-    if (state.death_reported) return;
-    state.death_reported = true;
+    if (player.death_reported) return;
+    player.death_reported = true;
     const auto& handlers = server.hooks().player_death;
     for (std::size_t i = 0; i < handlers.size(); ++i) {
         const auto handler = handlers[i];

@@ -1,7 +1,10 @@
 #include "mods/bookex/writable.hpp"
 
+#include <cstddef>
 #include <optional>
+#include <string>
 
+#include "platform/chat.hpp"
 #include "platform/content_registry.hpp"
 #include "platform/hooks.hpp"
 #include "platform/inventory.hpp"
@@ -15,6 +18,8 @@ namespace {
 
 using platform::ObjectHandle;
 using platform::StackValue;
+
+constexpr std::size_t max_text_bytes = 10000;
 
 WritableOpenForms& open_forms() { return platform::module_state<WritableOpenForms>(); }
 
@@ -31,6 +36,11 @@ void write_text(const std::string& item, ObjectHandle player, const std::string&
     if (it == opened.end()) return;
     const WritableOpenForms::Opened was = it->second;
     if (platform::wield_index(player) != was.wield_index || held.metadata != was.stack.metadata) return;
+    if (text.size() > max_text_bytes) {
+        platform::send_chat_to_player(platform::object_player_name(player),
+                                      "Nothing was written: at most " + std::to_string(max_text_bytes) + " bytes fit");
+        return;
+    }
     platform::StackRecord record = platform::stack_to_record(held);
     record.metadata = text;
     const StackValue written = platform::make_stack(record);

@@ -1,4 +1,5 @@
 // The wall sign: one line of text that players write in its form.
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -7,6 +8,7 @@
 #include "mods/default/devices.hpp"
 #include "mods/default/nodes.hpp"
 #include "platform/c_escape.hpp"
+#include "platform/chat.hpp"
 #include "platform/content_registry.hpp"
 #include "platform/node_metadata.hpp"
 #include "platform/objects.hpp"
@@ -18,6 +20,7 @@ namespace mods::default_nodes {
 namespace {
 
 constexpr std::string_view sign_form = "field[text;;${text}]";
+constexpr std::size_t max_sign_text_bytes = 512;
 
 std::string in_quotes(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
@@ -30,6 +33,11 @@ void write_sign(const platform::Position& pos, const platform::NodeFormFields& f
     }
     const auto field = fields.find("text");
     const std::string text = field == fields.end() ? std::string() : field->second;
+    if (text.size() > max_sign_text_bytes) {
+        platform::send_chat_to_player(name, "The sign keeps its text: at most " + std::to_string(max_sign_text_bytes) +
+                                                " bytes fit on it");
+        return;
+    }
     // Escaped, so that a sign text can neither end its log line nor forge another.
     platform::write_log("action", name + " wrote " + in_quotes(platform::c_escaped(text)) + " to sign at " +
                                       platform::position_text(pos));

@@ -1,10 +1,12 @@
 #include "mods/gauges/gauges.hpp"
 
 #include <any>
+#include <map>
 #include <string>
 
 #include "platform/content_registry.hpp"
 #include "platform/hooks.hpp"
+#include "platform/module.hpp"
 #include "platform/node_metadata.hpp"
 #include "platform/objects.hpp"
 #include "platform/voxel_world.hpp"
@@ -12,6 +14,21 @@
 namespace mods {
 
 namespace {
+
+// The health gauge floating over each online player, by player name.
+struct HpGauges {
+    std::map<std::string, platform::ObjectHandle> by_player;
+};
+
+HpGauges& hp_gauges() { return platform::module_state<HpGauges>(); }
+
+void remove_HP_gauge(platform::ObjectHandle player) {
+    auto& by_player = hp_gauges().by_player;
+    const auto found = by_player.find(platform::object_player_name(player));
+    if (found == by_player.end()) return;
+    platform::remove_object(found->second);
+    by_player.erase(found);
+}
 
 platform::EntityProperties gauge_look(const platform::Vector& size) {
     platform::EntityProperties look;
@@ -56,6 +73,7 @@ void add_HP_gauge(platform::ObjectHandle player) {
     if (!gauge) return;
     platform::attach_object(gauge, player, "", {0, 9, 0}, {0, 0, 0});
     if (auto* record = platform::entity_record(gauge)) record->own = HpGauge{player};
+    hp_gauges().by_player[platform::object_player_name(player)] = gauge;
 }
 
 bool add_furnace_gauge(const platform::Position& pos, const platform::NodeRecord& new_node, platform::ObjectHandle,
@@ -81,6 +99,7 @@ void load_gauges() {
     platform::define_entity_type("gauges:furnace_bar", std::move(furnace));
 
     platform::on_player_join(add_HP_gauge);
+    platform::on_player_leave(remove_HP_gauge);
     platform::on_node_placed(add_furnace_gauge);
 }
 

@@ -6,6 +6,7 @@
 #include "engine/client/client_events.hpp"
 #include "tests/support/event_text.hpp"
 #include "engine/client/form_text.hpp"
+#include "engine/client/input_limits.hpp"
 #include "platform/hooks.hpp"
 #include "platform/screen.hpp"
 #include "tests/client/actions_fixture.hpp"
@@ -96,6 +97,31 @@ TEST_F(NodeForms, ClosingSendsWhatThePlayerLastTyped) {
     ASSERT_EQ(submissions.size(), 3u);
     EXPECT_EQ(submissions[1].fields, (platform::FormFields{{"text", "abc"}, {"ok", ""}}));
     EXPECT_EQ(submissions[2].fields, (platform::FormFields{{"text", "abc"}, {"quit", "true"}}));
+}
+
+TEST_F(NodeForms, InputOverTheLimitsIsRefusedWholeAndKeepsNothing) {
+    ASSERT_TRUE(actions::place(server(), "ann", sign_pos, up).ok);
+    const std::string field(engine::max_form_field_bytes + 1, 'x');
+    const std::string within(engine::max_form_field_bytes, 'x');
+    const platform::FormFields refused[] = {
+        {{"text", field}},
+        {{field, "x"}},
+        {{"a", within}, {"b", within}, {"c", within}, {"d", within}, {"e", "x"}},  // the whole too long
+    };
+    for (const auto& fields : refused) {
+        const auto result = actions::submit_form(server(), "ann", fields);
+        EXPECT_FALSE(result.ok);
+        EXPECT_NE(result.message.find("too long"), std::string::npos) << result.message;
+    }
+    EXPECT_TRUE(submissions.empty());
+    ASSERT_TRUE(actions::close_form(server(), "ann").ok);  // nothing typed was kept
+    EXPECT_EQ(submissions.at(0).fields, (platform::FormFields{{"text", "a[b];c,d"}, {"quit", "true"}}));
+
+    const auto chat = actions::chat(server(), "ann", std::string(engine::max_chat_line_bytes + 1, 'y'));
+    EXPECT_FALSE(chat.ok);
+    EXPECT_NE(chat.message.find("at most 2000"), std::string::npos) << chat.message;
+    EXPECT_TRUE(player("bob").view.chat.empty());
+    EXPECT_TRUE(actions::chat(server(), "ann", std::string(engine::max_chat_line_bytes, 'y')).ok);
 }
 
 TEST_F(NodeForms, TypedTextHoldingAPlaceholderIsNotFilled) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "engine/core/log.hpp"
+#include "platform/module.hpp"
 #include "tests/craft/craft_fixture.hpp"
 
 namespace {
@@ -214,6 +216,21 @@ TEST_F(CraftSystemTest, NoMatchLeavesTheInputAsItWas) {
         EXPECT_EQ(crafted.time, 0);
         EXPECT_EQ(crafted.remainder, frostvale_test::texts(frostvale_test::stacks(c.items)));
     }
+}
+
+TEST(CraftRegistration, RecipesForItemsNoModuleDefinesAreLeftOutOnceTheModulesHaveLoaded) {
+    const auto item = [](const char* name) { platform::define_craft_item(name, platform::ItemDef{}); };
+    platform::ModuleEntry first{"first", {}, [&] {
+        item("t:string");
+        platform::define_craft_recipe(frostvale_test::shaped("t:wool", {{"t:string", "t:string"}}));
+        platform::define_craft_recipe(frostvale_test::shaped("t:rope", {{"t:string"}}));  // defined later
+    }};
+    platform::ModuleEntry second{"second", {}, [&] { item("t:rope"); }};
+    frostvale_test::TestServer t({first, second});
+
+    EXPECT_EQ(frostvale_test::ask_grid({"t:string", "t:string"}).item, "");
+    EXPECT_EQ(frostvale_test::ask_grid({"t:string"}).item, "t:rope");
+    EXPECT_TRUE(t.server().log().contains("error", "\"t:wool\" left out"));
 }
 
 } // namespace

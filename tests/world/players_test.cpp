@@ -120,6 +120,20 @@ TEST_F(PlayerHarm, LavaDamagesEverySecondAndTheDeathHooksRunOncePerDeath) {
     EXPECT_EQ(deaths.count, 2);
 }
 
+TEST_F(PlayerHarm, ADeathRightAfterARespawnIsReportedOnTheNextStep) {
+    Deaths deaths;
+    count_deaths(server(), deaths);
+    auto& player = join("anna", {0, 0.5, 0});
+    objects().set_player_hp(player, 0);
+    run(0.1);
+    ASSERT_EQ(deaths.count, 1);
+
+    objects().revive(player);  // and killed again before any step finds it alive
+    objects().set_player_hp(player, 0);
+    run(0.1);
+    EXPECT_EQ(deaths.count, 2);
+}
+
 TEST_F(PlayerHarm, BreathRunsOutUnderWaterThenHealthAndComesBackInAir) {
     for (int y = 1; y <= 3; ++y) platform::write_node({0, double(y), 0}, {"t:water"});
     auto& player = join("diver", {0, 0.5, 0});

@@ -44,7 +44,8 @@ void turret_action(const Position& p) {
     for (ObjectHandle object : platform::objects_in_radius(p, 15)) {
         if (!platform::object_is_player(object)) continue;
         const auto* record = z.player(platform::object_player_name(object));
-        if (record && record->team != team) shoot_from(p, object);
+        // A record without a team is on no side, so every turret shoots it.
+        if (record && (record->team.empty() || record->team != team)) shoot_from(p, object);
     }
 }
 

@@ -1,7 +1,8 @@
 // The receiver: a flat wire at the place two behind a wall button or lever becomes a conductor
 // that reaches back through the wall to the device, and turns back into the wire when the device
 // goes. The wire and the receiver stand for one another: making or removing a receiver hands out
-// nothing, while a receiver dug by hand drops its wire.
+// nothing (a wire handed out at each swap would make wires from nothing each time a device is
+// placed and dug), while a receiver dug by hand drops its wire.
 #include "mods/master-zintra/devices.hpp"
 #include "mods/master-zintra/duvidiz/device_support.hpp"
 #include "mods/master-zintra/duvidiz_receiver/receiver.hpp"

@@ -62,7 +62,12 @@ void submit_form(platform::ObjectHandle player, const platform::FormFields& fiel
         if (field == fields.end()) continue;
         const std::string& text = field->second;
         if (s.value.is_text()) {
-            s.value = text;
+            if (storable_text(text)) {
+                s.value = text;
+            } else {
+                platform::send_chat_to_player(name, "snow: " + s.key +
+                                                        " keeps its value: a text setting is one word, without blanks or line breaks");
+            }
         } else if (s.value.is_number()) {
             if (const Value n = convert_value(text); n.is_number()) s.value = n;
         } else if (s.value.is_boolean()) {

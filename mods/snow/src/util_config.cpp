@@ -1,5 +1,6 @@
 #include "mods/snow/src/util_config.hpp"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -101,11 +102,16 @@ ConfigRead loadConfig(const std::filesystem::path& path) {
     return read;
 }
 
+bool storable_text(std::string_view text) {
+    return std::none_of(text.begin(), text.end(), is_blank);
+}
+
 bool saveConfig(const std::filesystem::path& path, const std::vector<SnowSetting>& table,
                 const std::map<std::string, std::string>& docs) {
     std::string text;
     for (const SnowSetting& s : table) {
         if (!s.value.is_boolean() && !s.value.is_number() && !s.value.is_text()) continue;
+        if (s.value.is_text() && !storable_text(s.value.as_text())) continue;  // would not read back as written
         if (auto d = docs.find(s.key); d != docs.end()) text += "# " + d->second + "\n";
         text += s.key + " = " + value_text(s.value) + "\n";
     }

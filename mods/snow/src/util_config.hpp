@@ -20,6 +20,9 @@ platform::Value convert_value(std::string_view text);
 std::string number_text(double n);
 // A setting's value as the file and the form write it.
 std::string value_text(const platform::Value& v);
+// Whether a text value reads back from the file as written: one run of non-blank characters.
+// Texts with blanks or line breaks are neither taken from the form nor written.
+bool storable_text(std::string_view text);
 
 struct ConfigRead {
     enum class Status { missing, read, unreadable };
@@ -28,7 +31,7 @@ struct ConfigRead {
 };
 
 ConfigRead loadConfig(const std::filesystem::path& path);
-// Writes the file whole through a temporary file renamed over it; false when it cannot.
+// Writes the file whole, one line a setting (texts that are not storable are left out), through a temporary file renamed over it; false when it cannot.
 bool saveConfig(const std::filesystem::path& path, const std::vector<SnowSetting>& table,
                 const std::map<std::string, std::string>& docs);
 

@@ -96,4 +96,15 @@ TEST_F(WritableTest, OnlyTheStackThatOpenedTheFormIsWritten) {
     EXPECT_EQ(text_in(1), "");
 }
 
+TEST_F(WritableTest, ATextTooLongForTheBookWritesNothing) {
+    hold(1, "default:book");
+    use();
+    submit(std::string(10001, 'x'));
+    EXPECT_EQ(text_in(1), "");
+    EXPECT_NE(record().view.chat.back().text.find("at most 10000 bytes"), std::string::npos);
+    use();
+    submit(std::string(10000, 'x'));
+    EXPECT_EQ(text_in(1).size(), 10000u);
+}
+
 } // namespace

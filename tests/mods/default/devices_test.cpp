@@ -156,6 +156,16 @@ TEST_F(BaseDevices, ProtectedSignKeepsItsTextAndLogsNoWriting) {
     for (const auto& line : t_.server().log().lines()) EXPECT_EQ(line.text.find(" wrote "), std::string::npos);
 }
 
+TEST_F(BaseDevices, ASignTextTooLongForTheSignIsRefusedWhole) {
+    const Position p{1, 0, 2};
+    platform::write_node(p, {"default:sign_wall", 0, 1});
+    def("default:sign_wall").on_form_submit(p, "", {{"text", "mine"}}, ann);
+    def("default:sign_wall").on_form_submit(p, "", {{"text", std::string(513, 'x')}}, ann);
+    EXPECT_EQ(text(p, "text"), "mine");
+    EXPECT_EQ(text(p, "info_text"), "\"mine\"");
+    EXPECT_NE(record("ann").view.chat.back().text.find("at most 512 bytes"), std::string::npos);
+}
+
 // ---- chests
 
 TEST_F(BaseDevices, ChestIsOpenToEverybodyAndLogsEveryChange) {

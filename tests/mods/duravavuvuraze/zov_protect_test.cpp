@@ -122,6 +122,17 @@ TEST_F(ZovTurrets, ATurretServingNobodyAimsAtEveryPlayerWithARecord) {
     EXPECT_FALSE(at_cid);
 }
 
+TEST_F(ZovTurrets, APlayerWhoseRecordHasNoTeamIsShotByEveryTurret) {
+    member("dee", "blue");
+    z().player("dee")->team = "";  // left the team, keeps the record
+    platform::write_node({-30, 0, -30}, {"zov_turret:turret"});                 // serving nobody
+    actions::move_to(server(), "dee", {-20, -0.5, -30});
+    actions::move_to(server(), "ann", {60, -0.5, 60});
+    actions::move_to(server(), "bob", {60, -0.5, -60});
+    for (int step = 0; step < 100 && shots() == 0; ++step) server().step(0.1);
+    EXPECT_GT(shots(), 0);
+}
+
 TEST_F(ZovTurrets, AShotHurtsEveryPlayerNearItAndStopsAtNodes) {
     actions::move_to(server(), "bob", {-28.5, -0.5, -30});
     actions::move_to(server(), "ann", {-28.5, -0.5, -30.3});

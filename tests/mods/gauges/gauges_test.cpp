@@ -99,9 +99,10 @@ TEST_F(Survival, EachPlayerCarriesAHealthGaugeUntilLeaving) {
     ASSERT_TRUE(bobs);
     EXPECT_EQ(texture(bobs), "7.png");
     ASSERT_TRUE(actions::leave(t_.server(), "bob").ok);
+    EXPECT_EQ(gauges("gauges:hp_bar").size(), 1u);  // gone with the player, before any step
+    ASSERT_TRUE(actions::join(t_.server(), "bob").ok);
     t_.server().step(0.1);
-    t_.server().step(0.1);
-    EXPECT_EQ(gauges("gauges:hp_bar").size(), 1u);
+    EXPECT_EQ(gauges("gauges:hp_bar").size(), 2u);
 }
 
 TEST_F(Survival, APlacedFurnaceShowsItsProgressUntilItsCellIsAir) {

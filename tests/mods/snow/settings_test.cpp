@@ -184,4 +184,23 @@ TEST_F(SnowMenu, OnlyAHolderOfServerOpensAndChangesTheSettings) {
     EXPECT_EQ(*mods::snow().find("christmas_content"), Value(false));
 }
 
+TEST(SnowSettings, AMenuTextWithLineBreaksOrBlanksChangesNoOtherSetting) {
+    frostvale_test::TestServer t(snow_test::winter_modules(), frostvale_test::fresh_world_dir(),
+                                 {{"snow_debug", "word"}});
+    ASSERT_TRUE(engine::actions::join(t.server(), "Wren").ok);
+    auto& wren = *t.server().objects().player_by_name("Wren");
+    wren.privileges.insert("server");
+    for (const char* text : {"yes\nsleds = false", "two words"}) {
+        wren.view.form = engine::OpenForm{.name = "snow:menu", .text = mods::snow_util::get_form()};
+        EXPECT_TRUE(engine::actions::submit_form(t.server(), "Wren", {{"snow:debug", text}}).ok);
+        EXPECT_EQ(*mods::snow().find("debug"), Value("word")) << text;
+    }
+    EXPECT_NE(wren.view.chat.back().text.find("debug keeps its value"), std::string::npos);
+
+    t.server().shutdown();
+    const std::string saved = read_file(config_file(t.dir()));
+    EXPECT_FALSE(has_line(saved, "sleds = false")) << saved;
+    EXPECT_TRUE(has_line(saved, "debug = word")) << saved;
+}
+
 } // namespace
