@@ -16,6 +16,7 @@ Answer dispatch(VerbContext& context, const Words& words) {
     if (auto answer = run_operator_verb(context, words)) return *answer;
     if (auto answer = run_inspection_verb(context, words)) return *answer;
     if (auto answer = run_winter_verb(context, words)) return *answer;
+    if (auto answer = run_reference_verb(context, words)) return *answer;
     if (auto answer = run_player_verb(context, words)) return *answer;
     if (words.size() == 1) return Answer::refused("unknown verb \"" + std::string(words[0]) + "\"");
     return Answer::refused("\"" + std::string(words[0]) + "\" is not a verb and \"" + std::string(words[1]) +

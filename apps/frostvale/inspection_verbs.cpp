@@ -100,7 +100,9 @@ Answer screen(VerbContext& context, const Args& args) {
     if (!p) return unknown_player(args.text(0));
     const engine::ClientView& view = p->view;
     std::vector<std::string> lines;
-    if (view.form) lines.push_back("form " + shown_form_name(*view.form) + " " + c_escaped(view.form->text));
+    // The inventory page open as the form is named alone: its text is the invpage line.
+    if (view.form && view.form->name.empty() && !view.form->node_pos) lines.push_back("form invpage");
+    else if (view.form) lines.push_back("form " + shown_form_name(*view.form) + " " + c_escaped(view.form->text));
     lines.push_back("invpage " + c_escaped(view.inventory_form));
     for (const auto& [id, hud] : view.hud) {
         lines.push_back("hud " + std::to_string(id) + " " + hud.kind + " name=" + c_escaped(hud.name) +

@@ -55,7 +55,19 @@ Answer step(VerbContext& context, const Args& args) {
     return Answer::done();
 }
 
+// "HH:MM" of a time of day.
+std::string clock_text(double time_of_day) {
+    const int minutes = static_cast<int>(std::floor(time_of_day * 24 * 60)) % (24 * 60);
+    const auto two_digits = [](int v) { return std::string(v < 10 ? "0" : "") + std::to_string(v); };
+    return two_digits(minutes / 60) + ":" + two_digits(minutes % 60);
+}
+
 Answer time(VerbContext&, const Args& args) {
+    if (!args.given(0)) {
+        const double now = platform::time_of_day();
+        return Answer::listing({"time " + coordinate_text(now) + " clock=" + clock_text(now) +
+                                " game=" + std::to_string(platform::game_time())});
+    }
     platform::set_time_of_day(args.real(0));
     return Answer::done();
 }
@@ -159,7 +171,7 @@ Answer shutdown(VerbContext& context, const Args&) {
 const std::vector<Verb<Handler>>& operator_verbs() {
     static const std::vector<Verb<Handler>> table = {
         {"step", "step SECONDS", {{Kind::real, "SECONDS", 0, max_step_seconds}}, step},
-        {"time", "time T", {{Kind::real, "T", 0, 1}}, time},
+        {"time", "time [T]", {{Kind::real, "T", 0, 1, true}}, time},
         {"give", "give NAME ITEMSTRING", {{Kind::word, "NAME"}, {Kind::rest, "ITEMSTRING"}}, give},
         {"grant", "grant NAME PRIV,PRIV...", {{Kind::word, "NAME"}, {Kind::privileges, "PRIV"}}, change_privileges<true>},
         {"revoke", "revoke NAME PRIV,PRIV...", {{Kind::word, "NAME"}, {Kind::privileges, "PRIV"}},

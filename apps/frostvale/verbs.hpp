@@ -25,6 +25,8 @@ std::optional<Answer> run_operator_verb(VerbContext& context, const Words& words
 std::optional<Answer> run_inspection_verb(VerbContext& context, const Words& words);
 // The winter verbs: snowbiome X Z RADIUS [NAME], weather snow|none.
 std::optional<Answer> run_winter_verb(VerbContext& context, const Words& words);
+// The reference verbs: commands, object ID.
+std::optional<Answer> run_reference_verb(VerbContext& context, const Words& words);
 // Player verbs: join NAME, leave NAME and NAME VERB ...; nothing when the line is none of them.
 std::optional<Answer> run_player_verb(VerbContext& context, const Words& words);
 

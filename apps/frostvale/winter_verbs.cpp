@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "apps/frostvale/argument_parsing.hpp"
 #include "apps/frostvale/console_text.hpp"
+#include "apps/frostvale/verb_table.hpp"
 #include "apps/frostvale/verbs.hpp"
 #include "engine/client/player_actions.hpp"
 #include "engine/core/server.hpp"
@@ -18,6 +18,8 @@
 namespace console {
 
 namespace {
+
+using Handler = Answer (*)(VerbContext&, const Args&);
 
 constexpr int search_step = 16;
 constexpr int chunk_side = 80;
@@ -45,21 +47,15 @@ double chunk_low(double v) {
 
 // snowbiome X Z RADIUS [NAME]: finds the nearest column deep in a snow biome, loads the map chunk at
 // ground level around it and counts its winter nodes; NAME is then set on the ground there.
-Answer snowbiome(VerbContext& context, const Words& words) {
-    if (words.size() != 4 && words.size() != 5) return wrong_arguments("snowbiome X Z RADIUS [NAME]");
-    const auto x = parse_whole(words[1], "X", -30000, 30000);
-    if (!x) return Answer::refused(x.error());
-    const auto z = parse_whole(words[2], "Z", -30000, 30000);
-    if (!z) return Answer::refused(z.error());
-    const auto radius = parse_whole(words[3], "RADIUS", 0, 4000);
-    if (!radius) return Answer::refused(radius.error());
-    if (words.size() == 5) {
-        const auto* player = known_player(context.server, words[4]);
-        if (!player) return unknown_player(words[4]);
-        if (!player->online) return Answer::refused(std::string(words[4]) + " is not online");
+Answer snowbiome(VerbContext& context, const Args& args) {
+    const bool placing = args.given(3);
+    if (placing) {
+        const auto* player = known_player(context.server, args.text(3));
+        if (!player) return unknown_player(args.text(3));
+        if (!player->online) return Answer::refused(args.text(3) + " is not online");
     }
 
-    const auto column = nearest_cold_column(int(*x), int(*z), int(*radius));
+    const auto column = nearest_cold_column(int(args.whole(0)), int(args.whole(1)), int(args.whole(2)));
     if (!column) return Answer::listing({});
     const platform::Position lo{chunk_low(column->x), -chunk_offset, chunk_low(column->z)};
     const platform::Position hi{lo.x + chunk_side - 1, lo.y + chunk_side - 1, lo.z + chunk_side - 1};
@@ -73,34 +69,50 @@ Answer snowbiome(VerbContext& context, const Words& words) {
         counts += " " + std::string(name) + "=" + std::to_string(platform::find_nodes_in_box(lo, hi, {name}).size());
     lines.push_back(counts);
 
-    if (words.size() == 5) {
+    if (placing) {
         double ground = hi.y;
         while (ground > lo.y) {
             const auto* def = platform::lookup_node_def(platform::read_node({column->x, ground, column->z}).name);
             if (def && (def->walkable || def->liquid_kind != "none")) break;
             --ground;
         }
-        const auto moved = engine::actions::move_to(context.server, words[4], {column->x, ground + 0.5, column->z});
+        const auto moved = engine::actions::move_to(context.server, args.text(3), {column->x, ground + 0.5, column->z});
         if (!moved.ok) return Answer::of(moved);
-        lines.push_back("player " + std::string(words[4]) + " at " + position_text({column->x, ground + 0.5, column->z}));
+        lines.push_back("player " + args.text(3) + " at " + position_text({column->x, ground + 0.5, column->z}));
     }
     return Answer::listing(std::move(lines));
 }
 
 // weather snow|none: starts or stops the snowfall, as the weather's own change does.
-Answer weather(VerbContext&, const Words& words) {
-    if (words.size() != 2 || (words[1] != "snow" && words[1] != "none")) return wrong_arguments("weather snow|none");
+Answer weather(VerbContext&, const Args& args) {
+    const std::string& weather = args.text(0);
+    if (weather != "snow" && weather != "none") return wrong_arguments("weather snow|none");
     if (!mods::snow_weather::snowfall_running()) return Answer::refused("snowfall is switched off in this world");
-    mods::snow_weather::set_weather(std::string(words[1]));
-    return Answer::done(words[1] == "snow" ? "it snows" : "it does not snow");
+    mods::snow_weather::set_weather(weather);
+    return Answer::done(weather == "snow" ? "it snows" : "it does not snow");
+}
+
+const std::vector<Verb<Handler>>& winter_verbs() {
+    static const std::vector<Verb<Handler>> table = {
+        {"snowbiome", "snowbiome X Z RADIUS [NAME]",
+         {{Kind::whole, "X", -30000, 30000},
+          {Kind::whole, "Z", -30000, 30000},
+          {Kind::whole, "RADIUS", 0, 4000},
+          {Kind::word, "NAME", -unbounded, unbounded, true}},
+         snowbiome},
+        {"weather", "weather snow|none", {{Kind::word, "WEATHER"}}, weather},
+    };
+    return table;
 }
 
 } // namespace
 
 std::optional<Answer> run_winter_verb(VerbContext& context, const Words& words) {
-    if (words[0] == "snowbiome") return snowbiome(context, words);
-    if (words[0] == "weather") return weather(context, words);
-    return std::nullopt;
+    const auto* verb = find_verb(winter_verbs(), words[0]);
+    if (!verb) return std::nullopt;
+    const auto args = read_verb_args(*verb, words, 1);
+    if (!args) return Answer::refused(args.error());
+    return verb->handler(context, *args);
 }
 
 } // namespace console

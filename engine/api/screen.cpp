@@ -50,7 +50,11 @@ std::string escape_form_text(std::string_view text) {
 }
 
 void set_inventory_form(ObjectHandle player, const FormText& form) {
-    if (auto* view = view_of(player)) view->inventory_form = form;
+    auto* view = view_of(player);
+    if (!view) return;
+    view->inventory_form = form;
+    // An open inventory page shows the new page at once, as a client's does.
+    if (view->form && view->form->name.empty() && !view->form->node_pos) view->form->text = form;
 }
 
 FormText inventory_form(ObjectHandle player) {

@@ -293,6 +293,55 @@ ActionResult move_between(Server& server, PlayerRecord& player, const SlotEnd& f
                               to.text);
 }
 
+// A drag of a whole stack onto a slot holding another item: the two stacks change places. Each
+// stack is asked for as a move of its own (allow_move within one inventory, else allow_take
+// where it leaves and allow_put where it goes), and the swap goes only when every answer allows
+// the whole stack; then the on_ notices follow for both.
+ActionResult swap_between(Server& server, PlayerRecord& player, const SlotEnd& from, const SlotEnd& to) {
+    const StackValue source = *from.stack(server);
+    const StackValue target = *to.stack(server);
+    const platform::ObjectHandle handle = player.handle;
+    const EndCallbacks from_callbacks(server, from, handle);
+    const EndCallbacks to_callbacks(server, to, handle);
+    const bool within = from.inventory == to.inventory && from.inventory.owner != Owner::player;
+    const bool from_owned = from.inventory.owner == Owner::player, to_owned = to.inventory.owner == Owner::player;
+
+    bool allowed = true;
+    if (within) {
+        allowed = from_callbacks.allow_move(to, source.count) >= source.count &&
+                  to_callbacks.allow_move(from, target.count) >= target.count;
+    } else {
+        allowed = (from_owned || from_callbacks.allow_take(source) >= source.count) &&
+                  (to_owned || to_callbacks.allow_put(source) >= source.count) &&
+                  (to_owned || to_callbacks.allow_take(target) >= target.count) &&
+                  (from_owned || from_callbacks.allow_put(target) >= target.count);
+    }
+    if (!allowed)
+        return ActionResult::refused("the swap of " + from.text + " and " + to.text + " was refused");
+
+    StackValue* from_slot = from.stack(server);
+    StackValue* to_slot = to.stack(server);
+    if (!from_slot || !to_slot || *from_slot != source || *to_slot != target)
+        return ActionResult::refused("the slots changed while the swap was asked for");
+    *from_slot = target;
+    *to_slot = source;
+    inventory_changed(server, from.inventory);
+    inventory_changed(server, to.inventory);
+    if (from.is_player_list("craft") || to.is_player_list("craft")) refresh_craft_preview(server, player);
+
+    if (within) {
+        from_callbacks.moved(to, source.count);
+        to_callbacks.moved(from, target.count);
+    } else {
+        if (!from_owned) from_callbacks.taken(source);
+        if (!to_owned) to_callbacks.put(source);
+        if (!to_owned) to_callbacks.taken(target);
+        if (!from_owned) from_callbacks.put(target);
+    }
+    return ActionResult::done(player.name + " swapped " + format_itemstring(source) + " at " + from.text + " with " +
+                              format_itemstring(target) + " at " + to.text);
+}
+
 } // namespace
 
 namespace actions {
@@ -315,8 +364,13 @@ ActionResult move_items(Server& server, std::string_view name, const InventorySl
     const StackValue source = *from->stack(server);
     const StackValue target = *to->stack(server);
     if (source.empty()) return ActionResult::refused(from->text + " is empty");
-    if (!target.empty() && !same_kind(target, source))
-        return ActionResult::refused(to->text + " holds " + format_itemstring(target));
+    if (!target.empty() && !same_kind(target, source)) {
+        if (count && *count < source.count)
+            return ActionResult::refused(to->text + " holds " + format_itemstring(target) +
+                                         ": only a whole stack swaps with another item");
+        return guarded_action(server, player->name + " swap " + from->text + " and " + to->text,
+                              [&] { return swap_between(server, *player, *from, *to); });
+    }
     const int room = max_stack_of(server.registry(), source.name) - (target.empty() ? 0 : target.count);
     if (room <= 0) return ActionResult::refused(to->text + " is full");
     const int wanted = std::min({count.value_or(source.count), source.count, room});

@@ -9,6 +9,7 @@
 #include "engine/core/server.hpp"
 #include "engine/objects/objects.hpp"
 #include "engine/rules/digging.hpp"
+#include "engine/rules/placing.hpp"
 #include "platform/item_behaviour.hpp"
 #include "platform/objects.hpp"
 #include "platform/voxel_world.hpp"
@@ -54,6 +55,23 @@ PlayerRecord* face_aiming_actor(Server& server, std::string_view name, const Pos
     return player;
 }
 
+// What a use at a node did to the node and its neighbour on the pointed face, as the dig
+// answers say what a dig did.
+std::string what_the_use_did(const PointedTarget& pointed, const NodeRecord& under_before,
+                             const NodeRecord& above_before) {
+    const auto change = [](const NodeRecord& before, const NodeRecord& now) {
+        if (before.name != now.name) return before.name.str() + " became " + now.name.str();
+        return before.name.str() + " turned (param2 " + std::to_string(before.param2) + " to " + std::to_string(now.param2) + ")";
+    };
+    const NodeRecord under_now = platform::read_node(pointed.under);
+    if (under_now.name != under_before.name || under_now.param2 != under_before.param2)
+        return change(under_before, under_now);
+    const NodeRecord above_now = platform::read_node(pointed.above);
+    if (above_now.name != above_before.name || above_now.param2 != above_before.param2)
+        return change(above_before, above_now) + " at " + where(pointed.above);
+    return under_before.name.str() + " stays as it was";
+}
+
 // The dig button with the wielded item: its on_use with the target, or else a punch of the
 // pointed node.
 ActionResult use_on(Server& server, PlayerRecord& player, const PointedTarget& pointed, const NodeRecord* node) {
@@ -62,17 +80,24 @@ ActionResult use_on(Server& server, PlayerRecord& player, const PointedTarget& p
     const platform::ItemDef* item = held_item_def(server, held);
     if (item && item->on_use) {
         const auto on_use = item->on_use;  // the callback may redefine its own item
+        const NodeRecord above_before = node ? platform::read_node(pointed.above) : NodeRecord{};
         if (const auto left = on_use(held, handle, pointed)) platform::set_wielded_stack(handle, *left);
-        return ActionResult::done(player.name + " used " + (held.empty() ? std::string("the hand") : held.name));
+        const std::string used = player.name + " used " + (held.empty() ? std::string("the hand") : held.name);
+        if (!node) return ActionResult::done(used);
+        return ActionResult::done(used + " at " + where(pointed.under) + ": " +
+                                  what_the_use_did(pointed, *node, above_before));
     }
     if (!node) return ActionResult::done(player.name + " used nothing: the held item has no use");
     punch_node(server, pointed.under, *node, handle);
     return ActionResult::done(player.name + " punched " + node->name + " at " + where(pointed.under));
 }
 
-// What the place button left: the node that appeared at `under` or `above`, if any.
-std::string placing_outcome(const PointedTarget& pointed, const NodeRecord& under_before,
+// What the place button left: the node that the standard placing put, else the node that
+// appeared at `under` or `above`, if any.
+std::string placing_outcome(Server& server, const PointedTarget& pointed, const NodeRecord& under_before,
                             const NodeRecord& above_before) {
+    if (const auto placed_at = server.module_table<LastPlacement>().pos)
+        return "placed " + platform::read_node(*placed_at).name + " at " + where(*placed_at);
     const NodeRecord under_now = platform::read_node(pointed.under);
     if (under_now != under_before) return "placed " + under_now.name + " at " + where(pointed.under);
     const NodeRecord above_now = platform::read_node(pointed.above);
@@ -136,6 +161,7 @@ ActionResult place(Server& server, std::string_view name, const Position& under,
             return ActionResult::done(player->name + " opened the form of " + node.name + " at " + where(under));
 
         const PointedTarget pointed = PointedTarget::at_node(under, under + face);
+        server.module_table<LastPlacement>().pos.reset();
         const NodeRecord above_before = platform::read_node(pointed.above);
         const StackValue held = platform::wielded_stack(handle);
         const platform::ItemDef* item = held_item_def(server, held);
@@ -145,7 +171,7 @@ ActionResult place(Server& server, std::string_view name, const Position& under,
         } else {
             platform::set_wielded_stack(handle, platform::standard_place_item(held, handle, pointed).first);
         }
-        return ActionResult::done(player->name + " " + placing_outcome(pointed, node, above_before));
+        return ActionResult::done(player->name + " " + placing_outcome(server, pointed, node, above_before));
     });
 }
 

@@ -101,6 +101,7 @@ Settings::Settings(Server& server) {
 }
 
 std::optional<std::string> Settings::get(std::string_view key) const {
+    if (!asked_.contains(key)) asked_.emplace(key);
     const auto it = values_.find(key);
     if (it == values_.end()) return std::nullopt;
     return it->second;

@@ -108,6 +108,7 @@ PlaceOutcome place_node(Server& server, const StackValue& stack, platform::Objec
     if (!attachable(registry, *def, place_at, placed.param2)) return {stack, false};
     const auto on_placed = def->on_placed;  // copies: callbacks may redefine the node
     platform::write_node(place_at, placed);
+    if (auto& last = server.module_table<LastPlacement>(); !last.pos) last.pos = place_at;
 
     // Each handler on its own: one that fails neither stops the others nor keeps the item.
     bool keep_item = false;

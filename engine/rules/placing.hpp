@@ -11,6 +11,13 @@ class Server;
 
 using PlaceOutcome = std::pair<platform::StackValue, bool>;  // the stack left, whether a node was placed
 
+// Where place_node first put a node since `pos` was last cleared (the server's
+// module_table<LastPlacement>()): the place action names what it made by it, whatever the node's
+// own callbacks changed around it.
+struct LastPlacement {
+    std::optional<platform::Position> pos;
+};
+
 // The place button's standard action: the pointed node's on_right_click when it has one and the
 // placer does not hold sneak, otherwise place_node.
 PlaceOutcome place_item(Server& server, const platform::StackValue& stack, platform::ObjectHandle placer,

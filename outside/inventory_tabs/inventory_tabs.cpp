@@ -1,5 +1,6 @@
 #include "outside/inventory_tabs/inventory_tabs.hpp"
 
+#include <algorithm>
 #include <map>
 
 #include "platform/hooks.hpp"
@@ -56,10 +57,10 @@ void add_tab_button(platform::ObjectHandle player, std::string_view field, std::
     const std::string name = platform::object_player_name(player);
     if (name.empty() || field.empty()) return;
     auto& list = state().buttons[name];
-    for (const auto& b : list)
-        if (b.field == field) return;
-    list.push_back({std::string(field), std::string(caption)});
+    const bool known = std::any_of(list.begin(), list.end(), [&](const TabButton& b) { return b.field == field; });
+    if (!known) list.push_back({std::string(field), std::string(caption)});
     answer_main_button();
+    // A player joining again starts with an empty page: the main page is set again for them.
     // While the game sets no page of its own, the package's main page (the player's lists and
     // craft grid) carries the buttons.
     const platform::FormText current = platform::inventory_form(player);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -128,6 +129,49 @@ TEST_F(InventoryMoves, TakingAndMovingWithinTheNodeAskTheirOwnCallbacks) {
     EXPECT_TRUE(calls.empty());
 }
 
+TEST_F(InventoryMoves, AWholeStackOntoAnotherItemSwapsThroughBothEndsCallbacks) {
+    platform::set_slot(mine, "main", 1, "t:stick 10");
+    platform::set_slot(chest_inv, "main", 1, "t:stone");
+    ASSERT_TRUE(move("player:main:1", chest + ":main:1").ok);
+    EXPECT_EQ(slot_text(mine, "main", 1), "t:stone");
+    EXPECT_EQ(slot_text(chest_inv, "main", 1), "t:stick 10");
+    EXPECT_EQ(calls, (std::vector<std::string>{"allow_put main 1 t:stick 10", "allow_take main 1 t:stone",
+                                               "on_put t:stick 10", "on_take t:stone"}));
+
+    // Within the chest each stack is asked for as a move of its own.
+    calls.clear();
+    platform::set_slot(chest_inv, "side", 1, "t:stone 2");
+    ASSERT_TRUE(move(chest + ":main:1", chest + ":side:1").ok);
+    EXPECT_EQ(slot_text(chest_inv, "main", 1), "t:stone 2");
+    EXPECT_EQ(slot_text(chest_inv, "side", 1), "t:stick 10");
+    EXPECT_EQ(calls, (std::vector<std::string>{"allow_move main 1 side 1 10", "allow_move side 1 main 1 2",
+                                               "on_move 10", "on_move 2"}));
+}
+
+TEST_F(InventoryMoves, ASwapGoesOnlyWhenEveryAnswerAllowsTheWholeStack) {
+    const struct {
+        std::optional<int> put, take;
+        std::string from, to;
+    } cases[] = {
+        {9, std::nullopt, "player:main:1", chest + ":main:1"},   // the chest takes 9 of the 10 sticks
+        {std::nullopt, 0, "player:main:1", chest + ":main:1"},   // the chest keeps its stone
+        {0, std::nullopt, chest + ":main:1", "player:main:1"},   // the stick may not come back
+        {std::nullopt, -1, "player:main:1", chest + ":main:1"},  // a copy is not a whole take
+    };
+    for (const auto& c : cases) {
+        platform::set_slot(mine, "main", 1, "t:stick 10");
+        platform::set_slot(chest_inv, "main", 1, "t:stone");
+        put_answer = c.put;
+        take_answer = c.take;
+        const auto result = move(c.from, c.to);
+        EXPECT_FALSE(result.ok) << c.from << " -> " << c.to;
+        EXPECT_NE(result.message.find("was refused"), std::string::npos) << result.message;
+        EXPECT_EQ(slot_text(mine, "main", 1), "t:stick 10");
+        EXPECT_EQ(slot_text(chest_inv, "main", 1), "t:stone");
+    }
+    EXPECT_EQ(std::count_if(calls.begin(), calls.end(), [](const std::string& c) { return c.starts_with("on_"); }), 0);
+}
+
 TEST_F(InventoryMoves, DetachedTakeOfMinusOneHandsOutACopy) {
     ASSERT_TRUE(move("detached@shop:stock:1", "player:main:1", 4).ok);
     EXPECT_EQ(slot_text(mine, "main", 1), "t:stick 4");
@@ -169,7 +213,7 @@ TEST_F(InventoryMoves, BadMovesAreRefusedAndChangeNothing) {
         std::string from, to;
         std::optional<int> count;
     } cases[] = {
-        {"player:main:1", "player:main:2", {}},          // another item there
+        {"player:main:1", "player:main:2", 3},           // part of a stack onto another item
         {"player:main:1", "player:main:3", {}},          // full
         {"player:main:1", "player:main:1", {}},          // the same slot
         {"player:main:9", "player:main:4", {}},          // empty source

@@ -96,6 +96,69 @@ TEST_F(Pointing, UseGoesToOnUseOrElsePunchesTheNode) {
     EXPECT_EQ(punches, 1);
 }
 
+TEST_F(Pointing, ThePlaceAnswerNamesTheNodeThePlacingMadeWhereverItsCallbackWrote) {
+    // A cover that frosts the node it lands on, and a pole whose new top turns the piece below
+    // into a middle piece and itself into a top.
+    define_node("t:cover", [](platform::NodeDef& def) {
+        def.on_placed = [](const platform::Position& p, platform::ObjectHandle, const platform::StackValue&,
+                           const platform::PointedTarget&) {
+            platform::write_node(p + platform::Vector{0, -1, 0}, {"t:frosted"});
+            return false;
+        };
+    });
+    define_node("t:frosted");
+    define_node("t:pole", [](platform::NodeDef& def) {
+        def.on_placed = [](const platform::Position& p, platform::ObjectHandle, const platform::StackValue&,
+                           const platform::PointedTarget&) {
+            const platform::Position below = p + platform::Vector{0, -1, 0};
+            if (platform::read_node(below).name == "t:pole_top") platform::write_node(below, {"t:pole_middle"});
+            platform::write_node(p, {"t:pole_top"});
+            return false;
+        };
+    });
+    define_node("t:pole_top");
+    define_node("t:pole_middle");
+
+    wield("t:cover");
+    EXPECT_EQ(actions::place(server(), "ann", stone_pos, up).message, "ann placed t:cover at (0,1,0)");
+    EXPECT_EQ(platform::read_node(stone_pos).name, "t:frosted");
+
+    platform::write_node({2, 0, 0}, {"t:pole_top"});
+    wield("t:pole");
+    EXPECT_EQ(actions::place(server(), "ann", {2, 0, 0}, up).message, "ann placed t:pole_top at (2,1,0)");
+    EXPECT_EQ(platform::read_node({2, 0, 0}).name, "t:pole_middle");
+}
+
+TEST_F(Pointing, AUseAtANodeSaysWhatItChanged) {
+    platform::ItemDef hoe;
+    hoe.on_use = [](platform::StackValue stack, platform::ObjectHandle, const platform::PointedTarget& pointed) {
+        if (platform::read_node(pointed.under).name == "t:soil") platform::write_node(pointed.under, {"t:tilled"});
+        if (platform::read_node(pointed.under).name == "t:pit") platform::write_node(pointed.above, {"t:stone"});
+        return std::optional<platform::StackValue>(stack);
+    };
+    platform::define_tool("t:hoe", hoe);
+    define_node("t:soil");
+    define_node("t:tilled");
+    define_node("t:pit");
+    platform::write_node({1, 0, 0}, {"t:soil"});
+    platform::write_node({2, 0, 0}, {"t:pit"});
+    wield("t:hoe");
+    const struct {
+        platform::Position at;
+        const char* answer;
+    } cases[] = {
+        {stone_pos, "ann used t:hoe at (0,0,0): t:stone stays as it was"},
+        {{1, 0, 0}, "ann used t:hoe at (1,0,0): t:soil became t:tilled"},
+        {{2, 0, 0}, "ann used t:hoe at (2,0,0): air became t:stone at (2,1,0)"},
+    };
+    for (const auto& c : cases) {
+        const auto result = actions::use(server(), "ann", c.at, up);
+        EXPECT_TRUE(result.ok);
+        EXPECT_EQ(result.message, c.answer);
+    }
+    EXPECT_EQ(actions::use(server(), "ann").message, "ann used t:hoe") << "pointing at nothing";
+}
+
 TEST_F(Pointing, LookAndKeysAndWield) {
     ASSERT_TRUE(actions::move_to(server(), "ann", {0, 0, 0}).ok);
     ASSERT_TRUE(actions::look_at(server(), "ann", {10, 1.5, 0}).ok);

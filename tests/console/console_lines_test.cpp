@@ -11,6 +11,7 @@
 #include "engine/objects/player_record.hpp"
 #include "platform/chat.hpp"
 #include "platform/node_metadata.hpp"
+#include "platform/screen.hpp"
 #include "platform/inventory.hpp"
 #include "platform/time.hpp"
 #include "platform/voxel_world.hpp"
@@ -231,6 +232,15 @@ TEST_F(ConsoleLines, FormsShowUnderTheirNames) {
     EXPECT_EQ(run("screen ann"), (Lines{"invpage "}));
     EXPECT_EQ(run("ann inventory"), (Lines{"ok: ann opened the inventory", "form ann invpage"}));
     EXPECT_EQ(run("ann form quit=true"), (Lines{"ok: ann submitted the form \"\"; no handler took it"}));
+}
+
+TEST_F(ConsoleLines, TheOpenInventoryPageShowsOnceAndFollowsThePageTheGameSets) {
+    platform::set_inventory_form(ann().handle, "size[1,1]");
+    run("ann inventory");
+    EXPECT_EQ(run("screen ann"), (Lines{"form invpage", "invpage size[1,1]"}));
+    platform::set_inventory_form(ann().handle, "size[2,2]");  // a page turned by a button on it
+    EXPECT_EQ(run("screen ann"), (Lines{"form invpage", "invpage size[2,2]"}));
+    EXPECT_EQ(ann().view.form->text, "size[2,2]") << "the next submission sends the new page's fields";
 }
 
 TEST_F(ConsoleLines, AFailedSaveIsAnErrorAndTheExitStatusSaysSo) {

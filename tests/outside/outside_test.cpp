@@ -28,6 +28,17 @@ TEST(OutsidePackages, TabPageShowsTheFormWithThePlayersButtons) {
     EXPECT_EQ(platform::inventory_form(ann), main_page);
 }
 
+TEST(OutsidePackages, APlayerJoiningAgainGetsTheMainPageWithItsButtonsAgain) {
+    frostvale_test::TestServer t;
+    ASSERT_TRUE(engine::actions::join(t.server(), "ann").ok);
+    outside::add_tab_button(platform::find_player("ann"), "recipedia", "Guide");
+    const platform::FormText main_page = platform::inventory_form(platform::find_player("ann"));
+    ASSERT_TRUE(engine::actions::leave(t.server(), "ann").ok);
+    ASSERT_TRUE(engine::actions::join(t.server(), "ann").ok);
+    outside::add_tab_button(platform::find_player("ann"), "recipedia", "Guide");  // as the join hook does
+    EXPECT_EQ(platform::inventory_form(platform::find_player("ann")), main_page);
+}
+
 TEST(OutsidePackages, APageTheGameSetKeepsItsText) {
     frostvale_test::TestServer t;
     ASSERT_TRUE(engine::actions::join(t.server(), "ann").ok);
