@@ -260,4 +260,51 @@ TEST_F(Controller, PrintWritesBoundedLinesOnTheConsole) {
     EXPECT_EQ(lines[0], platform::debug_text(Value(12)));
 }
 
+TEST_F(Controller, PrintCutsLongValuesWithAVisibleMark) {
+    struct Case {
+        std::string code;
+        std::string starts;
+        std::string ends;
+    };
+    const std::string x1021(1021, 'x');
+    const Case cases[] = {
+        {"print(string.rep('x', 1025))", "\"" + x1021, "..."},
+        {"print({s = string.rep('y', 2000)})", "{s = \"yyyy", "..."},
+        {"t = {} for i = 1, 100 do t[i] = i end print(t)", "{1, 2, 3", ", 63, 64, ...}"},
+        {"print({{{{{1}}}}})", "{{{{{...}}}}}", "}"},
+        {"print({1, 'a', k = true, [2.5] = 1, f = print})", "{1, \"a\", [2.5] = 1, k = true}", "}"},
+    };
+    for (const auto& c : cases) {
+        lc::RunInput in;
+        std::vector<std::string> lines;
+        in.print = [&](const std::string& line) { lines.push_back(line); };
+        in.code = c.code;
+        const auto out = lc::run_program(in);
+        ASSERT_FALSE(out.error) << *out.error;
+        ASSERT_EQ(lines.size(), 1u) << c.code;
+        EXPECT_EQ(lines[0].substr(0, c.starts.size()), c.starts) << c.code << " -> " << lines[0];
+        EXPECT_TRUE(lines[0].ends_with(c.ends)) << c.code << " -> " << lines[0];
+        EXPECT_LE(lines[0].size(), lc::Limits{}.print_chars + 3) << c.code;
+    }
+}
+
+TEST_F(Controller, ErrorsInsideLibraryFunctionsNameTheFunctionAndTheLine) {
+    struct Case {
+        std::string code;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"x = 1\nstring.gsub('a', 'a', string.rep)", "code:2: bad argument #2 to 'string.rep'"},
+        {"string.gsub('ab', '.', math.floor)", "code:1: bad argument #1 to 'math.floor'"},
+        {"x = string.rep()", "code:1: bad argument #1 to 'rep'"},
+    };
+    for (const auto& c : cases) {
+        lc::RunInput in;
+        in.code = c.code;
+        const auto out = lc::run_program(in);
+        ASSERT_TRUE(out.error) << c.code;
+        EXPECT_EQ(out.error->substr(0, c.error.size()), c.error) << c.code << " -> " << *out.error;
+    }
+}
+
 } // namespace
