@@ -4,10 +4,12 @@
 
 #include "mods/default/default.hpp"
 #include "mods/master-zintra/duvidiz_microcontroller/microcontroller.hpp"
+#include "platform/chat.hpp"
 #include "platform/content_registry.hpp"
 #include "platform/node_metadata.hpp"
 #include "platform/objects.hpp"
 #include "platform/screen.hpp"
+#include "platform/settings.hpp"
 #include "platform/time.hpp"
 #include "platform/voxel_world.hpp"
 
@@ -70,12 +72,20 @@ void on_created(const Position& pos) {
 }
 
 void on_form_submit(const Position& pos, const std::string&, const platform::NodeFormFields& fields,
-                    platform::ObjectHandle) {
+                    platform::ObjectHandle who) {
     std::optional<std::string> code;
     if (const auto it = fields.find("code"); it != fields.end()) code = it->second;
     for (const auto& p : presets)
         if (fields.count(p.field)) code = p.code;
     if (!code) return;
+    // A program text longer than a run accepts is refused whole: nothing of it is stored.
+    if (code->size() > max_program_size) {
+        const std::string answer = "The program is too long (" + std::to_string(code->size()) + " bytes, at most " +
+                                   std::to_string(max_program_size) + "); it was not stored";
+        if (platform::object_is_player(who)) platform::send_chat_to_player(platform::object_player_name(who), answer);
+        else platform::console_line(answer);
+        return;
+    }
     const auto meta = platform::node_meta(pos);
     platform::set_text(meta, "code", *code);
     platform::set_text(meta, "form", form_text(*code));

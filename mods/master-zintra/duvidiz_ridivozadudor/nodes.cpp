@@ -7,8 +7,10 @@
 #include "mods/master-zintra/duvidiz_ridivozadudor/ridivozadudor.hpp"
 #include "mods/master-zintra/duvidiz_ridivozadudor/sandbox.hpp"
 #include "mods/master-zintra/telvane.hpp"
+#include "platform/chat.hpp"
 #include "platform/content_registry.hpp"
 #include "platform/node_metadata.hpp"
+#include "platform/objects.hpp"
 #include "platform/screen.hpp"
 #include "platform/settings.hpp"
 #include "platform/time.hpp"
@@ -83,6 +85,20 @@ std::optional<std::string> code_prohibited(const std::string& code) {
     return std::nullopt;
 }
 
+// A submitted program text longer than a run accepts is refused whole: the submitter is told,
+// and neither the code, the form nor the controller's state changes.
+bool refuse_overlong(const std::string& code, platform::ObjectHandle submitter) {
+    const std::size_t limit = Limits{}.code;
+    if (code.size() <= limit) return false;
+    const std::string answer = "The program is too long (" + std::to_string(code.size()) + " bytes, at most " +
+                               std::to_string(limit) + "); it was not stored";
+    if (platform::object_is_player(submitter))
+        platform::send_chat_to_player(platform::object_player_name(submitter), answer);
+    else
+        platform::console_line(answer);
+    return true;
+}
+
 Value event_of(const std::string& type) {
     Value event = Value::table();
     event.set("type", type);
@@ -102,8 +118,10 @@ PortStates virtual_portstates(const std::string& name) {
     return ports ? ports->ports : PortStates{};
 }
 
-std::optional<std::string> lc_update(const Position& pos, const Value& event) {
-    if (lc_overheat(pos)) return std::nullopt;
+namespace {
+
+// One run of the program for the event, its heat already counted.
+std::optional<std::string> run_once(const Position& pos, const Value& event) {
     const Limits limits;
     const auto meta = platform::node_meta(pos);
     Value mem = platform::deserialize_value(platform::get_text(meta, "lc_memory")).value_or(Value::table());
@@ -141,6 +159,13 @@ std::optional<std::string> lc_update(const Position& pos, const Value& event) {
     platform::set_text(meta, "lc_memory", stored);
     apply_ports(pos, *out.port);
     return std::nullopt;
+}
+
+} // namespace
+
+std::optional<std::string> lc_update(const Position& pos, const Value& event) {
+    if (lc_overheat(pos)) return std::nullopt;
+    return run_once(pos, event);
 }
 
 void program(const Position& pos, const std::string& code) {
@@ -199,8 +224,10 @@ void define_nodes() {
         def.groups = {{"dig_immediate", 2}, {"overheat", 1}};
         if (bits != 0) def.groups.set("not_in_creative_inventory", 1);
         def.on_form_submit = [submitted_code](const Position& pos, const std::string&,
-                                              const platform::NodeFormFields& fields, platform::ObjectHandle) {
-            if (fields.count("program")) program(pos, submitted_code(pos, fields));
+                                              const platform::NodeFormFields& fields, platform::ObjectHandle who) {
+            if (!fields.count("program")) return;
+            const std::string code = submitted_code(pos, fields);
+            if (!refuse_overlong(code, who)) program(pos, code);
         };
         def.own.set(VirtualPortstates{driven});
         telvane::Hooks hooks;
@@ -240,8 +267,10 @@ void define_nodes() {
     burnt.groups = {{"dig_immediate", 2}, {"not_in_creative_inventory", 1}};
     burnt.own.set(VirtualPortstates{});
     burnt.on_form_submit = [submitted_code](const Position& pos, const std::string&,
-                                            const platform::NodeFormFields& fields, platform::ObjectHandle) {
-        if (!fields.count("quit")) program(pos, submitted_code(pos, fields));
+                                            const platform::NodeFormFields& fields, platform::ObjectHandle who) {
+        if (fields.count("quit")) return;
+        const std::string code = submitted_code(pos, fields);
+        if (!refuse_overlong(code, who)) program(pos, code);
     };
     zintra::Effector burnt_effector;
     burnt_effector.rules = zintra::zintra().rules.flat;

@@ -151,6 +151,25 @@ TEST_F(Controller, FailedRunsAnswerInTheFormAndKeepPortsAndMemory) {
     }
 }
 
+TEST_F(Controller, AnOverlongProgramIsRefusedAndNothingOfItIsKept) {
+    place({-1, 0, 0}, "test:lamp_off");  // port A
+    place_controller();
+    program("port.a = true mem.x = 1");
+    step(2);
+    const std::string code = meta(origin, "code");
+    const std::string form = meta(origin, "form");
+    const std::string id = meta(origin, "luac_id");
+    program("port.a = false mem.x = 2 --" + std::string(lc::Limits{}.code, 'x'));
+    EXPECT_TRUE(server().log().contains("console", "The program is too long"));
+    EXPECT_EQ(meta(origin, "code"), code);
+    EXPECT_EQ(meta(origin, "form"), form);
+    EXPECT_EQ(meta(origin, "luac_id"), id);
+    EXPECT_EQ(mem().get("x").as_number(), 1);
+    step(2);
+    EXPECT_EQ(name_at(origin), lc::node_name({true, false, false, false}));
+    EXPECT_EQ(name_at({-1, 0, 0}), "test:lamp_on");
+}
+
 TEST_F(Controller, OverheatingBurnsItAndProgrammingRevivesIt) {
     place({1, 0, 0}, "test:lamp_off");  // port C
     place_controller();
