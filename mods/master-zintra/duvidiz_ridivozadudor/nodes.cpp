@@ -6,6 +6,7 @@
 #include "mods/default/default.hpp"
 #include "mods/master-zintra/duvidiz_ridivozadudor/ridivozadudor.hpp"
 #include "mods/master-zintra/duvidiz_ridivozadudor/sandbox.hpp"
+#include "mods/master-zintra/program_runs.hpp"
 #include "mods/master-zintra/telvane.hpp"
 #include "platform/chat.hpp"
 #include "platform/content_registry.hpp"
@@ -161,6 +162,20 @@ std::optional<std::string> run_once(const Position& pos, const Value& event) {
     return std::nullopt;
 }
 
+// The run of an event that reaches the controller: its heat counts now, the run itself within
+// the step's time for programs. A controller dug, burnt or reprogrammed while its run waited
+// drops the run.
+void request_run(const Position& pos, const Value& event) {
+    if (lc_overheat(pos)) return;
+    const auto id = platform::get_integer(platform::node_meta(pos), "luac_id");
+    zintra::programs::run_or_wait([pos, event, id] {
+        const auto node = platform::read_node_if_loaded(pos);
+        if (!node || !node->name.starts_with(node_prefix) || node->name == burnt_name) return;
+        if (platform::get_integer(platform::node_meta(pos), "luac_id") != id) return;
+        run_once(pos, event);
+    });
+}
+
 } // namespace
 
 std::optional<std::string> lc_update(const Position& pos, const Value& event) {
@@ -169,21 +184,24 @@ std::optional<std::string> lc_update(const Position& pos, const Value& event) {
 }
 
 void program(const Position& pos, const std::string& code) {
-    reset(pos);
-    reset_meta(pos, code, "");
-    if (const auto error = lc_update(pos, event_of("program"))) {
-        platform::console_line(*error);
-        reset_meta(pos, code, *error);
-    }
+    zintra::programs::run_now([&] {
+        reset(pos);
+        reset_meta(pos, code, "");
+        if (const auto error = lc_update(pos, event_of("program"))) {
+            platform::console_line(*error);
+            reset_meta(pos, code, *error);
+        }
+    });
 }
 
 void define_nodes() {
+    zintra::programs::install();
     zintra::zintra().queue.add_function("lc_interrupt", [](const Position& pos, const zintra::QueueParams& params) {
         if (params.empty() || !params[0].is_number()) return;
         if (double(platform::get_integer(platform::node_meta(pos), "luac_id")) != params[0].as_number()) return;
         Value event = event_of("interrupt");
         if (params.size() > 1) event.set("iid", params[1]);
-        lc_update(pos, event);
+        request_run(pos, event);
     });
 
     const double s = 1.0 / 16;
@@ -237,7 +255,7 @@ void define_nodes() {
             Value event = event_of("telvane");
             event.set("channel", channel);
             event.set("msg", msg);
-            lc_update(pos, event);
+            request_run(pos, event);
         };
         def.own.set(std::move(hooks));
 
@@ -252,7 +270,7 @@ void define_nodes() {
             Value event = event_of(state);
             if (const auto* rule = std::get_if<Rule>(&input)) event.set("pin", zintra::rule_to_value(*rule));
             else event.set("pin", zintra::rules_to_value(std::get<RuleList>(input)));
-            lc_update(pos, event);
+            request_run(pos, event);
         };
         duvidiz.effector = effector;
         zintra::Receptor receptor;

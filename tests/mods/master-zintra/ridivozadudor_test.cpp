@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "mods/master-zintra/duvidiz_ridivozadudor/ridivozadudor.hpp"
 #include "mods/master-zintra/duvidiz_ridivozadudor/sandbox.hpp"
+#include "mods/master-zintra/program_runs.hpp"
 #include "platform/settings.hpp"
 #include "tests/mods/master-zintra/controls_fixture.hpp"
 
@@ -324,6 +327,44 @@ TEST_F(Controller, ErrorsInsideLibraryFunctionsNameTheFunctionAndTheLine) {
         ASSERT_TRUE(out.error) << c.code;
         EXPECT_EQ(out.error->substr(0, c.error.size()), c.error) << c.code << " -> " << *out.error;
     }
+}
+
+// Work that takes longer than the step's time for programs.
+void busy_past_the_steps_time() {
+    const auto until = std::chrono::steady_clock::now() +
+                       std::chrono::duration<double>(1.2 * zintra::programs::RUN_SECONDS_PER_STEP);
+    while (std::chrono::steady_clock::now() < until) {
+    }
+}
+
+TEST_F(Controller, RunsPastTheStepsTimeWaitInOrderForTheNextStep) {
+    place_controller();
+    program("mem.n = (mem.n or 0) + 1");
+    ASSERT_EQ(mem().get("n").as_number(), 1);
+    step();
+    std::vector<std::string> ran;
+    zintra::programs::run_or_wait([&] {
+        ran.push_back("a");
+        busy_past_the_steps_time();
+    });
+    zintra::programs::run_or_wait([&] {
+        ran.push_back("b");
+        busy_past_the_steps_time();
+    });
+    // A signal reaching the controller now: its run waits behind b.
+    const auto node = platform::read_node(origin);
+    platform::lookup_node_def(node.name)->own.get<zintra::Duvidiz>()->effector->action_change(
+        origin, node, zintra::ChangeInput(zintra::gate_ports::port_rule(0, true)), "on");
+    zintra::programs::run_or_wait([&] { ran.push_back("c"); });
+    EXPECT_EQ(ran, std::vector<std::string>{"a"});
+    EXPECT_EQ(zintra::programs::waiting(), 3u);
+    step();
+    EXPECT_EQ(ran, (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(mem().get("n").as_number(), 1);
+    step();
+    EXPECT_EQ(ran, (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_EQ(mem().get("n").as_number(), 2);
+    EXPECT_EQ(zintra::programs::waiting(), 0u);
 }
 
 } // namespace
