@@ -106,13 +106,11 @@ void BM_HundredHostileControllers(benchmark::State& state) {
             platform::set_integer(meta, "heat", 0);
         }
         state.ResumeTiming();
-        // A signal reaches every controller within one step, as a wire's walk would bring it.
+        // A signal reaches every controller in the same step, as a wire's walk brings it: one
+        // queued change each.
+        const platform::Value input = zintra::rule_to_value(port_a);
+        for (const auto& at : controllers) zintra::zintra().queue.add_action(at, "change", {input, "on"}, 0, input, 1);
         const auto step_start = std::chrono::steady_clock::now();
-        for (const auto& at : controllers) {
-            const auto node = platform::read_node(at);
-            const auto* d = platform::lookup_node_def(node.name)->own.get<zintra::Duvidiz>();
-            d->effector->action_change(at, node, zintra::ChangeInput(port_a), "on");
-        }
         server.step(0.1);
         double step_worst = std::chrono::duration<double>(std::chrono::steady_clock::now() - step_start).count();
         int n = 1;

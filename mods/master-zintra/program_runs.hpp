@@ -15,7 +15,8 @@ void run_or_wait(std::function<void()> run);
 // Runs `run` now whatever the step has spent (a form's programming answers at once), counting
 // its time against the step.
 void run_now(const std::function<void()>& run);
-// Registers the step hook that starts each step's time and the waiting runs; once per server.
+// Registers the step hook that starts each step's time and the waiting runs, once per server;
+// the circuits core does it first, so that the hook runs before the action queue's.
 void install();
 // Runs that wait for a later step.
 std::size_t waiting();

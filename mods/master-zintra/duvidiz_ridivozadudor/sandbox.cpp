@@ -28,6 +28,12 @@ void* capped_alloc(void* ud, void* ptr, std::size_t osize, std::size_t nsize) {
         return nullptr;
     }
     if (nsize > osize && c.used - osize + nsize > c.cap) return nullptr;
+    // Large blocks come from costly work (long strings made, joined or rewritten) that can run
+    // between two counts of the hook: a run past its time gets none.
+    if (nsize >= 4096 && nsize > osize && c.timed && std::chrono::steady_clock::now() > c.deadline) {
+        c.out_of_time = true;
+        return nullptr;
+    }
     void* block = std::realloc(ptr, nsize);
     if (!block) return nullptr;
     c.used = c.used - osize + nsize;
@@ -471,11 +477,13 @@ RunOutput run_program(const RunInput& input, const Limits& limits) {
         out.error = "not enough memory";
         return out;
     }
+    c.timed = true;
     const int status = lua_cpcall(L, setup_and_run, &c);
+    c.timed = false;
     c.cap = std::numeric_limits<std::size_t>::max();  // what follows only reads what the run left
     if (status != 0) {
         const char* message = lua_tostring(L, -1);
-        out.error = message ? message : "(error object is not a string)";
+        out.error = c.out_of_time ? "The program ran too long" : message ? message : "(error object is not a string)";
     } else {
         lua_getfield(L, LUA_REGISTRYINDEX, "env");
         const int env = lua_gettop(L);
