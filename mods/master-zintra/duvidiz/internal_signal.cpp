@@ -122,13 +122,13 @@ struct Frame {
     RuleVec links;
     std::size_t next_link = 0;
     Position target;
+    Cell target_cell;  // the node at target, read once for its links and its visit
 };
 
 enum class Found { yes, no, descend };
 
 // The search step at one node: answers at once, or gives the wire to search on.
-Found search_step(const Position& pos, Visited& visited, const Rule& rule, WireRules& wire) {
-    const Cell cell = cell_or_none(pos);
+Found search_step(const Position& pos, const Cell& cell, Visited& visited, const Rule& rule, WireRules& wire) {
     if (receptor_on_at(cell)) return Found::yes;
     if (!cell.d || !cell.d->conductor) return Found::no;
     const RulesRef rules = resolve_rules(cell.d->conductor->rules, cell);
@@ -140,7 +140,7 @@ Found search_step(const Position& pos, Visited& visited, const Rule& rule, WireR
 bool search(const Position& start, Visited& visited, const Rule& start_rule) {
     std::vector<Frame> stack;
     WireRules wire;
-    switch (search_step(start, visited, start_rule, wire)) {
+    switch (search_step(start, cell_or_none(start), visited, start_rule, wire)) {
     case Found::yes: return true;
     case Found::no: return false;
     case Found::descend: stack.emplace_back(start, start_rule, 2, std::move(wire));
@@ -148,10 +148,11 @@ bool search(const Position& start, Visited& visited, const Rule& start_rule) {
     while (!stack.empty()) {
         Frame& f = stack.back();
         if (f.next_link < f.links.size()) {
+            // Every link of a rule leads to the neighbour the rule names, read already.
             const Rule e = f.links[f.next_link++];
-            const Position next = addPosRule(f.pos, e);
+            const Position next = f.target;
             WireRules next_wire;
-            switch (search_step(next, visited, invertRule(e), next_wire)) {
+            switch (search_step(next, f.target_cell, visited, invertRule(e), next_wire)) {
             case Found::yes: return true;
             case Found::no: break;
             case Found::descend: stack.emplace_back(next, invertRule(e), f.depth + 1, std::move(next_wire));
@@ -159,7 +160,9 @@ bool search(const Position& start, Visited& visited, const Rule& start_rule) {
         } else if (f.next_rule < f.wire.get().size()) {
             {
                 const Rule& r = f.wire.get()[f.next_rule++];
-                f.links = links_out_of(r, cell_or_none(addPosRule(f.pos, r)));
+                f.target = addPosRule(f.pos, r);
+                f.target_cell = cell_or_none(f.target);
+                f.links = links_out_of(r, f.target_cell);
             }
             f.next_link = 0;
         } else {
@@ -193,9 +196,10 @@ class Walk {
 public:
     explicit Walk(const WalkKind& kind) : kind_(kind) {}
 
-    // Visits one node; a conductor it swaps becomes a frame whose neighbours come next.
-    void visit(const Position& pos, const std::optional<Rule>& rule, int depth) {
-        const auto loaded = cell_at(pos);
+    // Visits one node (its cell given when it has been read already); a conductor it swaps
+    // becomes a frame whose neighbours come next.
+    void visit(const Position& pos, const std::optional<Rule>& rule, int depth, const Cell* known = nullptr) {
+        const auto loaded = known ? std::optional<Cell>(*known) : cell_at(pos);
         if (!loaded) {
             queue_retry(kind_, pos, rule, depth + 1, 0);
             return;
@@ -232,14 +236,19 @@ public:
         while (!stack_.empty()) {
             Frame& f = stack_.back();
             if (f.next_link < f.links.size()) {
+                // The cell read for the links serves the first visit; a later link finds the
+                // node as the earlier visit left it.
+                const bool fresh = f.next_link == 0;
                 const Rule s = f.links[f.next_link++];
                 const Position target = f.target;
-                visit(target, s, f.depth + 1);  // may add a frame: f is not used after it
+                const Cell target_cell = f.target_cell;
+                visit(target, s, f.depth + 1, fresh ? &target_cell : nullptr);  // may add a frame: f is not used after it
             } else if (f.next_rule < f.wire.get().size()) {
                 const Rule& r = f.wire.get()[f.next_rule++];
                 f.target = addPosRule(f.pos, r);
                 f.next_link = 0;
                 if (const auto target = cell_at(f.target)) {
+                    f.target_cell = *target;
                     f.links = links_into(r, *target);
                 } else {
                     f.links.clear();
