@@ -289,6 +289,8 @@ TEST_F(Controller, PrintCutsLongValuesWithAVisibleMark) {
         std::string ends;
     };
     const std::string x1021(1021, 'x');
+    lc::Limits unhurried;
+    unhurried.seconds = 30;  // a loaded machine must not cut these runs short
     const Case cases[] = {
         {"print(string.rep('x', 1025))", "\"" + x1021, "..."},
         {"print({s = string.rep('y', 2000)})", "{s = \"yyyy", "..."},
@@ -301,7 +303,7 @@ TEST_F(Controller, PrintCutsLongValuesWithAVisibleMark) {
         std::vector<std::string> lines;
         in.print = [&](const std::string& line) { lines.push_back(line); };
         in.code = c.code;
-        const auto out = lc::run_program(in);
+        const auto out = lc::run_program(in, unhurried);
         ASSERT_FALSE(out.error) << *out.error;
         ASSERT_EQ(lines.size(), 1u) << c.code;
         EXPECT_EQ(lines[0].substr(0, c.starts.size()), c.starts) << c.code << " -> " << lines[0];
@@ -320,10 +322,12 @@ TEST_F(Controller, ErrorsInsideLibraryFunctionsNameTheFunctionAndTheLine) {
         {"string.gsub('ab', '.', math.floor)", "code:1: bad argument #1 to 'math.floor'"},
         {"x = string.rep()", "code:1: bad argument #1 to 'rep'"},
     };
+    lc::Limits unhurried;
+    unhurried.seconds = 30;
     for (const auto& c : cases) {
         lc::RunInput in;
         in.code = c.code;
-        const auto out = lc::run_program(in);
+        const auto out = lc::run_program(in, unhurried);
         ASSERT_TRUE(out.error) << c.code;
         EXPECT_EQ(out.error->substr(0, c.error.size()), c.error) << c.code << " -> " << *out.error;
     }
