@@ -85,7 +85,12 @@ void BM_WireLine(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_WireLine)->Args({2998, 1})->Args({2998, 0})->Args({3000, 1})->Args({3000, 0})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WireLine)
+    ->Args({2998, 1})
+    ->Args({2998, 0})
+    ->Args({3000, 1})
+    ->Args({3000, 0})
+    ->Unit(benchmark::kMillisecond);
 
 // Arguments: the grid's side, and 1 to time switching on, 0 to time switching off.
 void BM_WireGrid(benchmark::State& state) {

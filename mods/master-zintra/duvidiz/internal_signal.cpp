@@ -242,7 +242,8 @@ public:
                 const Rule s = f.links[f.next_link++];
                 const Position target = f.target;
                 const Cell target_cell = f.target_cell;
-                visit(target, s, f.depth + 1, fresh ? &target_cell : nullptr);  // may add a frame: f is not used after it
+                // The visit may add a frame: f is not used after it.
+                visit(target, s, f.depth + 1, fresh ? &target_cell : nullptr);
             } else if (f.next_rule < f.wire.get().size()) {
                 const Rule& r = f.wire.get()[f.next_rule++];
                 f.target = addPosRule(f.pos, r);

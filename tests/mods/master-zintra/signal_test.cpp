@@ -198,7 +198,8 @@ TEST_F(LargeNetwork, ALineOf3100WiresTurnsOnAndOffWhole) {
     std::vector<Position> line;
     for (int z = -30; line.size() < 3100; z += 2) {
         const bool east = ((z + 30) / 2) % 2 == 0;
-        for (int i = 0; i < 130 && line.size() < 3100; ++i) line.push_back({double(east ? -30 + i : 99 - i), 0, double(z)});
+        for (int i = 0; i < 130 && line.size() < 3100; ++i)
+            line.push_back({double(east ? -30 + i : 99 - i), 0, double(z)});
         if (line.size() < 3100) line.push_back({line.back().x, 0, double(z + 1)});
     }
     build(line, line.front() + Position{-1, 0, 0});
