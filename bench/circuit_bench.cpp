@@ -1,7 +1,6 @@
 // Signal walks within one step: a straight line of flat wires with a source at one end switched
-// on and switched off (goal: each under 3 ms for 3000 wires), and a 64 x 64 grid of wires
-// switched on. A line of 3000 stays lit when switched off (its search for another source passes
-// the depth limit and counts as fed); the line of 2998 goes dark.
+// on and switched off, its search for another source and its walk together (goal: each under
+// 3 ms for 3000 wires), and grids of 64 x 64 and 100 x 100 wires switched on and off.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -78,35 +77,49 @@ void BM_WireLine(benchmark::State& state) {
         state.ResumeTiming();
         w.step();
         state.PauseTiming();
-        if (w.lit({2, 0, 0}) != (timed_on || length >= STACK_SIZE)) state.SkipWithError("the line did not switch");
+        if (w.lit({2, 0, 0}) != timed_on || w.lit({double(length), 0, 0}) != timed_on) {
+            state.SkipWithError("the line did not switch");
+            break;
+        }
         w.step();  // the far end's actions
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_WireLine)->Args({3000, 1})->Args({3000, 0})->Args({2998, 0})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WireLine)
+    ->Args({2998, 1})
+    ->Args({2998, 0})
+    ->Args({3000, 1})
+    ->Args({3000, 0})
+    ->Unit(benchmark::kMillisecond);
 
-void BM_WireGrid64On(benchmark::State& state) {
+// Arguments: the grid's side, and 1 to time switching on, 0 to time switching off.
+void BM_WireGrid(benchmark::State& state) {
+    const int side = static_cast<int>(state.range(0));
+    const bool timed_on = state.range(1) != 0;
     CircuitWorld w;
-    w.load(-1, 4, -1, 4);
+    w.load(-1, side / 16 + 1, -1, side / 16 + 1);
     std::vector<Position> wires;
-    for (int x = 0; x < 64; ++x)
-        for (int z = 0; z < 64; ++z) wires.push_back({double(x), 0, double(z)});
+    for (int x = 0; x < side; ++x)
+        for (int z = 0; z < side; ++z) wires.push_back({double(x), 0, double(z)});
     const Position source{-1, 0, 0};
     platform::write_node(source, {"bench:source_off"});
     for (auto _ : state) {
         state.PauseTiming();
-        set_all(wires, "11110000", false);
-        platform::swap_node_keep_meta(source, {"bench:source_off"});
-        w.set_source(source, true);
+        set_all(wires, "11110000", !timed_on);
+        platform::swap_node_keep_meta(source, {timed_on ? "bench:source_off" : "bench:source_on"});
+        w.set_source(source, timed_on);
         state.ResumeTiming();
         w.step();
         state.PauseTiming();
-        if (!w.lit({63, 0, 63})) state.SkipWithError("the grid did not light");
+        if (w.lit({double(side - 1), 0, double(side - 1)}) != timed_on) {
+            state.SkipWithError("the grid did not switch");
+            break;
+        }
         w.step();
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_WireGrid64On)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WireGrid)->Args({64, 1})->Args({100, 1})->Args({100, 0})->Unit(benchmark::kMillisecond);
 
 } // namespace
 

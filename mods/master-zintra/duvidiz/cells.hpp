@@ -16,10 +16,13 @@ struct Cell {
     platform::NodeRecord record() const { return {platform::content_name(ids.content), ids.param1, ids.param2}; }
 };
 
+// The circuit sub-record of a content id, kept in a flat table by content id.
+const Duvidiz* duvidiz_of_content(platform::ContentId content);
+
 inline std::optional<Cell> cell_at(const platform::Position& pos) {
     const auto ids = platform::read_node_ids(pos);
     if (!ids) return std::nullopt;
-    return Cell{*ids, platform::node_def_of_content(ids->content).own.get<Duvidiz>()};
+    return Cell{*ids, duvidiz_of_content(ids->content)};
 }
 
 // A cell where unloaded space reads as a node without circuit roles.

@@ -46,7 +46,17 @@ bool define_circuit_node(const std::string& name, platform::NodeDef def, Duvidiz
     }
     def.own.set(std::move(duvidiz));
     platform::define_node(name, std::move(def));
+    zintra().by_content = {};
     return true;
+}
+
+const Duvidiz* duvidiz_of_content(platform::ContentId content) {
+    auto& entries = zintra().by_content.entries;
+    if (content >= entries.size()) entries.resize(content + 1u);
+    auto& entry = entries[content];
+    const platform::NodeDef& def = platform::node_def_of_content(content);
+    if (entry.def != &def) entry = {&def, def.own.get<Duvidiz>()};
+    return entry.record;
 }
 
 const Duvidiz* get_duvidiz(const std::string& name) {

@@ -1,8 +1,11 @@
 // The signal engine: power tests, the receptor search, the turn-on and turn-off walks, the
-// effector actions and the receptor actions. Walks keep their own stack of frames, so a
-// circuit STACK_SIZE nodes deep needs no deeper call stack than a short one.
+// effector actions and the receptor actions. Walks and searches keep their own stack of frames
+// and have no depth limit: each runs through the whole loaded network within the step, so the
+// network ends as its sources say whatever its size. Splitting a walk over steps would let a
+// later change of a source race the walk still going on; the loaded map bounds the work.
+#include <algorithm>
 #include <cstdint>
-#include <unordered_set>
+#include <vector>
 
 #include "mods/master-zintra/duvidiz/cells.hpp"
 #include "mods/master-zintra/duvidiz/zintra.hpp"
@@ -24,37 +27,66 @@ std::optional<Rule> param_rule(const QueueParams& params, std::size_t i) {
     return i < params.size() ? value_to_rule(params[i]) : std::nullopt;
 }
 
-int param_depth(const QueueParams& params, std::size_t i) {
-    if (i >= params.size() || !params[i].is_number()) return 2;
+int param_count(const QueueParams& params, std::size_t i, int fallback) {
+    if (i >= params.size() || !params[i].is_number()) return fallback;
     const double d = params[i].as_number();
-    return d > STACK_SIZE + 1 ? STACK_SIZE + 1 : (d < 0 ? 0 : static_cast<int>(d));
+    constexpr double top = 1 << 30;
+    return d > top ? static_cast<int>(top) : (d < 0 ? 0 : static_cast<int>(d));
 }
 
-// A visited entry: a position with the wire a conductor was entered by (0 = none).
-struct VisitKey {
-    std::int64_t pos;
-    int wire;
-    friend bool operator==(const VisitKey&, const VisitKey&) = default;
-};
-struct VisitHash {
-    std::size_t operator()(const VisitKey& k) const {
-        return std::hash<std::int64_t>{}(k.pos) ^ (static_cast<std::size_t>(k.wire) * 0x9e3779b97f4a7c15ULL);
+// The conductors a search has entered, each with the wire it was entered by (0 = a flat list):
+// an open-addressing set.
+class Visited {
+public:
+    // False when the entry was there already.
+    bool insert(const Position& pos, int wire) {
+        const Key key{platform::position_hash(pos), wire};
+        if ((count_ + 1) * 2 > slots_.size()) grow();
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t i = slot(key); ; i = (i + 1) & mask) {
+            if (slots_[i] == key) return false;
+            if (slots_[i].pos == empty) {
+                slots_[i] = key;
+                ++count_;
+                return true;
+            }
+        }
     }
-};
-
-struct Visited {
-    std::unordered_set<VisitKey, VisitHash> entries;
-    std::unordered_set<std::int64_t> positions;
-
-    bool holds(std::int64_t pos, int wire) const { return entries.count({pos, wire}) != 0; }
-    bool holds_any(std::int64_t pos) const { return positions.count(pos) != 0; }
-    void add(std::int64_t pos, int wire) {
-        entries.insert({pos, wire});
-        positions.insert(pos);
+    void clear() {
+        if (count_ == 0) return;
+        std::fill(slots_.begin(), slots_.end(), Key{});
+        count_ = 0;
     }
-};
 
-enum class Found { yes, no, descend };
+private:
+    static constexpr std::int64_t empty = -1;  // no position hashes below 0
+    struct Key {
+        std::int64_t pos = empty;
+        int wire = 0;
+        friend bool operator==(const Key&, const Key&) = default;
+    };
+    std::size_t slot(const Key& key) const {
+        const auto mixed = (static_cast<std::uint64_t>(key.pos) ^ (static_cast<std::uint64_t>(key.wire) << 61)) *
+                           0x9e3779b97f4a7c15ULL;
+        return static_cast<std::size_t>(mixed >> shift_);
+    }
+    void grow() {
+        std::vector<Key> old(slots_.size() < 64 ? 64 : slots_.size() * 2);
+        old.swap(slots_);
+        shift_ = 64;
+        for (std::size_t n = slots_.size(); n > 1; n >>= 1) --shift_;
+        const std::size_t mask = slots_.size() - 1;
+        for (const Key& key : old) {
+            if (key.pos == empty) continue;
+            std::size_t i = slot(key);
+            while (slots_[i].pos != empty) i = (i + 1) & mask;
+            slots_[i] = key;
+        }
+    }
+    std::vector<Key> slots_;
+    std::size_t count_ = 0;
+    int shift_ = 64;
+};
 
 // The rules of the wire a rule belongs to (rule2meta), kept in the shared list where they lie.
 class WireRules {
@@ -77,8 +109,8 @@ private:
     RuleVec owned_;
 };
 
-// One node of a walk whose neighbours are being visited: the rules of its wire and, for the
-// rule being followed, the linked rules still to go.
+// One node of a walk or search whose neighbours are being visited: the rules of its wire and,
+// for the rule being followed, the linked rules still to go.
 struct Frame {
     Frame(const Position& p, const std::optional<Rule>& in, int d, WireRules w)
         : pos(p), input(in), depth(d), wire(std::move(w)) {}
@@ -90,51 +122,47 @@ struct Frame {
     RuleVec links;
     std::size_t next_link = 0;
     Position target;
+    Cell target_cell;  // the node at target, read once for its links and its visit
 };
 
+enum class Found { yes, no, descend };
+
 // The search step at one node: answers at once, or gives the wire to search on.
-Found search_step(const Position& pos, Visited& visited, const Rule& rule, int depth, WireRules& wire) {
-    if (depth > STACK_SIZE) return Found::yes;
-    const Cell cell = cell_or_none(pos);
-    const std::int64_t key = platform::position_hash(pos);
-    if (receptor_on_at(cell)) {
-        visited.add(key, 0);
-        return Found::yes;
-    }
-    if (cell.d && cell.d->conductor) {
-        const RulesRef rules = resolve_rules(cell.d->conductor->rules, cell);
-        const int w = rule2metaindex(rule, *rules).value_or(0);
-        if (visited.holds(key, w)) return Found::no;
-        visited.add(key, w);
-        wire = WireRules(rule, rules);
-        return Found::descend;
-    }
-    if (!visited.holds_any(key)) visited.add(key, 0);
-    return Found::no;
+Found search_step(const Position& pos, const Cell& cell, Visited& visited, const Rule& rule, WireRules& wire) {
+    if (receptor_on_at(cell)) return Found::yes;
+    if (!cell.d || !cell.d->conductor) return Found::no;
+    const RulesRef rules = resolve_rules(cell.d->conductor->rules, cell);
+    if (!visited.insert(pos, rule2metaindex(rule, *rules).value_or(0))) return Found::no;
+    wire = WireRules(rule, rules);
+    return Found::descend;
 }
 
-bool search(const Position& start, Visited& visited, const Rule& start_rule, int start_depth) {
+bool search(const Position& start, Visited& visited, const Rule& start_rule) {
     std::vector<Frame> stack;
     WireRules wire;
-    switch (search_step(start, visited, start_rule, start_depth, wire)) {
+    switch (search_step(start, cell_or_none(start), visited, start_rule, wire)) {
     case Found::yes: return true;
     case Found::no: return false;
-    case Found::descend: stack.emplace_back(start, start_rule, start_depth, std::move(wire));
+    case Found::descend: stack.emplace_back(start, start_rule, 2, std::move(wire));
     }
     while (!stack.empty()) {
         Frame& f = stack.back();
         if (f.next_link < f.links.size()) {
+            // Every link of a rule leads to the neighbour the rule names, read already.
             const Rule e = f.links[f.next_link++];
-            const Position next = addPosRule(f.pos, e);
-            const int depth = f.depth + 1;
+            const Position next = f.target;
             WireRules next_wire;
-            const Found found = search_step(next, visited, invertRule(e), depth, next_wire);
-            if (found == Found::yes) return true;
-            if (found == Found::descend) stack.emplace_back(next, invertRule(e), depth, std::move(next_wire));
+            switch (search_step(next, f.target_cell, visited, invertRule(e), next_wire)) {
+            case Found::yes: return true;
+            case Found::no: break;
+            case Found::descend: stack.emplace_back(next, invertRule(e), f.depth + 1, std::move(next_wire));
+            }
         } else if (f.next_rule < f.wire.get().size()) {
             {
                 const Rule& r = f.wire.get()[f.next_rule++];
-                f.links = links_out_of(r, cell_or_none(addPosRule(f.pos, r)));
+                f.target = addPosRule(f.pos, r);
+                f.target_cell = cell_or_none(f.target);
+                f.links = links_out_of(r, f.target_cell);
             }
             f.next_link = 0;
         } else {
@@ -149,9 +177,11 @@ struct WalkKind {
     const char* retry;  // the queue function that retries an unloaded node
     bool on;
 };
+const WalkKind walk_on{"turnon", true};
+const WalkKind walk_off{"turnoff", false};
 
-void queue_retry(const WalkKind& kind, const Position& pos, const std::optional<Rule>& rule, int depth) {
-    zintra().queue.add_action(pos, kind.retry, {rule_param(rule), depth}, 0, Value(true));
+void queue_retry(const WalkKind& kind, const Position& pos, const std::optional<Rule>& rule, int depth, int tries) {
+    zintra().queue.add_action(pos, kind.retry, {rule_param(rule), depth, tries}, 0, Value(true));
 }
 
 // The twin a conductor swaps to when the rule's wire turns on or off.
@@ -162,67 +192,97 @@ std::optional<std::string> twin_of(const Cell& cell, const std::optional<Rule>& 
     return on ? get_conductor_on(cell.record(), rule) : get_conductor_off(cell.record(), rule);
 }
 
-// Visits one node of a walk; gives the wire to walk on when it swapped a conductor.
-std::optional<WireRules> walk_step(const WalkKind& kind, const Position& pos, const std::optional<Rule>& rule, int depth) {
-    if (depth > STACK_SIZE) return std::nullopt;
-    const auto loaded = cell_at(pos);
-    if (!loaded) {
-        queue_retry(kind, pos, rule, depth + 1);
-        return std::nullopt;
-    }
-    const Cell& cell = *loaded;
-    if (!cell.d) return std::nullopt;
-    if (kind.on ? conductor_off_at(cell, rule) : conductor_on_at(cell, rule)) {
-        const RulesRef rules = resolve_rules(cell.d->conductor->rules, cell);
-        if (kind.on && !rule) {
-            for (const Rule& r : flattenrules(*rules))
-                if (connected_to_receptor(pos, r)) turnon(pos, r, depth + 1);
-            return std::nullopt;
+class Walk {
+public:
+    explicit Walk(const WalkKind& kind) : kind_(kind) {}
+
+    // Visits one node (its cell given when it has been read already); a conductor it swaps
+    // becomes a frame whose neighbours come next.
+    void visit(const Position& pos, const std::optional<Rule>& rule, int depth, const Cell* known = nullptr) {
+        const auto loaded = known ? std::optional<Cell>(*known) : cell_at(pos);
+        if (!loaded) {
+            queue_retry(kind_, pos, rule, depth + 1, 0);
+            return;
         }
-        if (const auto twin = twin_of(cell, rule, kind.on))
-            platform::swap_node_keep_meta(pos, {*twin, cell.ids.param1, cell.ids.param2});
-        return WireRules(rule, rules);
-    }
-    if (const auto& effector = cell.d->effector) {
-        const NodeRecord node = cell.record();
-        const auto& state = zintra().state;
-        const std::optional<ChangeInput> input = rule ? std::optional<ChangeInput>(*rule) : std::nullopt;
-        if (kind.on) {
-            changesignal(pos, node, input, state.on, depth);
-            if (effector->action_on) activate(pos, node, rule, depth);
-        } else {
-            changesignal(pos, node, input, state.off, depth);
-            if (effector->action_off && !is_powered(pos)) deactivate(pos, node, rule, depth + 1);
+        const Cell& cell = *loaded;
+        if (!cell.d) return;
+        if (kind_.on ? conductor_off_at(cell, rule) : conductor_on_at(cell, rule)) {
+            const RulesRef rules = resolve_rules(cell.d->conductor->rules, cell);
+            if (kind_.on && !rule) {
+                for (const Rule& r : flattenrules(*rules))
+                    if (connected_to_receptor(pos, r)) turnon(pos, r, depth + 1);
+                return;
+            }
+            if (const auto twin = twin_of(cell, rule, kind_.on))
+                platform::swap_node_keep_meta(pos, {*twin, cell.ids.param1, cell.ids.param2});
+            stack_.emplace_back(pos, rule, depth, WireRules(rule, rules));
+            return;
+        }
+        if (const auto& effector = cell.d->effector) {
+            const NodeRecord node = cell.record();
+            const auto& state = zintra().state;
+            const std::optional<ChangeInput> input = rule ? std::optional<ChangeInput>(*rule) : std::nullopt;
+            if (kind_.on) {
+                changesignal(pos, node, input, state.on, depth);
+                if (effector->action_on) activate(pos, node, rule, depth);
+            } else {
+                changesignal(pos, node, input, state.off, depth);
+                if (effector->action_off && !is_powered(pos)) deactivate(pos, node, rule, depth + 1);
+            }
         }
     }
-    return std::nullopt;
-}
+
+    void run() {
+        while (!stack_.empty()) {
+            Frame& f = stack_.back();
+            if (f.next_link < f.links.size()) {
+                // The cell read for the links serves the first visit; a later link finds the
+                // node as the earlier visit left it.
+                const bool fresh = f.next_link == 0;
+                const Rule s = f.links[f.next_link++];
+                const Position target = f.target;
+                const Cell target_cell = f.target_cell;
+                // The visit may add a frame: f is not used after it.
+                visit(target, s, f.depth + 1, fresh ? &target_cell : nullptr);
+            } else if (f.next_rule < f.wire.get().size()) {
+                const Rule& r = f.wire.get()[f.next_rule++];
+                f.target = addPosRule(f.pos, r);
+                f.next_link = 0;
+                if (const auto target = cell_at(f.target)) {
+                    f.target_cell = *target;
+                    f.links = links_into(r, *target);
+                } else {
+                    f.links.clear();
+                    queue_retry(kind_, f.target, f.input, f.depth + 1, 0);
+                }
+            } else {
+                stack_.pop_back();
+            }
+        }
+    }
+
+private:
+    const WalkKind& kind_;
+    std::vector<Frame> stack_;
+};
 
 void walk(const WalkKind& kind, const Position& start, const std::optional<Rule>& start_rule, int start_depth) {
-    std::vector<Frame> stack;
-    if (auto wire = walk_step(kind, start, start_rule, start_depth))
-        stack.emplace_back(start, start_rule, start_depth, std::move(*wire));
-    while (!stack.empty()) {
-        Frame& f = stack.back();
-        if (f.next_link < f.links.size()) {
-            const Rule s = f.links[f.next_link++];
-            const Position target = f.target;
-            const int depth = f.depth + 1;
-            if (auto wire = walk_step(kind, target, s, depth)) stack.emplace_back(target, s, depth, std::move(*wire));
-        } else if (f.next_rule < f.wire.get().size()) {
-            const Rule& r = f.wire.get()[f.next_rule++];
-            f.target = addPosRule(f.pos, r);
-            f.next_link = 0;
-            if (const auto target = cell_at(f.target)) {
-                f.links = links_into(r, *target);
-            } else {
-                f.links.clear();
-                queue_retry(kind, f.target, f.input, f.depth + 1);
-            }
-        } else {
-            stack.pop_back();
-        }
+    Walk w(kind);
+    w.visit(start, start_rule, start_depth);
+    w.run();
+}
+
+// A retried visit of a node that was not loaded: dropped after STACK_SIZE steps of waiting.
+void retry(const WalkKind& kind, const Position& pos, const QueueParams& params) {
+    const auto rule = param_rule(params, 0);
+    const int depth = param_count(params, 1, 2);
+    const int tries = param_count(params, 2, 0);
+    if (tries > STACK_SIZE) return;
+    if (is_ignore(pos)) {
+        queue_retry(kind, pos, rule, depth + 1, tries + 1);
+        return;
     }
+    walk(kind, pos, rule, depth);
 }
 
 void queue_effector(const char* func, const Position& pos, const Value& input, QueueParams params, int depth) {
@@ -320,19 +380,18 @@ bool is_powered(const Position& pos, const std::optional<Rule>& rule) {
 bool connected_to_receptor(const Position& pos, const std::optional<Rule>& rule) {
     const RulesRef rules = inputrules_of(cell_or_none(pos));
     if (!rules) return false;
+    Visited visited;
     for (const Rule& r : rule2meta(rule, *rules)) {
         for (const Rule& e : links_out_of(r, cell_or_none(addPosRule(pos, r)))) {
-            Visited visited;
-            if (search(addPosRule(pos, e), visited, invertRule(e), 2)) return true;
+            visited.clear();  // each linked neighbour is searched afresh
+            if (search(addPosRule(pos, e), visited, invertRule(e))) return true;
         }
     }
     return false;
 }
 
-void turnon(const Position& pos, const std::optional<Rule>& rule, int depth) { walk({"turnon", true}, pos, rule, depth); }
-void turnoff(const Position& pos, const std::optional<Rule>& rule, int depth) {
-    walk({"turnoff", false}, pos, rule, depth);
-}
+void turnon(const Position& pos, const std::optional<Rule>& rule, int depth) { walk(walk_on, pos, rule, depth); }
+void turnoff(const Position& pos, const std::optional<Rule>& rule, int depth) { walk(walk_off, pos, rule, depth); }
 
 void activate(const Position& pos, const NodeRecord& node, const std::optional<Rule>& rule, int depth) {
     effector_action("activate", pos, node, rule, depth);
@@ -377,8 +436,8 @@ namespace mods::duvidiz_files {
 void internal() {
     using namespace zintra;
     auto& q = zintra::zintra().queue;
-    q.add_function("turnon", [](const Position& pos, const QueueParams& p) { turnon(pos, param_rule(p, 0), param_depth(p, 1)); });
-    q.add_function("turnoff", [](const Position& pos, const QueueParams& p) { turnoff(pos, param_rule(p, 0), param_depth(p, 1)); });
+    q.add_function("turnon", [](const Position& pos, const QueueParams& p) { retry(walk_on, pos, p); });
+    q.add_function("turnoff", [](const Position& pos, const QueueParams& p) { retry(walk_off, pos, p); });
     q.add_function("activate", [](const Position& pos, const QueueParams& p) { run_effector(pos, p, 0); });
     q.add_function("deactivate", [](const Position& pos, const QueueParams& p) { run_effector(pos, p, 1); });
     q.add_function("change", [](const Position& pos, const QueueParams& p) { run_effector(pos, p, 2); });

@@ -8,4 +8,6 @@ inline constexpr int PISTON_MAXIMUM_PUSH = 15;
 inline constexpr int MOVESTONE_MAXIMUM_PUSH = 100;
 inline constexpr double DUVIDIZ_RESUMETIME = 4;
 inline constexpr int OVERHEAT_MAX = 20;
+// Steps a walk's retry of a node that is not loaded waits before it is dropped. Walks and
+// searches themselves have no depth limit.
 inline constexpr int STACK_SIZE = 3000;

@@ -5,6 +5,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "mods/master-zintra/duvidiz/actionqueue.hpp"
 #include "mods/master-zintra/duvidiz/definition.hpp"
@@ -27,10 +28,22 @@ struct RulePresets {
     std::map<std::string, RulesRef> named;  // add_rules / get_rules
 };
 
+// The circuit sub-record of each content id asked for so far (nullptr: none) with the
+// definition it was read from, filled as ids are met and emptied whenever a circuit node type is
+// defined; a definition found at another place is read again.
+struct ContentRecords {
+    struct Entry {
+        const platform::NodeDef* def = nullptr;
+        const Duvidiz* record = nullptr;
+    };
+    std::vector<Entry> entries;
+};
+
 struct ZintraTable {
     ActionQueue queue;
     SignalState state;
     RulePresets rules;
+    ContentRecords by_content;
 };
 
 ZintraTable& zintra();

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "mods/master-zintra/duvidiz_microcontroller/microcontroller.hpp"
+#include "mods/master-zintra/program_runs.hpp"
 #include "platform/node_metadata.hpp"
 #include "platform/settings.hpp"
 #include "platform/time.hpp"
@@ -258,7 +259,9 @@ struct Run {
         const int id = platform::random_int(1, 10000);
         platform::set_integer(meta, "afterid", id);
         const Position at = pos;
-        platform::call_later(std::max(0.0, *delay), [at, later, id] { yc_command_after_execute(at, later, id); });
+        platform::call_later(std::max(0.0, *delay), [at, later, id] {
+            zintra::programs::run_or_wait([at, later, id] { yc_command_after_execute(at, later, id); });
+        });
         return true;
     }
 

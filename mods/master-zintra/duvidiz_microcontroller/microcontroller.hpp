@@ -12,7 +12,8 @@ inline constexpr int EEPROM_SIZE = 255;  // cells 1..EEPROM_SIZE + 1
 namespace mods::microcontroller {
 
 inline constexpr const char* node_prefix = "duvidiz_microcontroller:microcontroller";
-// Longest program text run; a longer one is not valid code.
+// Longest program text run; a longer one is not valid code, and a longer submission is refused
+// from the form and not stored.
 inline constexpr std::size_t max_program_size = 16 * 1024;
 // The longest delay of after(), in seconds.
 inline constexpr double max_after_delay = 200;

@@ -4,10 +4,13 @@
 
 #include "mods/default/default.hpp"
 #include "mods/master-zintra/duvidiz_microcontroller/microcontroller.hpp"
+#include "mods/master-zintra/program_runs.hpp"
+#include "platform/chat.hpp"
 #include "platform/content_registry.hpp"
 #include "platform/node_metadata.hpp"
 #include "platform/objects.hpp"
 #include "platform/screen.hpp"
+#include "platform/settings.hpp"
 #include "platform/time.hpp"
 #include "platform/voxel_world.hpp"
 
@@ -70,17 +73,25 @@ void on_created(const Position& pos) {
 }
 
 void on_form_submit(const Position& pos, const std::string&, const platform::NodeFormFields& fields,
-                    platform::ObjectHandle) {
+                    platform::ObjectHandle who) {
     std::optional<std::string> code;
     if (const auto it = fields.find("code"); it != fields.end()) code = it->second;
     for (const auto& p : presets)
         if (fields.count(p.field)) code = p.code;
     if (!code) return;
+    // A program text longer than a run accepts is refused whole: nothing of it is stored.
+    if (code->size() > max_program_size) {
+        const std::string answer = "The program is too long (" + std::to_string(code->size()) + " bytes, at most " +
+                                   std::to_string(max_program_size) + "); it was not stored";
+        if (platform::object_is_player(who)) platform::send_chat_to_player(platform::object_player_name(who), answer);
+        else platform::console_line(answer);
+        return;
+    }
     const auto meta = platform::node_meta(pos);
     platform::set_text(meta, "code", *code);
     platform::set_text(meta, "form", form_text(*code));
     yc_reset(pos);
-    update_yc(pos);
+    zintra::programs::run_now([pos] { update_yc(pos); });
 }
 
 } // namespace
@@ -111,20 +122,46 @@ void yc_reset(const Position& pos) {
     platform::set_text(meta, "eeprom", std::string(EEPROM_SIZE + 1, '0'));
 }
 
-void update_yc(const Position& pos) {
-    if (zintra::do_overheat(pos)) {
-        platform::clear_node(pos);
-        platform::call_later(0.2, [pos] { zintra::receptor_off(pos, zintra::zintra().rules.flat); });
-        platform::spawn_dropped_item(pos, std::string(node_prefix) + "0000");
-        return;
-    }
+namespace {
+
+// Counts a run's heat; an overheated microcontroller is gone, dropped as an item.
+bool yc_overheat(const Position& pos) {
+    if (!zintra::do_overheat(pos)) return false;
+    platform::clear_node(pos);
+    platform::call_later(0.2, [pos] { zintra::receptor_off(pos, zintra::zintra().rules.flat); });
+    platform::spawn_dropped_item(pos, std::string(node_prefix) + "0000");
+    return true;
+}
+
+void run_yc(const Position& pos) {
     const auto meta = platform::node_meta(pos);
     const std::string code = prepare_code(platform::get_text(meta, "code"));
     const bool ok = yc_parsecode(code, pos);
     platform::set_text(meta, "info_text", (ok ? "Working Microcontroller\n" : "Code not valid!\n") + code);
 }
 
+bool is_microcontroller(const Position& pos) {
+    const auto node = platform::read_node_if_loaded(pos);
+    return node && node->name.starts_with(node_prefix);
+}
+
+// An input change's run: its heat counts now, the run itself within the step's time for
+// programs; a microcontroller gone while its run waited drops it.
+void request_yc(const Position& pos) {
+    if (yc_overheat(pos)) return;
+    zintra::programs::run_or_wait([pos] {
+        if (is_microcontroller(pos)) run_yc(pos);
+    });
+}
+
+} // namespace
+
+void update_yc(const Position& pos) {
+    if (!yc_overheat(pos)) run_yc(pos);
+}
+
 void define_nodes() {
+    zintra::programs::install();
     const double s = 1.0 / 16;
     for (int bits = 0; bits < 16; ++bits) {
         const PortStates driven = from_bits(bits);
@@ -168,7 +205,7 @@ void define_nodes() {
         effector.action_change = [](const Position& pos, const platform::NodeRecord& node,
                                     const zintra::ChangeInput& input, const std::string& state) {
             zintra::ports::yc_update_real_portstates(pos, node, input, state);
-            update_yc(pos);
+            request_yc(pos);
         };
         duvidiz.effector = effector;
         if (bits != 0) {

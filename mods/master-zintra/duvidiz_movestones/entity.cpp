@@ -49,7 +49,7 @@ void step(EntityInstance& self, const Kind& kind) {
     if (!d) {
         if (!(stone.lastdir == Vector{})) {
             if (holds_solid(p)) zintra::mvps_push(p, stone.lastdir, MOVESTONE_MAXIMUM_PUSH);
-            if (kind.sticky) zintra::mvps_pull_all(p, stone.lastdir, MOVESTONE_MAXIMUM_PUSH);
+            if (kind.sticky) zintra::mvps_pull_all(p, stone.lastdir);
         }
         settle(self, kind, p, stone.lastdir);
         return;
@@ -63,7 +63,7 @@ void step(EntityInstance& self, const Kind& kind) {
     zintra::mvps_move_objects(p, *d, pushed->former);
     stone.lastdir = *d;
     platform::set_object_velocity(self.object, *d * 2);
-    if (kind.sticky) zintra::mvps_pull_all(p, *d, MOVESTONE_MAXIMUM_PUSH);
+    if (kind.sticky) zintra::mvps_pull_all(p, *d);
 }
 
 void punch(EntityInstance& self, const Kind& kind, platform::ObjectHandle puncher) {

@@ -77,9 +77,9 @@ struct MvpsPulled {
 };
 // Pulls the one node at pos + dir back to pos.
 std::vector<MvpsPulled> mvps_pull_single(const platform::Position& pos, const platform::Vector& dir);
-// Pulls the solid row behind a mover at pos one node nearer to it; refused whole, as a push is,
-// when the row holds a stopper, is longer than `maximum` or runs into an area not loaded.
-void mvps_pull_all(const platform::Position& pos, const platform::Vector& direction, int maximum);
+// Pulls the solid row behind a mover at pos one node nearer to it: every solid node up to the
+// first free or unloaded one, whatever its length, stoppers included.
+void mvps_pull_all(const platform::Position& pos, const platform::Vector& direction);
 // Carries the objects at the tip of a pushed row and, sideways, those standing on it.
 void mvps_move_objects(const platform::Position& pos, const platform::Vector& dir, const MvpsStack& nodestack);
 

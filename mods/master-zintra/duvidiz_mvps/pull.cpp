@@ -45,32 +45,27 @@ std::vector<MvpsPulled> mvps_pull_single(const Position& pos, const Vector& dir)
     return {{from, {"air", 0, 0}}, {pos, node}};
 }
 
-void mvps_pull_all(const Position& pos, const Vector& direction, int maximum) {
+void mvps_pull_all(const Position& pos, const Vector& direction) {
     const Position behind = pos - direction;
     const auto first = platform::read_node_if_loaded(behind);
     if (!loaded(first) || !mvps_is_free(*first)) return;
-    const Vector back = Vector{} - direction;
-    // The row behind, tested as a push of it would be.
-    const auto row = mvps_get_stack(behind + back, back, maximum);
-    if (!row || row->empty()) return;
-    for (std::size_t i = 0; i < row->size(); ++i)
-        if (is_mvps_stopper((*row)[i].node, direction, *row, i + 1)) return;
-
+    // The whole solid row behind, stoppers included, up to the first free or unloaded node: the
+    // loaded map bounds it. Each node is read as its turn comes, since the updates of an earlier
+    // target may have taken it away.
     MovedNodes moved;
-    moved.reserve(row->size());
     Position target = behind;
+    Position source = behind - direction;
     NodeRecord last;
-    for (const auto& record : *row) {
-        // Read again: the updates of an earlier target may have taken this node away.
-        auto node = platform::read_node_if_loaded(record.pos);
-        if (!loaded(node) || mvps_is_free(*node)) break;
-        auto meta = platform::export_meta(platform::node_meta(record.pos));
+    for (auto node = platform::read_node_if_loaded(source); loaded(node) && !mvps_is_free(*node);
+         node = platform::read_node_if_loaded(source)) {
+        auto meta = platform::export_meta(platform::node_meta(source));
         platform::write_node(target, *node);
         platform::import_meta(platform::node_meta(target), meta);
-        moved.push_back({target, record.pos, *node, std::make_shared<const platform::NodeMetaSnapshot>(std::move(meta))});
+        moved.push_back({target, source, *node, std::make_shared<const platform::NodeMetaSnapshot>(std::move(meta))});
         platform::update_nodes_around(target);
         last = std::move(*node);
-        target = record.pos;
+        target = source;
+        source = source - direction;
     }
     if (moved.empty()) return;
     platform::clear_node(target);

@@ -6,9 +6,12 @@
 #include "mods/default/default.hpp"
 #include "mods/master-zintra/duvidiz_ridivozadudor/ridivozadudor.hpp"
 #include "mods/master-zintra/duvidiz_ridivozadudor/sandbox.hpp"
+#include "mods/master-zintra/program_runs.hpp"
 #include "mods/master-zintra/telvane.hpp"
+#include "platform/chat.hpp"
 #include "platform/content_registry.hpp"
 #include "platform/node_metadata.hpp"
+#include "platform/objects.hpp"
 #include "platform/screen.hpp"
 #include "platform/settings.hpp"
 #include "platform/time.hpp"
@@ -83,6 +86,20 @@ std::optional<std::string> code_prohibited(const std::string& code) {
     return std::nullopt;
 }
 
+// A submitted program text longer than a run accepts is refused whole: the submitter is told,
+// and neither the code, the form nor the controller's state changes.
+bool refuse_overlong(const std::string& code, platform::ObjectHandle submitter) {
+    const std::size_t limit = Limits{}.code;
+    if (code.size() <= limit) return false;
+    const std::string answer = "The program is too long (" + std::to_string(code.size()) + " bytes, at most " +
+                               std::to_string(limit) + "); it was not stored";
+    if (platform::object_is_player(submitter))
+        platform::send_chat_to_player(platform::object_player_name(submitter), answer);
+    else
+        platform::console_line(answer);
+    return true;
+}
+
 Value event_of(const std::string& type) {
     Value event = Value::table();
     event.set("type", type);
@@ -102,8 +119,10 @@ PortStates virtual_portstates(const std::string& name) {
     return ports ? ports->ports : PortStates{};
 }
 
-std::optional<std::string> lc_update(const Position& pos, const Value& event) {
-    if (lc_overheat(pos)) return std::nullopt;
+namespace {
+
+// One run of the program for the event, its heat already counted.
+std::optional<std::string> run_once(const Position& pos, const Value& event) {
     const Limits limits;
     const auto meta = platform::node_meta(pos);
     Value mem = platform::deserialize_value(platform::get_text(meta, "lc_memory")).value_or(Value::table());
@@ -143,22 +162,46 @@ std::optional<std::string> lc_update(const Position& pos, const Value& event) {
     return std::nullopt;
 }
 
+// The run of an event that reaches the controller: its heat counts now, the run itself within
+// the step's time for programs. A controller dug, burnt or reprogrammed while its run waited
+// drops the run.
+void request_run(const Position& pos, const Value& event) {
+    if (lc_overheat(pos)) return;
+    const auto id = platform::get_integer(platform::node_meta(pos), "luac_id");
+    zintra::programs::run_or_wait([pos, event, id] {
+        const auto node = platform::read_node_if_loaded(pos);
+        if (!node || !node->name.starts_with(node_prefix) || node->name == burnt_name) return;
+        if (platform::get_integer(platform::node_meta(pos), "luac_id") != id) return;
+        run_once(pos, event);
+    });
+}
+
+} // namespace
+
+std::optional<std::string> lc_update(const Position& pos, const Value& event) {
+    if (lc_overheat(pos)) return std::nullopt;
+    return run_once(pos, event);
+}
+
 void program(const Position& pos, const std::string& code) {
-    reset(pos);
-    reset_meta(pos, code, "");
-    if (const auto error = lc_update(pos, event_of("program"))) {
-        platform::console_line(*error);
-        reset_meta(pos, code, *error);
-    }
+    zintra::programs::run_now([&] {
+        reset(pos);
+        reset_meta(pos, code, "");
+        if (const auto error = lc_update(pos, event_of("program"))) {
+            platform::console_line(*error);
+            reset_meta(pos, code, *error);
+        }
+    });
 }
 
 void define_nodes() {
+    zintra::programs::install();
     zintra::zintra().queue.add_function("lc_interrupt", [](const Position& pos, const zintra::QueueParams& params) {
         if (params.empty() || !params[0].is_number()) return;
         if (double(platform::get_integer(platform::node_meta(pos), "luac_id")) != params[0].as_number()) return;
         Value event = event_of("interrupt");
         if (params.size() > 1) event.set("iid", params[1]);
-        lc_update(pos, event);
+        request_run(pos, event);
     });
 
     const double s = 1.0 / 16;
@@ -199,8 +242,10 @@ void define_nodes() {
         def.groups = {{"dig_immediate", 2}, {"overheat", 1}};
         if (bits != 0) def.groups.set("not_in_creative_inventory", 1);
         def.on_form_submit = [submitted_code](const Position& pos, const std::string&,
-                                              const platform::NodeFormFields& fields, platform::ObjectHandle) {
-            if (fields.count("program")) program(pos, submitted_code(pos, fields));
+                                              const platform::NodeFormFields& fields, platform::ObjectHandle who) {
+            if (!fields.count("program")) return;
+            const std::string code = submitted_code(pos, fields);
+            if (!refuse_overlong(code, who)) program(pos, code);
         };
         def.own.set(VirtualPortstates{driven});
         telvane::Hooks hooks;
@@ -210,7 +255,7 @@ void define_nodes() {
             Value event = event_of("telvane");
             event.set("channel", channel);
             event.set("msg", msg);
-            lc_update(pos, event);
+            request_run(pos, event);
         };
         def.own.set(std::move(hooks));
 
@@ -225,7 +270,7 @@ void define_nodes() {
             Value event = event_of(state);
             if (const auto* rule = std::get_if<Rule>(&input)) event.set("pin", zintra::rule_to_value(*rule));
             else event.set("pin", zintra::rules_to_value(std::get<RuleList>(input)));
-            lc_update(pos, event);
+            request_run(pos, event);
         };
         duvidiz.effector = effector;
         zintra::Receptor receptor;
@@ -240,8 +285,10 @@ void define_nodes() {
     burnt.groups = {{"dig_immediate", 2}, {"not_in_creative_inventory", 1}};
     burnt.own.set(VirtualPortstates{});
     burnt.on_form_submit = [submitted_code](const Position& pos, const std::string&,
-                                            const platform::NodeFormFields& fields, platform::ObjectHandle) {
-        if (!fields.count("quit")) program(pos, submitted_code(pos, fields));
+                                            const platform::NodeFormFields& fields, platform::ObjectHandle who) {
+        if (fields.count("quit")) return;
+        const std::string code = submitted_code(pos, fields);
+        if (!refuse_overlong(code, who)) program(pos, code);
     };
     zintra::Effector burnt_effector;
     burnt_effector.rules = zintra::zintra().rules.flat;

@@ -20,6 +20,8 @@ struct RunContext {
     int prints = 0;
     int interrupts = 0;
     std::chrono::steady_clock::time_point deadline;
+    bool timed = false;        // the run is going on: its time counts
+    bool out_of_time = false;  // an allocation was refused because the time was up
 };
 
 inline RunContext& context_of(lua_State* L) {

@@ -164,6 +164,21 @@ TEST_F(Microcontroller, OnlyTheLatestAfterRunsAndProgrammingCancelsIt) {
     EXPECT_EQ(name_at(origin), mc::node_name(ports("D")));
 }
 
+TEST_F(Microcontroller, AnOverlongProgramIsRefusedAndNothingOfItIsKept) {
+    place(origin, std::string(mc::node_prefix) + "0000");
+    step(2);
+    program("sbi(1,1)");
+    const std::string code = meta(origin, "code");
+    const std::string form = meta(origin, "form");
+    const std::string info = meta(origin, "info_text");
+    program("sbi(2,1) :" + std::string(mc::max_program_size, 'x'));
+    EXPECT_TRUE(console("The program is too long"));
+    EXPECT_EQ(meta(origin, "code"), code);
+    EXPECT_EQ(meta(origin, "form"), form);
+    EXPECT_EQ(meta(origin, "info_text"), info);
+    EXPECT_EQ(eeprom().substr(0, 2), "10");
+}
+
 TEST_F(Microcontroller, TwentyRunsWithinASecondOverheatIt) {
     place(origin, std::string(mc::node_prefix) + "0000");
     step(2);

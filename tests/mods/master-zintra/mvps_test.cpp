@@ -156,7 +156,7 @@ TEST_F(Pulls, TheRowBehindAMoverComesOneNearerEachWithItsMetadata) {
     row({-2, 5, 0}, Vector{-1, 0, 0}, 5, "default:chest");
     for (int i = 0; i < 5; ++i)
         platform::set_text(platform::node_meta({-2.0 - i, 5, 0}), "n", std::to_string(i));
-    zintra::mvps_pull_all({0, 5, 0}, east, 100);
+    zintra::mvps_pull_all({0, 5, 0}, east);
     for (int i = 0; i < 5; ++i) {
         EXPECT_EQ(name_at({-1.0 - i, 5, 0}), "default:chest");
         EXPECT_EQ(platform::get_text(platform::node_meta({-1.0 - i, 5, 0}), "n"), std::to_string(i));
@@ -164,23 +164,32 @@ TEST_F(Pulls, TheRowBehindAMoverComesOneNearerEachWithItsMetadata) {
     EXPECT_EQ(name_at({-6, 5, 0}), "air");
 }
 
-TEST_F(Pulls, APullIsRefusedWholeByAStopperAnOverlongRowOrAnOccupiedGap) {
-    struct Case {
-        const char* what;
-        int length;
-        int stopper_at;  // 0 = none
-        bool gap_free;
-    };
-    for (const Case c : {Case{"stopper", 4, 3, true}, Case{"overlong", 12, 0, true}, Case{"no gap", 4, 0, false}}) {
-        SCOPED_TRACE(c.what);
-        for (int x = -20; x <= 0; ++x) platform::write_node({double(x), 5, 0}, {"air"});
-        row({-2, 5, 0}, Vector{-1, 0, 0}, c.length);
-        if (c.stopper_at) platform::write_node({-1.0 - c.stopper_at, 5, 0}, {"default:chest_locked"});
-        if (!c.gap_free) platform::write_node({-1, 5, 0}, {"default:stone"});
-        zintra::mvps_pull_all({0, 5, 0}, east, 10);
-        EXPECT_EQ(name_at({-1, 5, 0}), c.gap_free ? "air" : "default:stone");
-        EXPECT_NE(name_at({-1.0 - c.length, 5, 0}), "air");
-    }
+TEST_F(Pulls, APullTakesTheWholeRowStoppersIncludedUpToAFreeOrUnloadedNode) {
+    // Mover at x 130 going +x; 150 nodes behind it, a locked chest and a furnace among them.
+    row({-21, 5, 0}, east, 150);
+    platform::write_node({100, 5, 0}, {"default:chest_locked"});
+    platform::set_text(platform::node_meta({100, 5, 0}), "owner", "ann");
+    platform::write_node({20, 5, 0}, {"default:furnace"});
+    zintra::mvps_pull_all({130, 5, 0}, east);
+    EXPECT_EQ(name_at({129, 5, 0}), "default:wood");
+    EXPECT_EQ(name_at({101, 5, 0}), "default:chest_locked");
+    EXPECT_EQ(platform::get_text(platform::node_meta({101, 5, 0}), "owner"), "ann");
+    EXPECT_EQ(name_at({21, 5, 0}), "default:furnace");
+    EXPECT_EQ(name_at({-20, 5, 0}), "default:wood");
+    EXPECT_EQ(name_at({-21, 5, 0}), "air");
+
+    // A row that runs into the unloaded area beyond x -32 moves up to its edge.
+    row({-32, 6, 0}, east, 31);
+    zintra::mvps_pull_all({0, 6, 0}, east);
+    EXPECT_EQ(name_at({-1, 6, 0}), "default:wood");
+    EXPECT_EQ(name_at({-31, 6, 0}), "default:wood");
+    EXPECT_EQ(name_at({-32, 6, 0}), "air");
+
+    // An occupied gap behind the mover stops the pull.
+    row({-5, 7, 0}, east, 5, "default:stone");
+    zintra::mvps_pull_all({0, 7, 0}, east);
+    EXPECT_EQ(name_at({-1, 7, 0}), "default:stone");
+    EXPECT_EQ(name_at({-5, 7, 0}), "default:stone");
 }
 
 TEST_F(Pulls, APullSingleMovesOneSolidNodeAndAnswersBothPositions) {

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "mods/master-zintra/duvidiz_ridivozadudor/ridivozadudor.hpp"
 #include "mods/master-zintra/duvidiz_ridivozadudor/sandbox.hpp"
+#include "mods/master-zintra/program_runs.hpp"
 #include "platform/settings.hpp"
 #include "tests/mods/master-zintra/controls_fixture.hpp"
 
@@ -151,6 +154,25 @@ TEST_F(Controller, FailedRunsAnswerInTheFormAndKeepPortsAndMemory) {
     }
 }
 
+TEST_F(Controller, AnOverlongProgramIsRefusedAndNothingOfItIsKept) {
+    place({-1, 0, 0}, "test:lamp_off");  // port A
+    place_controller();
+    program("port.a = true mem.x = 1");
+    step(2);
+    const std::string code = meta(origin, "code");
+    const std::string form = meta(origin, "form");
+    const std::string id = meta(origin, "luac_id");
+    program("port.a = false mem.x = 2 --" + std::string(lc::Limits{}.code, 'x'));
+    EXPECT_TRUE(server().log().contains("console", "The program is too long"));
+    EXPECT_EQ(meta(origin, "code"), code);
+    EXPECT_EQ(meta(origin, "form"), form);
+    EXPECT_EQ(meta(origin, "luac_id"), id);
+    EXPECT_EQ(mem().get("x").as_number(), 1);
+    step(2);
+    EXPECT_EQ(name_at(origin), lc::node_name({true, false, false, false}));
+    EXPECT_EQ(name_at({-1, 0, 0}), "test:lamp_on");
+}
+
 TEST_F(Controller, OverheatingBurnsItAndProgrammingRevivesIt) {
     place({1, 0, 0}, "test:lamp_off");  // port C
     place_controller();
@@ -258,6 +280,95 @@ TEST_F(Controller, PrintWritesBoundedLinesOnTheConsole) {
     ASSERT_FALSE(out.error) << *out.error;
     ASSERT_EQ(lines.size(), 64u);
     EXPECT_EQ(lines[0], platform::debug_text(Value(12)));
+}
+
+TEST_F(Controller, PrintCutsLongValuesWithAVisibleMark) {
+    struct Case {
+        std::string code;
+        std::string starts;
+        std::string ends;
+    };
+    const std::string x1021(1021, 'x');
+    lc::Limits unhurried;
+    unhurried.seconds = 30;  // a loaded machine must not cut these runs short
+    const Case cases[] = {
+        {"print(string.rep('x', 1025))", "\"" + x1021, "..."},
+        {"print({s = string.rep('y', 2000)})", "{s = \"yyyy", "..."},
+        {"t = {} for i = 1, 100 do t[i] = i end print(t)", "{1, 2, 3", ", 63, 64, ...}"},
+        {"print({{{{{1}}}}})", "{{{{{...}}}}}", "}"},
+        {"print({1, 'a', k = true, [2.5] = 1, f = print})", "{1, \"a\", [2.5] = 1, k = true}", "}"},
+    };
+    for (const auto& c : cases) {
+        lc::RunInput in;
+        std::vector<std::string> lines;
+        in.print = [&](const std::string& line) { lines.push_back(line); };
+        in.code = c.code;
+        const auto out = lc::run_program(in, unhurried);
+        ASSERT_FALSE(out.error) << *out.error;
+        ASSERT_EQ(lines.size(), 1u) << c.code;
+        EXPECT_EQ(lines[0].substr(0, c.starts.size()), c.starts) << c.code << " -> " << lines[0];
+        EXPECT_TRUE(lines[0].ends_with(c.ends)) << c.code << " -> " << lines[0];
+        EXPECT_LE(lines[0].size(), lc::Limits{}.print_chars + 3) << c.code;
+    }
+}
+
+TEST_F(Controller, ErrorsInsideLibraryFunctionsNameTheFunctionAndTheLine) {
+    struct Case {
+        std::string code;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"x = 1\nstring.gsub('a', 'a', string.rep)", "code:2: bad argument #2 to 'string.rep'"},
+        {"string.gsub('ab', '.', math.floor)", "code:1: bad argument #1 to 'math.floor'"},
+        {"x = string.rep()", "code:1: bad argument #1 to 'rep'"},
+    };
+    lc::Limits unhurried;
+    unhurried.seconds = 30;
+    for (const auto& c : cases) {
+        lc::RunInput in;
+        in.code = c.code;
+        const auto out = lc::run_program(in, unhurried);
+        ASSERT_TRUE(out.error) << c.code;
+        EXPECT_EQ(out.error->substr(0, c.error.size()), c.error) << c.code << " -> " << *out.error;
+    }
+}
+
+// Work that takes longer than the step's time for programs.
+void busy_past_the_steps_time() {
+    const auto until = std::chrono::steady_clock::now() +
+                       std::chrono::duration<double>(1.2 * zintra::programs::RUN_SECONDS_PER_STEP);
+    while (std::chrono::steady_clock::now() < until) {
+    }
+}
+
+TEST_F(Controller, RunsPastTheStepsTimeWaitInOrderForTheNextStep) {
+    place_controller();
+    program("mem.n = (mem.n or 0) + 1");
+    ASSERT_EQ(mem().get("n").as_number(), 1);
+    step();
+    std::vector<std::string> ran;
+    zintra::programs::run_or_wait([&] {
+        ran.push_back("a");
+        busy_past_the_steps_time();
+    });
+    zintra::programs::run_or_wait([&] {
+        ran.push_back("b");
+        busy_past_the_steps_time();
+    });
+    // A signal reaching the controller now: its run waits behind b.
+    const auto node = platform::read_node(origin);
+    platform::lookup_node_def(node.name)->own.get<zintra::Duvidiz>()->effector->action_change(
+        origin, node, zintra::ChangeInput(zintra::gate_ports::port_rule(0, true)), "on");
+    zintra::programs::run_or_wait([&] { ran.push_back("c"); });
+    EXPECT_EQ(ran, std::vector<std::string>{"a"});
+    EXPECT_EQ(zintra::programs::waiting(), 3u);
+    step();
+    EXPECT_EQ(ran, (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(mem().get("n").as_number(), 1);
+    step();
+    EXPECT_EQ(ran, (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_EQ(mem().get("n").as_number(), 2);
+    EXPECT_EQ(zintra::programs::waiting(), 0u);
 }
 
 } // namespace

@@ -150,26 +150,63 @@ TEST_F(Signal, ASourceWaitsWholeUntilEveryPlaceItNamesIsLoaded) {
     EXPECT_TRUE(lit(14, 0, 0));
 }
 
-TEST_F(Signal, AChainDeeperThanTheStackSizeStopsWhereTheDepthEnds) {
-    // 3001 wires in a zig-zag inside the loaded box: the 2999th from the source is the last on.
-    for (int bx = -2; bx <= 2; ++bx)
-        for (int bz = 2; bz <= 3; ++bz) t_.server().map().create_block({bx, 0, bz});
-    std::vector<Position> chain;
-    for (int z = -31; z <= 63 && chain.size() < 3001; z += 2) {
-        const bool up = ((z + 31) / 2) % 2 == 0;
-        for (int i = 0; i < 78 && chain.size() < 3001; ++i) chain.push_back({double(up ? -30 + i : 47 - i), 0, double(z)});
-        if (chain.size() < 3001) chain.push_back({chain.back().x, 0, double(z + 1)});
+// Networks larger than any depth: a 100 x 100 grid and a zig-zag line of 3100 wires end as their
+// source says, on, off and on again.
+class LargeNetwork : public Signal {
+protected:
+    LargeNetwork() {
+        for (int bx = -2; bx <= 6; ++bx)
+            for (int by = -1; by <= 1; ++by)
+                for (int bz = -2; bz <= 6; ++bz) t_.server().map().create_block({bx, by, bz});
     }
-    for (const auto& p : chain) platform::write_node(p, {"duvidiz:wire_00000000_off"});
-    const Position source = chain.front() + Position{-1, 0, 0};
-    platform::write_node(source, {"test:source_on"});
-    zintra::receptor_on(source);
-    step();
-    int lit_count = 0;
-    for (const auto& p : chain) lit_count += lit(p.x, p.y, p.z);
-    EXPECT_EQ(lit_count, 2999);
-    EXPECT_TRUE(lit(chain[2998].x, 0, chain[2998].z));
-    EXPECT_FALSE(lit(chain[2999].x, 0, chain[2999].z));
+    void build(const std::vector<Position>& wires, const Position& source) {
+        for (const auto& p : wires) platform::write_node(p, {wire_item});
+        platform::write_node(source, {"test:source_off"});
+        wires_ = wires;
+        source_ = source;
+    }
+    int lit_count() {
+        int n = 0;
+        for (const auto& p : wires_) n += lit(p.x, p.y, p.z);
+        return n;
+    }
+    void switch_and_step(bool on) {
+        switch_source(source_, on);
+        step();
+    }
+    std::vector<Position> wires_;
+    Position source_;
+};
+
+TEST_F(LargeNetwork, AGridOfTenThousandWiresTurnsOnOffAndOnAgain) {
+    std::vector<Position> grid;
+    for (int x = 0; x < 100; ++x)
+        for (int z = 0; z < 100; ++z) grid.push_back({double(x), 0, double(z)});
+    build(grid, {-1, 0, 0});
+    place({100, 0, 99}, "test:lamp_off");
+    for (const bool on : {true, false, true}) {
+        SCOPED_TRACE(on ? "on" : "off");
+        switch_and_step(on);
+        EXPECT_EQ(lit_count(), on ? 10000 : 0);
+        step();
+        EXPECT_EQ(name_at({100, 0, 99}), on ? "test:lamp_on" : "test:lamp_off");
+    }
+}
+
+TEST_F(LargeNetwork, ALineOf3100WiresTurnsOnAndOffWhole) {
+    // Rows of 130 along x, joined at alternate ends, every other z.
+    std::vector<Position> line;
+    for (int z = -30; line.size() < 3100; z += 2) {
+        const bool east = ((z + 30) / 2) % 2 == 0;
+        for (int i = 0; i < 130 && line.size() < 3100; ++i)
+            line.push_back({double(east ? -30 + i : 99 - i), 0, double(z)});
+        if (line.size() < 3100) line.push_back({line.back().x, 0, double(z + 1)});
+    }
+    build(line, line.front() + Position{-1, 0, 0});
+    switch_and_step(true);
+    EXPECT_EQ(lit_count(), 3100);
+    switch_and_step(false);
+    EXPECT_EQ(lit_count(), 0);
 }
 
 } // namespace
