@@ -5,6 +5,7 @@
 #include "mods/plotwright/plotwright.hpp"
 #include "mods/plotwright/region_cells.hpp"
 #include "mods/plotwright/shapes.hpp"
+#include "mods/plotwright/touched_boxes.hpp"
 #include "platform/voxel_world.hpp"
 
 namespace mods {
@@ -58,12 +59,7 @@ std::int64_t write_cylinder(const Position& base, Axis axis, std::int64_t length
     if (length == 0) return 0;
     const Vec3 p = to_vec(base);
     const Axis b = other_axes(axis).first, c = other_axes(axis).second;
-    const std::int64_t r = section.radius;
-    CellBox box;
-    box.lo[axis] = length > 0 ? p[axis] : p[axis] + length + 1;
-    box.hi[axis] = length > 0 ? p[axis] + length - 1 : p[axis];
-    box.lo[b] = p[b] - r, box.hi[b] = p[b] + r;
-    box.lo[c] = p[c] - r, box.hi[c] = p[c] + r;
+    const CellBox box = cylinder_box(p, axis, length, section.radius);
     ContentInfo info;
     const Cell node{platform::node_content_id(name), 0, 0};
     CellWriter(info).edit(box, [&](const Vec3& q, const Cell&, Cell& out) {
