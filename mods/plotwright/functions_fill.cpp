@@ -1,4 +1,4 @@
-// Filling, replacing and digging a region, and the cylinder and spiral shapes.
+// Filling and replacing a region, and the cylinder and spiral shapes.
 #include <cstdlib>
 #include <vector>
 
@@ -37,18 +37,6 @@ std::int64_t PlotwrightTable::replace(const Position& a, const Position& b, std:
         return true;
     });
     return count;
-}
-
-std::int64_t PlotwrightTable::dig(const Position& a, const Position& b) {
-    const CellBox region = region_of(a, b);
-    const CellBox inside = within_world(region);
-    if (!inside.empty()) {
-        Vec3 p;
-        for (p[0] = inside.lo[0]; p[0] <= inside.hi[0]; ++p[0])
-            for (p[1] = inside.lo[1]; p[1] <= inside.hi[1]; ++p[1])
-                for (p[2] = inside.lo[2]; p[2] <= inside.hi[2]; ++p[2]) platform::dig_node_as_world(to_position(p));
-    }
-    return region.volume();
 }
 
 namespace {
