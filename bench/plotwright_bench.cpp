@@ -1,5 +1,6 @@
 // World editing over a loaded 100x100x100 region (1,000,000 nodes): //save and //load through
-// their commands (file written and read back), //set and //copy through the table.
+// their commands (file written and read back), //set and //copy through the table, and //dig
+// with the lying items it leaves and the heap it needs.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
@@ -10,9 +11,11 @@
 #include <new>
 
 #include "bench/fresh_world.hpp"
+#include "engine/objects/objects.hpp"
 #include "mods/default/default.hpp"
 #include "mods/plotwright/plotwright.hpp"
 #include "platform/content_registry.hpp"
+#include "platform/objects.hpp"
 #include "platform/settings.hpp"
 
 // Heap use of the whole program, counted by the allocation functions below.
@@ -133,6 +136,35 @@ void BM_CopyRegion(benchmark::State& state) {
     per_node(state);
 }
 BENCHMARK(BM_CopyRegion)->Unit(benchmark::kMillisecond);
+
+// A dig of a cube of stone of the given side from the region's min corner (100: the whole
+// region): the dropped-item entities it leaves, and the most heap live at once during the dig
+// beyond what was live before it.
+void BM_DigRegion(benchmark::State& state) {
+    world();
+    const double side = static_cast<double>(state.range(0));
+    const platform::Position corner = region_min + platform::Position{side - 1, side - 1, side - 1};
+    std::size_t peak = 0, entities = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        mods::PlotwrightTable::set(region_min, corner, "default:stone");
+        const std::size_t before = heap::live.load();
+        heap::peak.store(before);
+        state.ResumeTiming();
+        mods::PlotwrightTable::dig(region_min, corner);
+        state.PauseTiming();
+        peak = std::max(peak, heap::peak.load() - before);
+        const auto lying = world().fresh.server().objects().all_entities();
+        entities = lying.size();
+        for (const auto h : lying) platform::remove_object(h);
+        state.ResumeTiming();
+    }
+    mods::PlotwrightTable::set(region_min, region_max, "default:stone");
+    state.counters["dug_nodes"] = side * side * side;
+    state.counters["dropped_entities"] = static_cast<double>(entities);
+    state.counters["peak_heap_bytes"] = static_cast<double>(peak);
+}
+BENCHMARK(BM_DigRegion)->Arg(20)->Arg(box)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 } // namespace
 

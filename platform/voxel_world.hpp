@@ -39,6 +39,11 @@ ContentId node_content_id(const NodeName& name);  // the quickest: a table read 
 std::string content_name(ContentId id);
 VoxelBuffer open_voxel_buffer();
 std::pair<Position, Position> load_region(VoxelBuffer& buffer, const Position& min, const Position& max);
+// Loads every block touching each box (corners in any order), generating where missing; they
+// stay loaded for a while with no player near. Answers why not when a box reaches past the
+// world's edge or is not a finite box, or when the blocks cannot all be loaded at once (too
+// many, or a stored block that cannot be read); blocks loaded on the way stay loaded.
+std::optional<std::string> load_boxes(const std::vector<std::pair<Position, Position>>& boxes);
 ContentList get_content_ids(const VoxelBuffer& buffer);
 void set_content_ids(VoxelBuffer& buffer, ContentList ids);
 void commit_region(VoxelBuffer& buffer);

@@ -12,6 +12,7 @@
 #include "engine/map/map.hpp"
 #include "engine/map/node_search.hpp"
 #include "engine/map/voxel_region.hpp"
+#include "engine/world/emerge.hpp"
 #include "engine/world/lsystem_tree.hpp"
 #include "engine/world/node_updates.hpp"
 #include "engine/rules/digging.hpp"
@@ -189,6 +190,30 @@ VoxelBuffer open_voxel_buffer() { return {}; }
 
 std::pair<Position, Position> load_region(VoxelBuffer& buffer, const Position& min, const Position& max) {
     return engine::load_region(engine::active().map(), buffer, min, max);
+}
+
+std::optional<std::string> load_boxes(const std::vector<std::pair<Position, Position>>& boxes) {
+    auto& server = engine::active();
+    for (const auto& [a, b] : boxes)
+        if (!engine::world_node_pos(a) || !engine::world_node_pos(b)) return "the box reaches past the world's edge";
+    for (const auto& [a, b] : boxes) {
+        const engine::EmergeResult result = engine::emerge_area(server, a, b);
+        if (result.refused) return result.refused;
+        if (!result.unreadable.empty()) return "a stored block of the box cannot be read";
+    }
+    // Making room for a later box may have released blocks of an earlier one.
+    for (const auto& [a, b] : boxes) {
+        const NodePos pa = *engine::world_node_pos(a), pb = *engine::world_node_pos(b);
+        const engine::BlockPos lo = engine::block_containing({std::min(pa.x, pb.x), std::min(pa.y, pb.y),
+                                                              std::min(pa.z, pb.z)});
+        const engine::BlockPos hi = engine::block_containing({std::max(pa.x, pb.x), std::max(pa.y, pb.y),
+                                                              std::max(pa.z, pb.z)});
+        for (int z = lo.z; z <= hi.z; ++z)
+            for (int y = lo.y; y <= hi.y; ++y)
+                for (int x = lo.x; x <= hi.x; ++x)
+                    if (!server.map().block({x, y, z})) return "the boxes do not fit in the map at once";
+    }
+    return std::nullopt;
 }
 
 ContentList get_content_ids(const VoxelBuffer& buffer) {

@@ -1,10 +1,11 @@
-// Filling, replacing and digging a region, and the cylinder and spiral shapes.
+// Filling and replacing a region, and the cylinder and spiral shapes.
 #include <cstdlib>
 #include <vector>
 
 #include "mods/plotwright/plotwright.hpp"
 #include "mods/plotwright/region_cells.hpp"
 #include "mods/plotwright/shapes.hpp"
+#include "mods/plotwright/touched_boxes.hpp"
 #include "platform/voxel_world.hpp"
 
 namespace mods {
@@ -38,18 +39,6 @@ std::int64_t PlotwrightTable::replace(const Position& a, const Position& b, std:
     return count;
 }
 
-std::int64_t PlotwrightTable::dig(const Position& a, const Position& b) {
-    const CellBox region = region_of(a, b);
-    const CellBox inside = within_world(region);
-    if (!inside.empty()) {
-        Vec3 p;
-        for (p[0] = inside.lo[0]; p[0] <= inside.hi[0]; ++p[0])
-            for (p[1] = inside.lo[1]; p[1] <= inside.hi[1]; ++p[1])
-                for (p[2] = inside.lo[2]; p[2] <= inside.hi[2]; ++p[2]) platform::dig_node_as_world(to_position(p));
-    }
-    return region.volume();
-}
-
 namespace {
 
 // Writes the layers of a cylinder whose cross-section is `section`.
@@ -58,12 +47,7 @@ std::int64_t write_cylinder(const Position& base, Axis axis, std::int64_t length
     if (length == 0) return 0;
     const Vec3 p = to_vec(base);
     const Axis b = other_axes(axis).first, c = other_axes(axis).second;
-    const std::int64_t r = section.radius;
-    CellBox box;
-    box.lo[axis] = length > 0 ? p[axis] : p[axis] + length + 1;
-    box.hi[axis] = length > 0 ? p[axis] + length - 1 : p[axis];
-    box.lo[b] = p[b] - r, box.hi[b] = p[b] + r;
-    box.lo[c] = p[c] - r, box.hi[c] = p[c] + r;
+    const CellBox box = cylinder_box(p, axis, length, section.radius);
     ContentInfo info;
     const Cell node{platform::node_content_id(name), 0, 0};
     CellWriter(info).edit(box, [&](const Vec3& q, const Cell&, Cell& out) {

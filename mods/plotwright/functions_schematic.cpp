@@ -2,7 +2,8 @@
 // table format read as data.
 #include <charconv>
 #include <cmath>
-#include <unordered_map>
+#include <array>
+#include <map>
 
 #include "mods/plotwright/old_schematic.hpp"
 #include "mods/plotwright/plotwright.hpp"
@@ -26,23 +27,81 @@ void append_number(std::string& out, std::int64_t n) {
 bool is_space(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
-// Content ids of the names a text gives, looked up once each; nothing for a name that names
-// no node ("ignore" included): such nodes are never written.
+// Content ids of the names a text gives, looked up once each; nothing for "ignore" and the
+// empty name, which are never written. A name no module defines is kept as it is, as the map
+// keeps one read from storage, but only so many of them and none too long: a text beyond
+// that is refused whole, so that one file cannot use up the content ids.
 class NameIds {
 public:
+    static constexpr std::size_t max_unknown_names = 256;
+    static constexpr std::size_t max_name_bytes = 256;
+
     std::optional<platform::ContentId> id(std::string_view name) {
-        auto it = ids_.find(std::string(name));
+        auto it = ids_.find(name);
         if (it != ids_.end()) return it->second;
         std::optional<platform::ContentId> id;
-        if (name != "ignore" && !name.empty() && platform::lookup_node_def(name))
-            id = platform::node_content_id(name);
+        if (name != "ignore" && !name.empty()) {
+            if (platform::lookup_node_def(name)) {
+                id = platform::node_content_id(name);
+            } else if (name.size() > max_name_bytes) {
+                refused_ = "a node name is longer than " + std::to_string(max_name_bytes) + " bytes";
+            } else if (++unknown_ > max_unknown_names) {
+                refused_ = "it names more than " + std::to_string(max_unknown_names) + " nodes not defined here";
+            } else {
+                id = platform::node_content_id(name);
+                if (*id == platform::node_content_id("ignore")) id.reset();  // no content id left
+            }
+        }
         ids_.emplace(std::string(name), id);
         return id;
     }
+    const std::optional<std::string>& refused() const { return refused_; }
 
 private:
-    std::unordered_map<std::string, std::optional<platform::ContentId>> ids_;
+    std::map<std::string, std::optional<platform::ContentId>, std::less<>> ids_;
+    std::size_t unknown_ = 0;
+    std::optional<std::string> refused_;
 };
+
+// The 128-cube tiles the cells land in, each as the box of its cells: what a load must have
+// loaded.
+std::vector<CellBox> tile_boxes(const std::vector<CellWriter::Placed>& cells) {
+    std::map<std::array<std::int64_t, 3>, CellBox> tiles;
+    std::array<std::int64_t, 3> last_key{};
+    CellBox* last = nullptr;
+    for (const CellWriter::Placed& c : cells) {
+        const std::array<std::int64_t, 3> key{floor_div(c.pos[0], tile_side), floor_div(c.pos[1], tile_side),
+                                              floor_div(c.pos[2], tile_side)};
+        if (!last || key != last_key) {
+            const auto [it, added] = tiles.try_emplace(key, CellBox{c.pos, c.pos});
+            last = &it->second, last_key = key;
+            if (added) continue;
+        }
+        for (Axis a = 0; a < 3; ++a)
+            last->lo[a] = std::min(last->lo[a], c.pos[a]), last->hi[a] = std::max(last->hi[a], c.pos[a]);
+    }
+    std::vector<CellBox> boxes;
+    boxes.reserve(tiles.size());
+    for (const auto& [key, box] : tiles) boxes.push_back(box);
+    return boxes;
+}
+
+PlotwrightTable::Loaded past_the_edge() { return {0, "it reaches past the world's edge"}; }
+
+std::optional<std::string> too_many(std::size_t nodes) {
+    if (static_cast<std::int64_t>(nodes) <= max_cells) return std::nullopt;
+    return "it holds more than " + std::to_string(max_cells) + " nodes";
+}
+
+// Loads the cells' area and writes them, or writes nothing and says why.
+PlotwrightTable::Loaded write_loaded(std::vector<CellWriter::Placed> cells, const NameIds& names) {
+    if (names.refused()) return {0, names.refused()};
+    if (auto refused = load_cells(tile_boxes(cells))) return {0, std::move(refused)};
+    ContentInfo info;
+    CellWriter writer(info);
+    writer.place(std::move(cells));
+    return {writer.written(), std::nullopt};
+}
 
 // Whole-number coordinates of a node written at origin + offset, when inside the world.
 std::optional<Vec3> target_of(const Vec3& origin, const double offset[3]) {
@@ -145,13 +204,13 @@ std::pair<std::string, std::int64_t> PlotwrightTable::serialize(const Position& 
     return {std::move(text), count};
 }
 
-std::int64_t PlotwrightTable::deserialize(const Position& origin, std::string_view text) {
+PlotwrightTable::Loaded PlotwrightTable::deserialize(const Position& origin, std::string_view text) {
     const Vec3 o = to_vec(origin);
     const LineScanner scanner(text);
     NameIds names;
     std::vector<CellWriter::Placed> cells;
     Line line;
-    for (std::size_t i = 0; i < text.size();) {
+    for (std::size_t i = 0; i < text.size() && !names.refused();) {
         const auto next = scanner.match(i, line);
         if (!next) {
             ++i;
@@ -160,19 +219,19 @@ std::int64_t PlotwrightTable::deserialize(const Position& origin, std::string_vi
         i = *next;
         if (line.param1 > 255 || line.param2 > 255) continue;
         const auto id = names.id(line.name);
+        if (!id) continue;
         const auto at = target_of(o, line.offset);
-        if (!id || !at) continue;
+        if (!at) return past_the_edge();
         cells.push_back({*at, {*id, static_cast<std::uint8_t>(line.param1), static_cast<std::uint8_t>(line.param2)}});
+        if (auto refused = too_many(cells.size())) return {0, std::move(refused)};
     }
-    const auto count = static_cast<std::int64_t>(cells.size());
-    ContentInfo info;
-    CellWriter(info).place(std::move(cells));
-    return count;
+    return write_loaded(std::move(cells), names);
 }
 
-std::int64_t PlotwrightTable::deserialize_old(const Position& origin, std::string_view text) {
+PlotwrightTable::Loaded PlotwrightTable::deserialize_old(const Position& origin, std::string_view text) {
     const auto nodes = read_old_schematic(text);
-    if (!nodes) return 0;
+    if (!nodes) return {};
+    if (auto refused = too_many(nodes->size())) return {0, std::move(refused)};
     const Vec3 o = to_vec(origin);
     NameIds names;
     std::vector<CellWriter::Placed> cells;
@@ -184,15 +243,13 @@ std::int64_t PlotwrightTable::deserialize_old(const Position& origin, std::strin
     for (const OldNode& n : *nodes) {
         const double offset[3] = {n.x, n.y, n.z};
         const auto id = names.id(n.name);
-        const auto at = target_of(o, offset);
         const auto p1 = param(n.param1), p2 = param(n.param2);
-        if (!id || !at || !p1 || !p2) continue;
+        if (!id || !p1 || !p2) continue;
+        const auto at = target_of(o, offset);
+        if (!at) return past_the_edge();
         cells.push_back({*at, {*id, *p1, *p2}});
     }
-    const auto count = static_cast<std::int64_t>(cells.size());
-    ContentInfo info;
-    CellWriter(info).place(std::move(cells));
-    return count;
+    return write_loaded(std::move(cells), names);
 }
 
 } // namespace mods

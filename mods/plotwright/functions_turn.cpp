@@ -5,6 +5,7 @@
 
 #include "mods/plotwright/plotwright.hpp"
 #include "mods/plotwright/region_cells.hpp"
+#include "mods/plotwright/touched_boxes.hpp"
 
 namespace mods {
 
@@ -57,10 +58,7 @@ std::int64_t PlotwrightTable::transpose(const Position& a, const Position& b, Ax
     const std::int64_t eu = region.extent(u), ew = region.extent(w);
     // The pairs (i, j), i < j, mirrored across the diagonal through the min corner, where the
     // cell (i, j) lies in the region; partners beyond it lie in the transposed box.
-    CellBox transposed = region;
-    transposed.hi[u] = transposed.lo[u] + ew - 1;
-    transposed.hi[w] = transposed.lo[w] + eu - 1;
-    rearrange({region, transposed}, [&](const Vec3& p, Vec3& source) {
+    rearrange({region, transposed_box(region, u, w)}, [&](const Vec3& p, Vec3& source) {
         const std::int64_t i = p[u] - region.lo[u], j = p[w] - region.lo[w];
         const std::int64_t lo = std::min(i, j), hi = std::max(i, j);
         if (lo == hi || lo >= eu || hi >= ew) return false;
@@ -84,13 +82,7 @@ std::int64_t PlotwrightTable::flip(const Position& a, const Position& b, Axis ax
 }
 
 std::int64_t PlotwrightTable::rotate(const Position& a, const Position& b, Axis axis, std::int64_t angle) {
-    Axis u, w;
-    if (axis == 0)
-        u = 2, w = 1;
-    else if (axis == 1)
-        u = 0, w = 2;
-    else
-        u = 1, w = 0;
+    const auto [u, w] = rotation_plane(axis);
     const std::int64_t turn = ((angle % 360) + 360) % 360;
     if (turn == 90) {
         transpose(a, b, u, w);

@@ -10,6 +10,7 @@
 #include "mods/plotwright/mark.hpp"
 #include "mods/plotwright/plotwright.hpp"
 #include "mods/plotwright/region_cells.hpp"
+#include "mods/plotwright/touched_boxes.hpp"
 #include "platform/chat.hpp"
 #include "platform/content_registry.hpp"
 #include "platform/hooks.hpp"
@@ -69,6 +70,15 @@ bool region_fits(std::string_view player, const Corners& c) {
     if (volume <= max_cells) return true;
     tell(player, "Plotwright region too large: " + count_text(volume) + " nodes (at most " + count_text(max_cells) +
                      ")");
+    return false;
+}
+
+// Loads the boxes a command reads and writes; false, with the caller told why and nothing
+// changed, when they cannot all be loaded.
+bool area_loaded(std::string_view player, const std::vector<CellBox>& boxes) {
+    const auto refused = load_cells(boxes);
+    if (!refused) return true;
+    tell(player, "Plotwright cannot load the area: " + *refused);
     return false;
 }
 
@@ -188,7 +198,7 @@ void register_fill_commands() {
                if (!c) return;
                const auto name = PlotwrightTable::resolve_node_name(param);
                if (!name) return tell(player, "Invalid node name: " + param);
-               if (!region_fits(player, *c)) return;
+               if (!region_fits(player, *c) || !area_loaded(player, {region_of(c->a, c->b)})) return;
                tell(player, count_text(PlotwrightTable::set(c->a, c->b, *name)) + " nodes set");
            });
     define("/replace", "<search node> <replace node>",
@@ -202,7 +212,7 @@ void register_fill_commands() {
                if (!search) return tell(player, "Invalid search node name: " + std::string((*words)[0]));
                const auto replacement = PlotwrightTable::resolve_node_name((*words)[1]);
                if (!replacement) return tell(player, "Invalid replace node name: " + std::string((*words)[1]));
-               if (!region_fits(player, *c)) return;
+               if (!region_fits(player, *c) || !area_loaded(player, {region_of(c->a, c->b)})) return;
                tell(player, count_text(PlotwrightTable::replace(c->a, c->b, *search, *replacement)) +
                                 " nodes replaced");
            });
@@ -229,6 +239,8 @@ void register_fill_commands() {
                    if (std::abs(length) > world_extent || radius > world_limit ||
                        (2 * radius + 1) * (2 * radius + 1) * std::abs(length) > max_cells)
                        return invalid_usage(player, param);
+                   if (length != 0 && !area_loaded(player, {cylinder_box(to_vec(*base), axis, length, radius)}))
+                       return;
                    const std::int64_t n = hollow
                                               ? PlotwrightTable::hollow_cylinder(*base, axis, length, radius, *name)
                                               : PlotwrightTable::cylinder(*base, axis, length, radius, *name);
@@ -245,7 +257,9 @@ void register_fill_commands() {
                const auto name = PlotwrightTable::resolve_node_name(found->second);
                if (!name) return tell(player, "Invalid node name: " + std::string(found->second));
                // The spiral reaches size*size - 1 nodes along z: at most the world's extent.
-               if (found->first < 0 || found->first * found->first > world_extent) return invalid_usage(player, param);
+               const std::int64_t size = found->first;
+               if (size < 0 || (size > 0 && size > world_extent / size)) return invalid_usage(player, param);
+               if (size > 0 && !area_loaded(player, {spiral_box(to_vec(*base), size)})) return;
                tell(player, count_text(PlotwrightTable::spiral(*base, found->first, *name)) + " nodes changed");
            });
     define_cylinder(false);
@@ -282,10 +296,26 @@ void register_copy_commands() {
             if (!resolve_axis(player, axis_value, &amount_value)) return;
             const Axis* axis = &axis_value;
             const std::int64_t* amount = &amount_value;
-            const std::int64_t reach =
-                name == "/stack" ? std::abs(*amount) * region_of(c->a, c->b).extent(*axis) : std::abs(*amount);
-            if (std::abs(*amount) > world_extent || reach > world_extent) return invalid_usage(player, param);
+            // Checked in this order so that no product can overflow.
+            if (std::abs(*amount) > world_extent) return invalid_usage(player, param);
+            const CellBox region = region_of(c->a, c->b);
+            if (name == "/stack" && std::abs(*amount) > world_extent / std::max<std::int64_t>(region.extent(*axis), 1))
+                return invalid_usage(player, param);
             if (!region_fits(player, *c)) return;
+            std::vector<CellBox> boxes;
+            if (name == "/copy") {
+                boxes = {region, region.shifted(*axis, *amount)};
+            } else if (name == "/move") {
+                boxes = {bounding_box(region, region.shifted(*axis, *amount))};
+            } else {
+                const std::int64_t copies = std::abs(*amount);
+                if (copies > max_cells / region.volume())
+                    return tell(player, "Plotwright stack too large: " + count_text(copies) + " copies of " +
+                                            count_text(region.volume()) + " nodes (at most " + count_text(max_cells) +
+                                            " nodes)");
+                boxes = {bounding_box(region, region.shifted(*axis, *amount * region.extent(*axis)))};
+            }
+            if (!area_loaded(player, boxes)) return;
             std::int64_t n = 0;
             if (name == "/copy") {
                 n = PlotwrightTable::copy(c->a, c->b, *axis, *amount);
@@ -322,6 +352,8 @@ void register_turn_commands() {
                if (!resolve_axis(player, *u) || !resolve_axis(player, *w)) return;
                if (*u == *w) return tell(player, "Invalid usage: axes are the same");
                if (!region_fits(player, *c)) return;
+               const CellBox region = region_of(c->a, c->b);
+               if (!area_loaded(player, {region, transposed_box(region, *u, *w)})) return;
                tell(player, count_text(PlotwrightTable::transpose(c->a, c->b, *u, *w)) + " nodes transposed");
            });
     define("/flip", "x/y/z/?", "Flip the current Plotwright region along the x/y/z/? axis",
@@ -331,7 +363,7 @@ void register_turn_commands() {
                auto axis = axis_word(param);
                if (!axis) return invalid_usage(player, param);
                if (!resolve_axis(player, *axis)) return;
-               if (!region_fits(player, *c)) return;
+               if (!region_fits(player, *c) || !area_loaded(player, {region_of(c->a, c->b)})) return;
                tell(player, count_text(PlotwrightTable::flip(c->a, c->b, *axis)) + " nodes flipped");
            });
     define("/rotate", "<axis> <angle>",
@@ -346,11 +378,16 @@ void register_turn_commands() {
                if (!resolve_axis(player, *axis)) return;
                if (*angle % 90 != 0) return tell(player, "Invalid usage: angle must be multiple of 90");
                if (!region_fits(player, *c)) return;
+               const CellBox region = region_of(c->a, c->b);
+               const auto [u, w] = rotation_plane(*axis);
+               std::vector<CellBox> boxes{region};
+               if (*angle % 180 != 0) boxes.push_back(transposed_box(region, u, w));
+               if (!area_loaded(player, boxes)) return;
                tell(player, count_text(PlotwrightTable::rotate(c->a, c->b, *axis, *angle)) + " nodes rotated");
            });
     define("/dig", "", "Dig the current Plotwright region", [](const std::string& player, const std::string&) {
         const auto c = both_corners(player);
-        if (!c || !region_fits(player, *c)) return;
+        if (!c || !region_fits(player, *c) || !area_loaded(player, {region_of(c->a, c->b)})) return;
         tell(player, count_text(PlotwrightTable::dig(c->a, c->b)) + " nodes dug");
     });
 }
@@ -408,7 +445,7 @@ void register_schematic_commands() {
                const auto c = both_corners(player);
                if (!c) return;
                if (!file_name_is_usable(param)) return invalid_usage(player, param);
-               if (!region_fits(player, *c)) return;
+               if (!region_fits(player, *c) || !area_loaded(player, {region_of(c->a, c->b)})) return;
                const auto [text, count] = PlotwrightTable::serialize(c->a, c->b);
                if (!write_file(platform::world_dir() / "schems", param, text))
                    return tell(player, "Could not save file to \"" + shown_path(param) + "\"");
@@ -423,10 +460,12 @@ void register_schematic_commands() {
                if (!file_name_is_usable(param)) return invalid_usage(player, param);
                const auto text = read_file(platform::world_dir() / "schems" / (param + ".plw"));
                if (!text) return tell(player, "Could not open file \"" + shown_path(param) + "\"");
-               const std::int64_t count = text->find('{') != std::string::npos
-                                              ? PlotwrightTable::deserialize_old(*origin, *text)
-                                              : PlotwrightTable::deserialize(*origin, *text);
-               tell(player, count_text(count) + " nodes loaded");
+               const auto loaded = text->find('{') != std::string::npos
+                                       ? PlotwrightTable::deserialize_old(*origin, *text)
+                                       : PlotwrightTable::deserialize(*origin, *text);
+               if (loaded.refused)
+                   return tell(player, "Plotwright cannot load \"" + shown_path(param) + "\": " + *loaded.refused);
+               tell(player, count_text(loaded.count) + " nodes loaded");
            });
 }
 

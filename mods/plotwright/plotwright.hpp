@@ -65,8 +65,14 @@ struct PlotwrightTable {
 
     // The region as schematic lines and their number.
     static std::pair<std::string, std::int64_t> serialize(const platform::Position& a, const platform::Position& b);
-    static std::int64_t deserialize(const platform::Position& origin, std::string_view text);
-    static std::int64_t deserialize_old(const platform::Position& origin, std::string_view text);
+    // The nodes written by a schematic load, or why it wrote none. The area the nodes land in
+    // is loaded first; names no module defines are written as they are, as the map keeps them.
+    struct Loaded {
+        std::int64_t count = 0;
+        std::optional<std::string> refused;
+    };
+    static Loaded deserialize(const platform::Position& origin, std::string_view text);
+    static Loaded deserialize_old(const platform::Position& origin, std::string_view text);
 };
 
 // The active server's world-editing table.

@@ -8,11 +8,21 @@
 
 namespace mods::plotwright_parts {
 
+namespace {
+// Far beyond the world, and small enough that sums and extents of such numbers never overflow.
+constexpr double coordinate_bound = 1e15;
+std::int64_t whole(double c) {
+    const double r = std::floor(c + 0.5);
+    if (!(r >= -coordinate_bound)) return static_cast<std::int64_t>(r != r ? 0 : -coordinate_bound);
+    return static_cast<std::int64_t>(std::min(r, coordinate_bound));
+}
+} // namespace
+
 Vec3 to_vec(const platform::Position& p) {
     Vec3 v;
-    v[0] = static_cast<std::int64_t>(std::floor(p.x + 0.5));
-    v[1] = static_cast<std::int64_t>(std::floor(p.y + 0.5));
-    v[2] = static_cast<std::int64_t>(std::floor(p.z + 0.5));
+    v[0] = whole(p.x);
+    v[1] = whole(p.y);
+    v[2] = whole(p.z);
     return v;
 }
 
@@ -34,6 +44,19 @@ CellBox within_world(const CellBox& box) {
         b.hi[a] = std::min<std::int64_t>(b.hi[a], world_limit);
     }
     return b;
+}
+
+bool inside_world(const CellBox& box) { return box.empty() || within_world(box) == box; }
+
+std::optional<std::string> load_cells(const std::vector<CellBox>& boxes) {
+    std::vector<std::pair<platform::Position, platform::Position>> corners;
+    for (const CellBox& box : boxes) {
+        if (box.empty()) continue;
+        if (!inside_world(box)) return "it reaches past the world's edge";
+        corners.emplace_back(to_position(box.lo), to_position(box.hi));
+    }
+    if (corners.empty()) return std::nullopt;
+    return platform::load_boxes(corners);
 }
 
 ContentInfo::ContentInfo()
@@ -116,6 +139,7 @@ bool CellWriter::open(Tile& tile) {
 void CellWriter::stage(Tile& tile, const Vec3& p, std::int64_t number, const Cell& old, const Cell& out) {
     if (out.id == info_.ignore() || old.id == info_.ignore()) return;
     const auto i = static_cast<std::size_t>(number - 1);
+    ++written_;
     if (info_.has_removal_callbacks(old.id) || info_.has_creation_callback(out.id)) {
         tile.one_by_one.push_back({p, out});
         return;
@@ -176,6 +200,8 @@ void CellWriter::place(std::vector<Placed> cells) {
                     stage(tile, c.pos, number, old, c.cell);
                     if (tile.one_by_one.size() == before) continue;
                     kept[i] = 1;
+                } else {
+                    ++written_;
                 }
                 one_by_one.push_back(order[k]);
             }

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -37,8 +39,19 @@ platform::Position to_position(const Vec3& v);
 // A box of whole-number cells, both corners included.
 struct CellBox {
     Vec3 lo, hi;
+    friend bool operator==(const CellBox&, const CellBox&) = default;
     std::int64_t extent(Axis a) const { return hi[a] - lo[a] + 1; }
-    std::int64_t volume() const { return empty() ? 0 : extent(0) * extent(1) * extent(2); }
+    // The number of cells; the largest int64 for a box with more.
+    std::int64_t volume() const {
+        if (empty()) return 0;
+        constexpr std::int64_t most = std::numeric_limits<std::int64_t>::max();
+        std::int64_t v = 1;
+        for (Axis a = 0; a < 3; ++a) {
+            if (extent(a) > most / v) return most;
+            v *= extent(a);
+        }
+        return v;
+    }
     bool empty() const { return hi[0] < lo[0] || hi[1] < lo[1] || hi[2] < lo[2]; }
     bool contains(const Vec3& p) const {
         for (Axis a = 0; a < 3; ++a)
@@ -56,6 +69,11 @@ struct CellBox {
 // The region of two corners, sorted per axis.
 CellBox region_of(const platform::Position& a, const platform::Position& b);
 CellBox within_world(const CellBox& box);
+bool inside_world(const CellBox& box);
+
+// Loads every cell of the boxes (empty ones aside), generating where missing. Answers why not:
+// a box reaching past the world's edge, or more than the map can hold loaded at once.
+std::optional<std::string> load_cells(const std::vector<CellBox>& boxes);
 
 struct Cell {
     platform::ContentId id = 0;
@@ -115,6 +133,8 @@ public:
     };
     // Writes each cell at its position, in order (a later one at the same position wins).
     void place(std::vector<Placed> cells);
+    // Cells written so far (a cell written twice counts twice).
+    std::int64_t written() const { return written_; }
 
 private:
     struct Tile {
@@ -130,6 +150,7 @@ private:
     void write_one_by_one(std::vector<Placed>& cells);
 
     ContentInfo& info_;
+    std::int64_t written_ = 0;
 };
 
 inline constexpr std::int64_t tile_side = 128;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <map>
 
 #include "engine/content/content_ids.hpp"
@@ -187,6 +188,24 @@ TEST_F(VoxelBufferTest, ComputedLightFallsFromTheSkyAndSpreadsFromSources) {
 
     platform::commit_region(buffer);
     EXPECT_EQ(platform::read_node({10, 5, 8}).param1, 11 | (11 << 4)) << "commit stores the light";
+}
+
+TEST_F(VoxelBufferTest, LoadBoxesLoadsEveryBoxOrSaysWhyNot) {
+    const auto loaded = [](const Position& p) { return platform::read_node_if_loaded(p).has_value(); };
+    ASSERT_FALSE(loaded({200, 0, 0}));
+    EXPECT_EQ(platform::load_boxes({{{200, 0, 0}, {170, 3, 3}}, {{-900, 5, 5}, {-900, 5, 5}}}), std::nullopt);
+    for (const Position& p : {Position{200, 0, 0}, Position{170, 3, 3}, Position{-900, 5, 5}}) EXPECT_TRUE(loaded(p));
+
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        const char* what;
+        Position a, b;
+    };
+    for (const Case& c : {Case{"past the edge", {30990, 0, 0}, {31001, 0, 0}}, Case{"not a number", {nan, 0, 0}, {0, 0, 0}},
+                          Case{"too many blocks", {-5000, -100, -5000}, {5000, 100, 5000}}}) {
+        EXPECT_NE(platform::load_boxes({{c.a, c.b}}), std::nullopt) << c.what;
+    }
+    EXPECT_FALSE(loaded({30990, 0, 0}));
 }
 
 } // namespace

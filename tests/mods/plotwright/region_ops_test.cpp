@@ -1,3 +1,5 @@
+#include <any>
+
 #include "mods/modules.hpp"
 #include "platform/content_registry.hpp"
 #include "platform/inventory.hpp"
@@ -54,6 +56,35 @@ TEST_F(PlotwrightOps, DigGoesThroughTheWorldsDig) {
     EXPECT_EQ(at({1, 201, 1}), A);
     corners({10, 200, 10}, {11, 201, 11});
     EXPECT_EQ(answer("//dig"), "8 nodes dug");
+}
+
+// The dropped items lying within `radius` of `p`: their number and the items they carry.
+std::pair<int, int> lying_items(const Position& p, double radius, const std::string& item) {
+    int entities = 0, items = 0;
+    for (const auto h : platform::objects_in_radius(p, radius)) {
+        const auto* e = platform::entity_record(h);
+        if (!e || e->name != platform::dropped_item_entity_name()) continue;
+        const auto stack = platform::make_stack(std::any_cast<platform::DroppedItem>(&e->own)->carried_item);
+        EXPECT_EQ(stack.name, item);
+        EXPECT_LE(stack.count, platform::stack_max(stack));
+        items += stack.count;
+        ++entities;
+    }
+    return {entities, items};
+}
+
+int stacks_for(int items) {
+    const int most = platform::stack_max(platform::make_stack("default:cobble"));
+    return (items + most - 1) / most;
+}
+
+// Each map block's drops of a kind come as full stacks, not one lying item per dug node.
+TEST_F(PlotwrightOps, DigLaysTheDropsDownAsFullStacksPerBlock) {
+    corners({0, 192, 0}, {16, 207, 15});  // a whole block and one slice of the next
+    ASSERT_EQ(answer("//set stone"), "4352 nodes set");
+    EXPECT_EQ(answer("//dig"), "4352 nodes dug");
+    EXPECT_EQ(lying_items({8, 200, 8}, 40, "default:cobble"), std::pair(stacks_for(4096) + stacks_for(256), 4352));
+    EXPECT_TRUE(platform::list_is_empty(*platform::player_inventory(platform::find_player("wes")), "main"));
 }
 
 TEST_F(PlotwrightOps, CylindersGrowFromCornerOneAlongTheirAxis) {
@@ -286,6 +317,19 @@ TEST_F(PlotwrightTurns, TurnedNodesKeepTheirFacingAndItems) {
 } // namespace
 
 namespace {
+
+// With the whole game, whose hand-out throws each item out on its own.
+TEST(PlotwrightWholeGame, DigLaysTheDropsDownAsFullStacks) {
+    frostvale_test::TestServer t(mods::game_modules());
+    t.server().map().emerge_area({0, 192, 0}, {15, 207, 15});
+    ASSERT_TRUE(engine::actions::join(t.server(), "wes").ok);
+    t.server().objects().player_by_name("wes")->privileges.insert("plotwright");
+    mods::plotwright().pos1["wes"] = {0, 200, 0};
+    mods::plotwright().pos2["wes"] = {15, 201, 15};
+    mods::PlotwrightTable::set({0, 200, 0}, {15, 201, 15}, "default:stone");
+    engine::handle_chat_line(t.server(), *t.server().objects().player_by_name("wes"), "//dig");
+    EXPECT_EQ(lying_items({8, 200, 8}, 30, "default:cobble"), std::pair(stacks_for(512), 512));
+}
 
 // Every node of the whole game, written by //set, turned, copied and dug by //dig without a
 // digger: no callback may fail for want of one.

@@ -70,17 +70,34 @@ TEST_F(PlotwrightSchematics, LinesAreReadLeniently) {
         {"crlf, tabs, blanks, trailing words",
          "0 0 0\tdefault:stone   0 0\r\n1\t0  2 default:dirt 15 3 and more\r\n", 2},
         {"junk skipped, signed offsets", "hello world\n-1 +2 0 default:stone 0 0\n", 1},
-        {"unknown names are not written", "0 0 0 nosuch:node 0 0\n0 1 0 ignore 0 0\n", 0},
+        {"unknown names are written as they are, ignore is not", "0 0 0 nosuch:node 0 7\n0 1 0 ignore 0 0\n", 1},
         {"params beyond a byte", "0 0 0 default:stone 300 0\n", 0},
         {"nothing in the format", "just some words", 0},
     };
     corners({0, 210, 0}, {0, 0, 0});
     for (const auto& c : cases) {
-        EXPECT_EQ(PlotwrightTable::deserialize({0, 210, 0}, c.text), c.count) << c.what;
+        EXPECT_EQ(PlotwrightTable::deserialize({0, 210, 0}, c.text).count, c.count) << c.what;
     }
+    EXPECT_EQ(platform::read_node({0, 210, 0}), (NodeRecord{"nosuch:node", 0, 7}));
     EXPECT_EQ(platform::read_node({1, 210, 2}), (NodeRecord{"default:dirt", 15, 3}));
     EXPECT_EQ(at({-1, 212, 0}), "default:stone");
     EXPECT_EQ(at({0, 211, 0}), "air");
+}
+
+TEST_F(PlotwrightSchematics, UnknownNamesStayInTheMapAndTooManyAreRefusedWhole) {
+    write("unknown", "0 0 0 gone:statue 0 0\n1 0 0 default:stone 0 0\n");
+    corners({0, 210, 0}, {0, 0, 0});
+    EXPECT_EQ(answer("//load unknown"), "2 nodes loaded");
+    t_.server().map().unload_block(engine::block_containing({0, 210, 0}));
+    ASSERT_FALSE(platform::load_boxes({{{0, 210, 0}, {0, 210, 0}}}));
+    EXPECT_EQ(at({0, 210, 0}), "gone:statue");  // read back from storage
+
+    std::string many;
+    for (int i = 0; i <= 256; ++i) many += std::to_string(i) + " 0 5 gone:n" + std::to_string(i) + " 0 0\n";
+    write("many", many);
+    EXPECT_EQ(answer("//load many"),
+              "Plotwright cannot load \"schems/many.plw\": it names more than 256 nodes not defined here");
+    EXPECT_EQ(at({0, 210, 5}), "air");
 }
 
 TEST_F(PlotwrightSchematics, TheOldTableFormatIsReadAsData) {
