@@ -22,14 +22,19 @@ inline bool in_world(const NodePos& p) {
 // The node a platform position lies in, or nothing for positions outside the world
 // (including infinities and NaN).
 // floor(v + 0.5) lies in -limit..limit exactly when v + 0.5 lies in [-limit, limit + 1), so
-// the check comes first and the rounding is a truncation corrected below zero (no libm call).
+// the check comes first and the rounding is a floor instruction, or a truncation corrected
+// below zero (no libm call).
 inline std::optional<NodePos> world_node_pos(const platform::Position& p) {
     const double x = p.x + 0.5, y = p.y + 0.5, z = p.z + 0.5;
     constexpr double lo = -map_limit, hi = map_limit + 1.0;
     if (!(x >= lo && x < hi && y >= lo && y < hi && z >= lo && z < hi)) return std::nullopt;
     const auto floor_of = [](double v) {
+#if defined(__SSE4_1__)
+        return static_cast<int>(__builtin_floor(v));  // one rounding instruction
+#else
         const int i = static_cast<int>(v);
         return i - (v < static_cast<double>(i));
+#endif
     };
     return NodePos{floor_of(x), floor_of(y), floor_of(z)};
 }
