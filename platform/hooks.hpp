@@ -29,6 +29,13 @@ void on_node_punched(std::function<void(const Position&, const NodeRecord&, Obje
 // true = handled: later handlers are not called.
 void on_form_fields(std::function<bool(ObjectHandle player, const std::string& form_name, const FormFields&)> handler);
 void on_chunk_generated(std::function<void(const Position& min, const Position& max, std::uint64_t seed)> handler);
+// A chunk pass on the new chunk's nodes in a buffer, before the chunk is lit (it is lit once,
+// after every pass): `chunk` holds min..max loaded as the passes before left it.
+// The pass stages its changes (set_content_ids) and does not commit: what it staged is written
+// back when it returns, as commit_region writes it. Runs among the on_chunk_generated handlers
+// in registration order.
+void on_chunk_generated_in_buffer(
+    std::function<void(VoxelBuffer& chunk, const Position& min, const Position& max, std::uint64_t seed)> handler);
 void on_mapgen_init(std::function<void(const MapGeneratorParams&)> handler);
 void on_shutdown(std::function<void()> handler);
 

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "engine/core/server.hpp"
+#include "engine/mapgen/chunk_generator.hpp"
 
 namespace platform {
 
@@ -43,6 +44,14 @@ void on_form_fields(std::function<bool(ObjectHandle, const std::string&, const F
 }
 void on_chunk_generated(std::function<void(const Position&, const Position&, std::uint64_t)> handler) {
     append(hooks().chunk_generated, std::move(handler));
+}
+void on_chunk_generated_in_buffer(
+    std::function<void(VoxelBuffer&, const Position&, const Position&, std::uint64_t)> handler) {
+    if (!handler) return;
+    hooks().chunk_generated.add([pass = std::move(handler)](const Position& min, const Position& max,
+                                                            std::uint64_t seed) {
+        engine::active().chunk_generator().run_buffer_pass(pass, min, max, seed);
+    });
 }
 void on_mapgen_init(std::function<void(const MapGeneratorParams&)> handler) {
     append(hooks().mapgen_init, std::move(handler));

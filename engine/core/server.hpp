@@ -1,6 +1,7 @@
 #pragma once
 // The engine's server: owns every component of one running world.
 #include <any>
+#include <cassert>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -165,8 +166,15 @@ private:
 // A time of day brought into 0..1 (1.25 is 0.25).
 double wrap_time_of_day(double time);
 
+namespace detail {
+extern Server* active_server;  // set by ServerScope
+}
+
 // The one active server, on which the platform operations act.
-Server& active();
+inline Server& active() {
+    assert(detail::active_server && "no active server");
+    return *detail::active_server;
+}
 bool has_active();
 
 // Installs a server as the active one for its lifetime.

@@ -1,6 +1,7 @@
 #include "engine/light/light.hpp"
 
 #include <array>
+#include <cstring>
 
 #include "engine/content/registry.hpp"
 #include "engine/core/server.hpp"
@@ -8,6 +9,7 @@
 #include "engine/light/sky_light.hpp"
 #include "engine/map/map.hpp"
 #include "engine/map/region_commit.hpp"
+#include "engine/map/voxel_region.hpp"
 
 namespace engine {
 
@@ -24,6 +26,31 @@ std::uint8_t old_light_of(const LightTraits& traits, platform::ContentId id, std
 
 void run_job(LightState& state) { state.last = state.solver.run(); }
 
+bool has_no_light(const MapBlock& block) {
+    std::uint64_t any = 0;
+    for (int i = 0; i < block_volume; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, block.param1.data() + i, sizeof word);
+        any |= word;
+    }
+    return any == 0;
+}
+
+// Every loaded block the buffer covers waits for light without having any.
+bool covers_only_unlit(const LightState& state, Map& map, const platform::VoxelBuffer& buffer) {
+    if (state.pending_set.empty() || !buffer.loaded) return false;
+    const RegionLayout l = RegionLayout::of(buffer);
+    for (int z = l.lo.z; z <= l.hi.z; ++z)
+        for (int y = l.lo.y; y <= l.hi.y; ++y)
+            for (int x = l.lo.x; x <= l.hi.x; ++x) {
+                const BlockPos bp{x, y, z};
+                if (!map.block(bp)) continue;
+                const auto it = state.pending_set.find(bp);
+                if (it == state.pending_set.end() || !it->second) return false;
+            }
+    return true;
+}
+
 } // namespace
 
 LightState& light_state(Server& server) {
@@ -33,10 +60,13 @@ LightState& light_state(Server& server) {
     return state;
 }
 
-void light_block_arrived(Server& server, BlockPos bp) {
+void light_block_arrived(Server& server, const MapBlock& block) {
     LightState& state = server.module_table<LightState>();
-    if (state.pending_set.insert(bp).second) state.pending.push_back(bp);
+    const auto [it, fresh] = state.pending_set.try_emplace(block.pos, false);
+    if (fresh) state.pending.push_back(block.pos);
+    it->second = has_no_light(block);
 }
+
 
 void settle_light(Server& server) {
     LightState& state = light_state(server);
@@ -50,7 +80,9 @@ void settle_light(Server& server) {
 }
 
 void relight_blocks(Server& server, const std::vector<BlockPos>& blocks) {
-    for (const BlockPos& bp : blocks) light_block_arrived(server, bp);
+    LightState& state = server.module_table<LightState>();
+    for (const BlockPos& bp : blocks)
+        if (state.pending_set.try_emplace(bp, false).second) state.pending.push_back(bp);
     settle_light(server);
 }
 
@@ -67,7 +99,9 @@ void light_node_written(Server& server, MapBlock& block, int index, const NodePo
         if (state.traits.lets_light(now)) block.param1[index] = old_param1;
         return;
     }
-    const bool waiting = state.pending_set.count(block_containing(p)) != 0;
+    const auto it = state.pending_set.find(block.pos);
+    if (it != state.pending_set.end() && it->second) return;  // lit whole when light settles
+    const bool waiting = it != state.pending_set.end();
     settle_light(server);
     if (waiting) return;  // its block has just been lit whole
     state.solver.begin(server.map(), state.traits);
@@ -179,9 +213,13 @@ private:
 } // namespace
 
 void commit_region_lit(Server& server, platform::VoxelBuffer& buffer) {
-    settle_light(server);
     LightState& state = light_state(server);
     Map& map = server.map();
+    if (covers_only_unlit(state, map, buffer)) {
+        commit_region(map, buffer);
+        return;
+    }
+    settle_light(server);
     state.solver.begin(map, state.traits);
     state.commit_changes.resize(max_row_blocks);
     LitRows rows(state.traits, state.solver, state.commit_changes);

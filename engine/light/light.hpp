@@ -12,6 +12,8 @@
 //
 // Blocks that arrive in the map (made, generated or read from the database) wait until
 // light is next read or changed, and are then lit together; stored light is not trusted.
+// A waiting block that arrived without any light has given none to its neighbours, so writes
+// into it (node by node or by a buffer commit) need no light work until it is lit whole.
 // Changes of light alone do not mark a block as changed.
 #include <cstdint>
 #include <optional>
@@ -28,7 +30,7 @@ struct MapBlock;
 
 // --- called by the map ---
 // A block was put into the map; it is lit before light is next read or changed.
-void light_block_arrived(Server& server, BlockPos bp);
+void light_block_arrived(Server& server, const MapBlock& block);
 // The node at p was written (already in the map) over the given old content and param1. A
 // node whose content stays, or becomes one that does the same to light, keeps its light
 // whatever param1 was written; otherwise what depends on it is relit.
@@ -39,7 +41,8 @@ void light_node_written(Server& server, MapBlock& block, int index, const NodePo
                         platform::ContentId old_content, std::uint8_t old_param1);
 
 // Lights every block that arrived since the last call. The chunk generator calls it once
-// the chunk's blocks are written; everything else that reads light does so itself.
+// the chunk's blocks are written and its passes have run; everything else that reads light
+// does so itself.
 void settle_light(Server& server);
 // Relights the loaded blocks given, whatever their light was (for code that filled blocks
 // directly).
@@ -51,7 +54,8 @@ std::optional<int> node_light(Server& server, const NodePos& p, std::optional<do
 
 // Commits a VoxelBuffer (engine::commit_region) and brings the world's light in order with
 // what changed: nodes whose light cannot have changed keep it whatever the buffer held, the
-// others and what depends on them are relit.
+// others and what depends on them are relit. A buffer whose loaded blocks all wait unlit is
+// committed as it is; they are lit whole later.
 void commit_region_lit(Server& server, platform::VoxelBuffer& buffer);
 
 // Computes the light of the buffer's content (staged, or as loaded) by the rules above,

@@ -9,7 +9,7 @@ namespace {
 class LightFollowsMap final : public MapObserver {
 public:
     explicit LightFollowsMap(Server& server) : server_(server) {}
-    void block_arrived(MapBlock& block, bool) override { light_block_arrived(server_, block.pos); }
+    void block_arrived(MapBlock& block, bool) override { light_block_arrived(server_, block); }
     void node_written(MapBlock& block, int index, const NodePos& p, platform::ContentId old_content,
                       std::uint8_t old_param1) override {
         light_node_written(server_, block, index, p, old_content, old_param1);

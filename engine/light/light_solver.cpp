@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstring>
 #include <type_traits>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "engine/light/sky_light.hpp"
 #include "engine/map/map.hpp"
@@ -28,6 +31,35 @@ int face_index(int dir, int u, int v) {
 }
 
 int cell_index(int x, int y, int z) { return x | (y << 4) | (z << 8); }
+
+// Full day light on the cells (bits) of a row of 16.
+void add_sunlight(std::uint8_t* light, std::uint32_t bits) {
+#if defined(__SSE2__)
+    if (bits == 0xffff) {
+        const __m128i row = _mm_loadu_si128(reinterpret_cast<const __m128i*>(light));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(light), _mm_or_si128(row, _mm_set1_epi8(sun_light)));
+        return;
+    }
+#endif
+    for (; bits; bits &= bits - 1) {
+        const int x = __builtin_ctz(bits);
+        light[x] = static_cast<std::uint8_t>(light[x] | sun_light);
+    }
+}
+
+// The 16 ids of a row are all the same.
+bool row_is_uniform(const platform::ContentId* row) {
+#if defined(__SSE2__)
+    const __m128i first = _mm_set1_epi16(static_cast<short>(row[0]));
+    const __m128i a = _mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row)), first);
+    const __m128i b = _mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + 8)), first);
+    return _mm_movemask_epi8(_mm_and_si128(a, b)) == 0xffff;
+#else
+    for (int i = 1; i < block_size; ++i)
+        if (row[i] != row[0]) return false;
+    return true;
+#endif
+}
 
 } // namespace
 
@@ -148,12 +180,17 @@ void LightSolver::clear_region() {
         const Cell base = static_cast<Cell>(slot) << 12;
         if (region_dark_[r]) {  // nothing to clear
             std::uint8_t* old = region_old_.data() + r * block_volume;
-            for (int i = 0; i < block_volume; ++i) {
-                const std::uint8_t traits = table.of(block.content[i]);
-                const int source = LightTraits::source_in(traits);
-                if (source == 0) continue;
-                region_sources_.push_back(base | static_cast<Cell>(i));
-                if (!LightTraits::lets_light_in(traits)) old[i] = pack_light(source, source);
+            for (int row = 0; row < block_volume; row += block_size) {
+                // A row of one content (most rows of new land) is looked up once.
+                if (row_is_uniform(block.content.data() + row) && LightTraits::source_in(table.of(block.content[row])) == 0)
+                    continue;
+                for (int i = row; i < row + block_size; ++i) {
+                    const std::uint8_t traits = table.of(block.content[i]);
+                    const int source = LightTraits::source_in(traits);
+                    if (source == 0) continue;
+                    region_sources_.push_back(base | static_cast<Cell>(i));
+                    if (!LightTraits::lets_light_in(traits)) old[i] = pack_light(source, source);
+                }
             }
             continue;
         }
@@ -177,6 +214,7 @@ void LightSolver::clear_region() {
 // the removal finds to have lost its support is taken away again there.
 void LightSolver::fill_region_sunlight() {
     region_sun_end_.assign(region_slots_.size() * block_size * block_size, no_sun);
+    region_open_.assign(region_slots_.size(), 0);
     std::vector<std::size_t> top_down(region_slots_.size());
     for (std::size_t r = 0; r < top_down.size(); ++r) top_down[r] = r;
     std::sort(top_down.begin(), top_down.end(), [&](std::size_t a, std::size_t b) {
@@ -184,20 +222,59 @@ void LightSolver::fill_region_sunlight() {
     });
     const LightTraits::View table = traits_->view();
     for (const std::size_t r : top_down) {
-        const Cell base = static_cast<Cell>(region_slots_[r]) << 12;
         MapBlock& block = *slots_[region_slots_[r]].block;
         std::uint8_t* ends = region_sun_end_.data() + r * block_size * block_size;
-        for (int z = 0; z < block_size; ++z)
+        // Sunlight comes in through the top where the block above is not loaded, or passes it
+        // on from its lowest layer (sun_from_above); it then goes down a layer at a time, each
+        // row of 16 columns looked at whole where it holds one content.
+        const std::int32_t up = next_slot(region_slots_[r], dir_up);
+        const MapBlock* above = up >= 0 ? slots_[up].block : nullptr;
+        std::uint16_t sunlit[block_size];  // per z: the columns (bit x) sunlit so far
+        for (int z = 0; z < block_size; ++z) {
+            std::uint16_t bits = 0;
             for (int x = 0; x < block_size; ++x) {
-                if (!sun_from_above(base | static_cast<Cell>(cell_index(x, block_size - 1, z)))) continue;
-                int y = block_size - 1;
-                for (; y >= 0; --y) {
-                    const int i = cell_index(x, y, z);
-                    if (!LightTraits::passes_sun_in(table.of(block.content[i]))) break;
-                    block.param1[i] = static_cast<std::uint8_t>((block.param1[i] & 0xf0) | sun_light);
-                }
-                ends[x + block_size * z] = static_cast<std::uint8_t>(y + 1);
+                const int a = cell_index(x, 0, z);
+                const bool sun = !above || (LightTraits::lets_light_in(table.of(above->content[a])) &&
+                                            (above->param1[a] & 15) == sun_light);
+                if (!sun) continue;
+                bits = static_cast<std::uint16_t>(bits | (1u << x));
+                ends[x + block_size * z] = 0;  // unless it ends higher up
             }
+            sunlit[z] = bits;
+        }
+        for (int y = block_size - 1; y >= 0; --y)
+            for (int z = 0; z < block_size; ++z) {
+                std::uint32_t bits = sunlit[z];
+                if (!bits) continue;
+                const int row = cell_index(0, y, z);
+                const platform::ContentId* ids = block.content.data() + row;
+                std::uint8_t* light = block.param1.data() + row;
+                if (row_is_uniform(ids)) {
+                    if (LightTraits::passes_sun_in(table.of(ids[0]))) {
+                        add_sunlight(light, bits);
+                        continue;
+                    }
+                    for (; bits; bits &= bits - 1) ends[__builtin_ctz(bits) + block_size * z] = static_cast<std::uint8_t>(y + 1);
+                    sunlit[z] = 0;
+                    continue;
+                }
+                for (std::uint32_t rest = bits; rest; rest &= rest - 1) {
+                    const int x = __builtin_ctz(rest);
+                    if (LightTraits::passes_sun_in(table.of(ids[x]))) {
+                        light[x] = static_cast<std::uint8_t>(light[x] | sun_light);
+                        continue;
+                    }
+                    ends[x + block_size * z] = static_cast<std::uint8_t>(y + 1);
+                    bits &= ~(1u << x);
+                }
+                sunlit[z] = static_cast<std::uint16_t>(bits);
+            }
+        bool open = true, all_sunlit = true;
+        for (int c = 0; c < block_size * block_size; ++c) {
+            open &= ends[c] == 0;
+            all_sunlit &= ends[c] != no_sun;
+        }
+        region_open_[r] = static_cast<std::uint8_t>((open ? 1 : 0) | (all_sunlit ? 2 : 0));
     }
     for (const RegionNode& node : region_nodes_) {
         if (node.cell == no_cell || !traits_->passes_sun(content(node.cell))) continue;
@@ -278,6 +355,18 @@ void LightSolver::seed_region_sunlight(std::size_t r) {
         return region_sun_end_[static_cast<std::size_t>(other) * block_size * block_size + wx + block_size * wz];
     };
     static constexpr int sides[4] = {0, 1, 4, 5};
+    // A block sunlit through every column, between blocks as open or not loaded, over one
+    // sunlit through every column or not loaded, has no sunlit node that could light another.
+    if (region_open_[r] & 1) {
+        bool quiet = true;
+        for (const int dir : sides) {
+            const std::int32_t next = next_slot(slot, dir);
+            quiet &= next < 0 || (slots_[next].region >= 0 && (region_open_[slots_[next].region] & 1));
+        }
+        const std::int32_t below = next_slot(slot, dir_down);
+        quiet &= below < 0 || (slots_[below].region >= 0 && (region_open_[slots_[below].region] & 2));
+        if (quiet) return;
+    }
     for (int z = 0; z < block_size; ++z)
         for (int x = 0; x < block_size; ++x) {
             const int end = ends[x + block_size * z];
@@ -314,26 +403,45 @@ void LightSolver::seed_region_sunlight(std::size_t r) {
         }
 }
 
+// Light from c (at `level`) into its neighbour towards dir. The neighbour's light is looked at
+// before its content: most neighbours met are already as bright.
+template <int dir> void LightSolver::spread_to(Cell c, int level, int shift, LightTraits::View table) {
+    const Cell n = neighbour(c, dir);
+    if (n == no_cell) return;
+    MapBlock& block = *slots_[n >> 12].block;
+    const Cell i = n & 4095;
+    std::uint8_t& p = block.param1[i];
+    const int have = (p >> shift) & 15;
+    int next = level - 1;
+    if (dir == dir_down && level == sun_light) {
+        const std::uint8_t traits = table.of(block.content[i]);
+        if (!LightTraits::lets_light_in(traits)) return;
+        if (LightTraits::passes_sun_in(traits)) next = sun_light;  // sunlight falls on unweakened
+        if (next <= have) return;
+    } else {
+        if (next <= have || !LightTraits::lets_light_in(table.of(block.content[i]))) return;
+    }
+    p = static_cast<std::uint8_t>((p & ~(15 << shift)) | (next << shift));
+    ++stats_.lit;
+    buckets_[next].push_back(n);
+}
+
 // Brightest first, so every node is set once to its final level (stale entries are skipped).
 void LightSolver::spread(int shift) {
+    const LightTraits::View table = traits_->view();
     for (int level = sun_light; level > 1; --level) {
         auto& queue = buckets_[level];
         for (std::size_t k = 0; k < queue.size(); ++k) {
             const Cell c = queue[k];
-            const platform::ContentId id = content(c);
-            if (traits_->lets_light(id) ? light(c, shift) != level : traits_->source(id) != level) continue;
-            for (int dir = 0; dir < 6; ++dir) {
-                const Cell n = neighbour(c, dir);
-                if (n == no_cell) continue;
-                const platform::ContentId nid = content(n);
-                if (!traits_->lets_light(nid)) continue;
-                const bool sun_below = level == sun_light && dir == dir_down && traits_->passes_sun(nid);
-                const int next = sun_below ? sun_light : level - 1;
-                if (next <= light(n, shift)) continue;
-                set_light(n, shift, next);
-                ++stats_.lit;
-                buckets_[next].push_back(n);
-            }
+            const std::uint8_t traits = table.of(content(c));
+            if (LightTraits::lets_light_in(traits) ? light(c, shift) != level : LightTraits::source_in(traits) != level)
+                continue;
+            spread_to<0>(c, level, shift, table);
+            spread_to<1>(c, level, shift, table);
+            spread_to<2>(c, level, shift, table);
+            spread_to<3>(c, level, shift, table);
+            spread_to<4>(c, level, shift, table);
+            spread_to<5>(c, level, shift, table);
         }
         queue.clear();
     }

@@ -91,6 +91,7 @@ private:
     void seed_light_at(Cell c, int shift);
     void seed_region_sunlight(std::size_t region);
     void push(Cell c, int level) { buckets_[level].push_back(c); }
+    template <int dir> void spread_to(Cell c, int level, int shift, LightTraits::View table);
     void spread(int shift);
     void release_large_scratch();
 
@@ -103,6 +104,8 @@ private:
     std::vector<bool> region_dark_;           // per such block: it had no light at all
     // Per column of each such block (x + 16 z): the lowest sunlit y, or 16 for none.
     std::vector<std::uint8_t> region_sun_end_;
+    // Per such block: 1 when sunlight passes all its columns, 2 when it reaches them all.
+    std::vector<std::uint8_t> region_open_;
     std::vector<Cell> region_sources_;        // their nodes that give light
     std::vector<RegionNode> region_nodes_;
     std::vector<std::pair<Cell, std::uint8_t>> removal_;

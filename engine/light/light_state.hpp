@@ -3,7 +3,7 @@
 // and scratch memory reused by every job.
 #include <array>
 #include <cstdint>
-#include <unordered_set>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/light/light_solver.hpp"
@@ -25,7 +25,8 @@ struct LightState {
     LightTraits traits;
     LightSolver solver;
     std::vector<BlockPos> pending;
-    std::unordered_set<BlockPos, BlockPosHash> pending_set;
+    // The pending blocks, each with whether it arrived without light (never lit since).
+    std::unordered_map<BlockPos, bool, BlockPosHash> pending_set;
     LightStats last;
     // A buffer commit's changed nodes, for each block of a block row; kept for the next one.
     std::vector<std::vector<LitChange>> commit_changes;

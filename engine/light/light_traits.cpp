@@ -1,5 +1,7 @@
 #include "engine/light/light_traits.hpp"
 
+#include <algorithm>
+
 #include "engine/content/content_ids.hpp"
 #include "engine/content/registry.hpp"
 
@@ -9,8 +11,8 @@ void LightTraits::refresh(const Registry& registry) {
     if (!stale(registry.revision(), registry.content_count())) return;
     revision_ = registry.revision();
     count_ = registry.content_count();
-    flags_.assign(count_, 0);
-    for (std::size_t id = 0; id < count_; ++id) {
+    flags_.assign(table_size, 0);
+    for (std::size_t id = 0; id < std::min(count_, table_size); ++id) {
         if (id == content_ignore) continue;  // never stored in the map; opaque in a buffer
         const platform::NodeDef& def = registry.node_def(static_cast<platform::ContentId>(id));
         const bool sun = def.passes_sunlight || id == content_air;

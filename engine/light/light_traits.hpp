@@ -32,13 +32,12 @@ public:
     bool same_light(platform::ContentId a, platform::ContentId b) const { return flags(a) == flags(b); }
 
     // The table for loops over many nodes: an id's traits in one byte, read through a view
-    // whose place and size stay in registers while the loop writes light.
+    // whose place stays in a register while the loop writes light.
     struct View {
         const std::uint8_t* flags;
-        std::size_t count;
-        std::uint8_t of(platform::ContentId id) const { return id < count ? flags[id] : 0; }
+        std::uint8_t of(platform::ContentId id) const { return flags[id]; }
     };
-    View view() const { return {flags_.data(), flags_.size()}; }
+    View view() const { return {flags_.data()}; }
     static bool lets_light_in(std::uint8_t traits) { return traits & lets_bit; }
     static bool passes_sun_in(std::uint8_t traits) { return traits & sun_bit; }
     static int source_in(std::uint8_t traits) { return traits >> source_shift; }
@@ -47,10 +46,12 @@ private:
     static constexpr std::uint8_t lets_bit = 1, sun_bit = 2;
     static constexpr int source_shift = 4;
 
-    // Ids beyond the table (interned after the last refresh) have no definition: opaque.
-    std::uint8_t flags(platform::ContentId id) const { return id < flags_.size() ? flags_[id] : 0; }
+    // Every id has an entry, so that no lookup checks its range; ids beyond the registry's
+    // contents (interned after the last refresh) have no definition: opaque.
+    static constexpr std::size_t table_size = std::size_t{1} << (8 * sizeof(platform::ContentId));
+    std::uint8_t flags(platform::ContentId id) const { return flags_[id]; }
 
-    std::vector<std::uint8_t> flags_;
+    std::vector<std::uint8_t> flags_ = std::vector<std::uint8_t>(table_size, 0);
     std::uint64_t revision_ = ~std::uint64_t{0};
     std::size_t count_ = 0;
 };

@@ -3,6 +3,9 @@
 // positions and the block arithmetic of the hot paths (shifts and masks, no division).
 #include <cmath>
 #include <optional>
+#if defined(__SSE4_1__)
+#include <smmintrin.h>
+#endif
 
 #include "engine/map/block_pos.hpp"
 #include "platform/geometry.hpp"
@@ -21,6 +24,17 @@ inline bool in_world(const NodePos& p) {
 
 // The node a platform position lies in, or nothing for positions outside the world
 // (including infinities and NaN).
+#if defined(__SSE4_1__)
+// Rounded first, with a floor instruction: NaN, infinities and values beyond an int convert to
+// INT_MIN, outside the world like the rest that does not land in -limit..limit.
+inline std::optional<NodePos> world_node_pos(const platform::Position& p) {
+    const auto node = [](double v) { return _mm_cvttsd_si32(_mm_set_sd(__builtin_floor(v + 0.5))); };
+    const int x = node(p.x), y = node(p.y), z = node(p.z);
+    const auto inside = [](int v) { return static_cast<unsigned>(v) + unsigned{map_limit} <= 2u * map_limit; };
+    if (!(inside(x) & inside(y) & inside(z))) return std::nullopt;
+    return NodePos{x, y, z};
+}
+#else
 // floor(v + 0.5) lies in -limit..limit exactly when v + 0.5 lies in [-limit, limit + 1), so
 // the check comes first and the rounding is a truncation corrected below zero (no libm call).
 inline std::optional<NodePos> world_node_pos(const platform::Position& p) {
@@ -33,6 +47,7 @@ inline std::optional<NodePos> world_node_pos(const platform::Position& p) {
     };
     return NodePos{floor_of(x), floor_of(y), floor_of(z)};
 }
+#endif
 
 // A whole-number coordinate clamped into the world's range; NaN gives 0.
 inline int clamp_to_world(double v) {

@@ -2,15 +2,18 @@
 // The engine's map generator. A block that is neither loaded nor stored is made together
 // with the rest of its 80x80x80 chunk: terrain from the map-generator roles, the registered
 // ore scatters, then, for a chunk never generated before, the game's chunk passes
-// (on_chunk_generated) in registration order with the chunk's seed. Nothing the generator
-// writes runs node callbacks.
+// (on_chunk_generated, on_chunk_generated_in_buffer) in registration order with the chunk's
+// seed, and the chunk is lit once they are done. Nothing the generator writes runs node
+// callbacks.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <unordered_set>
 #include <vector>
 
 #include "engine/map/block_pos.hpp"
 #include "engine/mapgen/chunk_area.hpp"
+#include "engine/mapgen/chunk_buffer.hpp"
 #include "engine/mapgen/generator_inputs.hpp"
 #include "platform/world_records.hpp"
 
@@ -46,11 +49,19 @@ public:
     // Chunks that got their passes in this run.
     std::uint64_t chunks_generated() const { return chunks_generated_; }
 
+    using BufferPass = std::function<void(platform::VoxelBuffer& chunk, const platform::Position& min,
+                                          const platform::Position& max, std::uint64_t seed)>;
+    // Runs a pass on the chunk min..max in a buffer: the generator's own while it makes that
+    // chunk (brought in step with what earlier passes wrote), else one loaded from the map. What
+    // the pass stages is committed (commit_region_lit) when it returns.
+    void run_buffer_pass(const BufferPass& pass, const platform::Position& min, const platform::Position& max,
+                         std::uint64_t seed);
+
 private:
     static std::uint64_t key_of(const ChunkArea& area);
     const GeneratorInputs& inputs();
-    // Terrain and ores of the chunk into content_ and param2_.
-    void make_nodes(const ChunkArea& area);
+    // Terrain and ores of the chunk into the buffer.
+    void make_nodes(const ChunkArea& area, ChunkBuffer& into);
     void run_chunk_passes(const ChunkArea& area);
 
     Server& server_;
@@ -59,8 +70,9 @@ private:
     std::uint64_t chunks_generated_ = 0;
     GeneratorInputs inputs_;
     std::optional<std::uint64_t> inputs_revision_;  // the registry revision inputs_ were resolved at
-    std::vector<platform::ContentId> content_;
-    std::vector<std::uint8_t> param2_;
+    ChunkBuffer chunk_;
+    std::optional<ChunkArea> passes_on_;  // the chunk whose passes run now
+    bool buffer_in_use_ = false;
 };
 
 } // namespace engine::mapgen

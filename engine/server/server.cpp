@@ -29,8 +29,9 @@
 
 namespace engine {
 
+Server* detail::active_server = nullptr;
+
 namespace {
-Server* active_server = nullptr;
 
 constexpr double seconds_per_day = 86400;
 // A sum of step lengths falls a little short of the decimal delay it should reach.
@@ -77,15 +78,10 @@ double wrap_time_of_day(double time) {
     return wrapped < 1 ? wrapped : 0;
 }
 
-Server& active() {
-    assert(active_server && "no active server");
-    return *active_server;
-}
+bool has_active() { return detail::active_server != nullptr; }
 
-bool has_active() { return active_server != nullptr; }
-
-ServerScope::ServerScope(Server& server) : previous_(active_server) { active_server = &server; }
-ServerScope::~ServerScope() { active_server = previous_; }
+ServerScope::ServerScope(Server& server) : previous_(detail::active_server) { detail::active_server = &server; }
+ServerScope::~ServerScope() { detail::active_server = previous_; }
 
 Server::Server(ServerConfig config) : config_(std::move(config)) {
     keep_freed_memory_for_reuse();

@@ -57,6 +57,22 @@ TEST_F(LightUpdatesTest, NodeByNodeChangesEndAsFreshLight) {
     }
 }
 
+TEST_F(LightUpdatesTest, ChangesToBlocksThatArrivedUnlitWaitAndEndAsFreshLight) {
+    // The fixture's blocks arrived without light: node writes and buffer commits into them run
+    // no light job; the light computed when it is first read is right all the same.
+    scatter_nodes(4, 3000);
+    fill({-8, 20, -8}, {8, 20, 8}, "t:stone");
+    fill({0, -10, 0}, {3, -7, 3}, "t:torch");
+    platform::write_node({1, 1, 1}, {"air", 0xff, 0});  // light a node cannot have had
+    EXPECT_EQ(engine::last_light_stats(server()).lit, 0u);
+    EXPECT_EQ(differences_from_fresh(all_lo, all_hi), 0);
+    EXPECT_GT(engine::last_light_stats(server()).lit, 0u);
+    // Once lit, a block's changes are relit as they come.
+    put(0, 0, 0, "t:torch");
+    EXPECT_LT(engine::last_light_stats(server()).blocks, 27u);
+    EXPECT_EQ(differences_from_fresh(all_lo, all_hi), 0);
+}
+
 TEST_F(LightUpdatesTest, BufferLightCountsTheWorldAroundIt) {
     scatter_nodes(7, 3000);
     // One block in the middle, and a column of blocks: light flows in across every face.

@@ -8,6 +8,7 @@
 #include "engine/content/content_ids.hpp"
 #include "engine/content/registry.hpp"
 #include "engine/core/log.hpp"
+#include "engine/light/light.hpp"
 #include "engine/map/map.hpp"
 #include "engine/mapgen/chunk_generator.hpp"
 #include "engine/mapgen/generator_inputs.hpp"
@@ -158,6 +159,45 @@ TEST(ChunkGeneration, PassesRunInOrderOnTheLoadedChunkWithItsCornersAndSeed) {
     EXPECT_EQ(log.calls[2].min, (Position{48, -32, -32}));
     EXPECT_NE(log.calls[2].seed, log.calls[0].seed);
     EXPECT_EQ(t.server().chunk_generator().chunks_generated(), 2u);
+}
+
+TEST(ChunkGeneration, BufferPassesSeeEarlierPassesAndTheChunkIsLitOnceAfterEveryPass) {
+    CallbackCount callbacks;
+    std::vector<std::string> seen;
+    engine::Server* server = nullptr;
+    const auto passes = [&] {
+        platform::on_chunk_generated([](const Position& min, const Position&, std::uint64_t) {
+            platform::write_node(min, {"base:clay"});
+        });
+        platform::on_chunk_generated_in_buffer(
+            [&](platform::VoxelBuffer& chunk, const Position& min, const Position& max, std::uint64_t) {
+                seen.push_back(chunk.min_edge == min && chunk.max_edge == max ? "whole chunk" : "other box");
+                const auto area = platform::make_voxel_area(chunk.min_edge, chunk.max_edge);
+                auto ids = platform::get_content_ids(chunk);
+                seen.push_back(platform::content_name(ids[area.index(-32, -32, -32)]));
+                // No light yet: the chunk is lit after the passes.
+                seen.push_back(std::to_string(engine::last_light_stats(*server).blocks));
+                const auto stone = platform::node_content_id("base:stone");
+                for (int z = -32; z <= 47; ++z)
+                    for (int x = -32; x <= 47; ++x) ids[area.index(x, 47, z)] = stone;  // a roof
+                platform::set_content_ids(chunk, std::move(ids));
+            });
+        platform::on_chunk_generated_in_buffer(
+            [&](platform::VoxelBuffer& chunk, const Position&, const Position&, std::uint64_t) {
+                const auto area = platform::make_voxel_area(chunk.min_edge, chunk.max_edge);
+                seen.push_back(platform::content_name(platform::get_content_ids(chunk)[area.index(0, 47, 0)]));
+            });
+    };
+    frostvale_test::TestServer t({terrain_module(callbacks, passes)}, frostvale_test::fresh_world_dir(),
+                                 seed_setting("99"));
+    server = &t.server();
+    t.server().map().emerge_block(first_block(chunk_at(0, 0, 0)));
+
+    EXPECT_EQ(seen, (std::vector<std::string>{"whole chunk", "base:clay", "0", "base:stone"}));
+    EXPECT_EQ(platform::read_node({5, 47, 5}).name, "base:stone");
+    EXPECT_EQ(engine::last_light_stats(t.server()).blocks, 125u) << "the chunk lit once, whole";
+    EXPECT_EQ(platform::node_light({5, 46, 5}, 0.5), 0) << "under the roof, with nothing loaded around";
+    EXPECT_EQ(platform::node_light({5, 48, 5}, 0.5), std::nullopt);
 }
 
 TEST(ChunkGeneration, MapGeneratorStartsOnceBeforeTheFirstChunkWithTheSettingsName) {

@@ -125,7 +125,7 @@ private:
     int low_y_;
 };
 
-void chunk_pass(const Position& minp, const Position& maxp, std::uint64_t seed) {
+void chunk_pass(platform::VoxelBuffer& vm, const Position& minp, const Position& maxp, std::uint64_t seed) {
     const std::clock_t started = std::clock();
     const bool debug = snow().on("debug");
     const bool smooth = snow().on("smooth_biomes");
@@ -157,9 +157,7 @@ void chunk_pass(const Position& minp, const Position& maxp, std::uint64_t seed) 
             any_cold = value(cold, static_cast<std::size_t>(x - x0) + static_cast<std::size_t>(z - z0) * s) > coldest_kept;
     if (!any_cold) return;
 
-    platform::VoxelBuffer vm = platform::open_voxel_buffer();
-    const auto [emin, emax] = platform::load_region(vm, minp, maxp);
-    const platform::BoxIndexer area = platform::make_voxel_area(emin, emax);
+    const platform::BoxIndexer area = platform::make_voxel_area(vm.min_edge, vm.max_edge);
     platform::ContentList data = platform::get_content_ids(vm);
     const std::vector<double> icy_noise = platform::noise_map_2d_flat(platform::perlin_noise_map(np_ice(), size), origin);
     platform::RandomSource pr2 = platform::seeded_random(static_cast<std::int64_t>(seed + 68));
@@ -256,13 +254,8 @@ void chunk_pass(const Position& minp, const Position& maxp, std::uint64_t seed) 
         }
     }
 
-    // The commit relights every node it changes from the world's light, so the buffer's own
-    // light is not computed; nodes that take no light in get 0.
-    if (data.raw() != vm.content.raw()) {
-        platform::set_content_ids(vm, std::move(data));
-        platform::set_region_light(vm, {0, 0});
-        platform::commit_region(vm);
-    }
+    // The chunk is lit after the passes; an unchanged one is not written back.
+    if (data.raw() != vm.content.raw()) platform::set_content_ids(vm, std::move(data));
 
     if (touched && debug) {
         const double ms = 1000.0 * static_cast<double>(std::clock() - started) / CLOCKS_PER_SEC;
@@ -275,7 +268,7 @@ void chunk_pass(const Position& minp, const Position& maxp, std::uint64_t seed) 
 
 } // namespace
 
-void register_chunk_pass() { platform::on_chunk_generated(chunk_pass); }
+void register_chunk_pass() { platform::on_chunk_generated_in_buffer(chunk_pass); }
 
 } // namespace mods::snow_mapgen
 
