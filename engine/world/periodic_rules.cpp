@@ -8,6 +8,7 @@ namespace engine {
 void PeriodicRuleState::refresh(Registry& registry) {
     const auto& defs = registry.periodic_actions();
     waited.resize(defs.size(), 0.0);
+    passes.resize(defs.size());
     if (built_ && rules.size() == defs.size() && revision_ == registry.revision() &&
         content_count_ == registry.content_count())
         return;
@@ -16,6 +17,9 @@ void PeriodicRuleState::refresh(Registry& registry) {
     rules.reserve(defs.size());
     for (const auto& def : defs) {
         CompiledRule rule;
+        rule.action = def.action;
+        rule.interval = def.interval;
+        rule.chance = def.chance;
         rule.nodes = resolver.resolve(def.node_names);
         rule.needs_neighbor = !def.neighbors.empty();
         if (rule.needs_neighbor) rule.neighbors = resolver.resolve(def.neighbors);
