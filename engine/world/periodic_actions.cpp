@@ -206,7 +206,8 @@ public:
 private:
     // Whether the block or one of the 26 around it holds a node of the neighbour list. Blocks
     // come in position order, so each of the nine rows of three blocks along x keeps a cursor
-    // into the list that mostly moves forward; it finds its place again from anywhere.
+    // into the list that mostly moves forward a little; it finds its place again from anywhere
+    // by a binary search.
     bool neighbors_possible(BlockPos c) {
         const auto& list = neighbor_blocks_;
         if (list.data() != cursors_list_ || list.size() != cursors_size_) {
@@ -218,8 +219,17 @@ private:
             const BlockPos first{c.x - 1, c.y + k % 3 - 1, c.z + k / 3 - 1};
             std::size_t& at = cursors_[k];
             at = std::min(at, list.size());
-            while (at > 0 && first < list[at - 1].pos) --at;  // the list's start after a change
-            while (at < list.size() && list[at].pos < first) ++at;
+            if (at > 0 && first < list[at - 1].pos)  // the list's start after a change
+                at = static_cast<std::size_t>(std::lower_bound(list.begin(), list.begin() + at, first, ByPos{}) - list.begin());
+            // A few steps forward, else a search of the rest: a pass's share may begin anywhere.
+            for (int steps = 0; at < list.size() && list[at].pos < first; ++steps) {
+                if (steps == 8) {
+                    at = static_cast<std::size_t>(std::lower_bound(list.begin() + at, list.end(), first, ByPos{}) -
+                                                  list.begin());
+                    break;
+                }
+                ++at;
+            }
             if (at < list.size() && list[at].pos.z == first.z && list[at].pos.y == first.y &&
                 list[at].pos.x <= c.x + 1)
                 return true;
