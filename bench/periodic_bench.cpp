@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -117,10 +118,17 @@ BENCHMARK(BM_PeriodicRunAfterEditsEverywhere)->Unit(benchmark::kMicrosecond);
 // periodic runs; then, for the floor, it draws the nodes one pass of each rule would choose
 // (same node sets, neighbour test and chance) and times reading each and calling its action,
 // scaled to the passes the window holds, with the searches the runs really spent. Reported
-// per 2 s: the runs' work (pass_ms), the floor (floor_ms) and the slowest single step.
+// per 2 s: the runs' work (pass_ms), the floor (floor_ms) and the slowest single step (in
+// wall time and in the thread's processor time).
 constexpr int chunk_side = 80, chunk_low = -32;
 constexpr double window_s = 20, step_s = 0.1;
 constexpr int leaf_searches_per_step = 500;
+
+double thread_cpu_ms() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
 
 engine::ServerConfig game_config() {
     engine::ServerConfig config;
@@ -173,17 +181,21 @@ void BM_GamePeriodicWork(benchmark::State& state) {
                              {x0 + chunks_x * chunk_side - 1, chunk_low + chunk_side - 1, z0 + chunks_z * chunk_side - 1});
     auto& budget = mods::default_().leafdecay_trunk_find_allow_accumulator;
     std::mt19937_64 random(11);
-    std::vector<double> pass_ms, floor_ms, worst_ms;
+    draw_chosen(server, random);  // interns what the draw's name lists name, once
+    engine::run_periodic_actions(server, window_s);  // builds the rules' block lists
+    std::vector<double> pass_ms, floor_ms, worst_ms, worst_cpu_ms;
     std::vector<std::vector<double>> rule_floor_ms(server.registry().periodic_actions().size());
     const int steps = static_cast<int>(window_s / step_s + 0.5);
     for (auto _ : state) {
-        double runs = 0, worst = 0;
+        double runs = 0, worst = 0, worst_cpu = 0;
         long searches = 0;
         for (int s = 0; s < steps; ++s) {
             budget = leaf_searches_per_step;
+            const double cpu_start = thread_cpu_ms();
             const auto start = std::chrono::steady_clock::now();
             engine::run_periodic_actions(server, step_s);
             const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+            worst_cpu = std::max(worst_cpu, thread_cpu_ms() - cpu_start);
             runs += ms;
             worst = std::max(worst, ms);
             searches += leaf_searches_per_step - budget;
@@ -202,10 +214,14 @@ void BM_GamePeriodicWork(benchmark::State& state) {
             floor += ms;
             rule_floor_ms[r].push_back(ms * 2 / window_s);
         }
+        // The floor's actions changed the map: a step of almost no time takes the changes
+        // into the rules' block lists before the next window.
+        engine::run_periodic_actions(server, 1e-6);
         state.ResumeTiming();
         pass_ms.push_back(runs * 2 / window_s);
         floor_ms.push_back(floor * 2 / window_s);
         worst_ms.push_back(worst);
+        worst_cpu_ms.push_back(worst_cpu);
     }
     const auto median = [](std::vector<double> v) {
         std::sort(v.begin(), v.end());
@@ -215,6 +231,7 @@ void BM_GamePeriodicWork(benchmark::State& state) {
     state.counters["floor_ms"] = median(floor_ms);
     state.counters["pass_per_floor"] = median(pass_ms) / median(floor_ms);
     state.counters["worst_step_ms"] = *std::max_element(worst_ms.begin(), worst_ms.end());
+    state.counters["worst_step_cpu_ms"] = *std::max_element(worst_cpu_ms.begin(), worst_cpu_ms.end());
     state.counters["loaded_blocks"] = static_cast<double>(server.map().loaded_count());
     // The rules that make up most of the floor, by their first node name.
     for (std::size_t r = 0; r < rule_floor_ms.size(); ++r)

@@ -1,7 +1,9 @@
 // Server steps as a game plays them: players walking over generated land with the whole game
 // loaded (its periodic actions and timers), storage on, the periodic saves and unloads
 // included. Each run plays 600 steps of 0.1 s and reports the median, mean, 99th percentile and
-// worst step, how many steps took over 5 ms and over 20 ms, and the loaded blocks it really had.
+// worst step, how many steps took over 5 ms and over 20 ms, and the loaded blocks it really had;
+// the same figures in the thread's processor time (cpu_*) tell a step's own work from the
+// waits of a shared machine.
 // Goals:
 //   10 players, ~15k blocks: median < 0.3 ms, 99th percentile < 5 ms, worst < 20 ms
 //   10 players, ~41k blocks: median < 1 ms,   99th percentile < 10 ms, worst < 20 ms
@@ -12,6 +14,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -41,6 +44,12 @@ double stand_height(engine::Server& server, int x, int z) {
     return chunk_low + chunk_side;  // nothing to stand on: falls to the bottom
 }
 
+double thread_cpu_ms() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
 engine::ServerConfig game_config() {
     engine::ServerConfig config;
     config.modules = mods::game_modules();
@@ -55,7 +64,7 @@ void BM_WalkingPlayersStep(benchmark::State& state) {
     const int chunks_x = static_cast<int>(state.range(1)), chunks_z = static_cast<int>(state.range(2));
     const int rows = std::max(1, static_cast<int>(std::lround(std::sqrt(players / 2.5))));
     const int cols = (players + rows - 1) / rows;
-    std::vector<double> step_ms;
+    std::vector<double> step_ms, step_cpu_ms;
     std::size_t loaded_first = 0, loaded_peak = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -85,6 +94,7 @@ void BM_WalkingPlayersStep(benchmark::State& state) {
         }
         for (int i = 0; i < warm_up_steps; ++i) server.step(0.1);
         step_ms.clear();
+        step_cpu_ms.clear();
         loaded_first = server.map().loaded_count();
         loaded_peak = loaded_first;
         state.ResumeTiming();
@@ -92,17 +102,20 @@ void BM_WalkingPlayersStep(benchmark::State& state) {
             if (s % steps_per_leg == 0 && s > 0)
                 for (int i = 0; i < players; ++i)
                     engine::actions::look_at(server, names[i], (s / steps_per_leg) % 2 ? ends_b[i] : ends_a[i]);
+            const double cpu_start = thread_cpu_ms();
             const auto start = std::chrono::steady_clock::now();
             server.step(0.1);
             step_ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+            step_cpu_ms.push_back(thread_cpu_ms() - cpu_start);
             loaded_peak = std::max(loaded_peak, server.map().loaded_count());
         }
         state.PauseTiming();
         server.shutdown();
         state.ResumeTiming();
     }
-    std::vector<double> sorted = step_ms;
+    std::vector<double> sorted = step_ms, sorted_cpu = step_cpu_ms;
     std::sort(sorted.begin(), sorted.end());
+    std::sort(sorted_cpu.begin(), sorted_cpu.end());
     double sum = 0;
     for (double ms : sorted) sum += ms;
     const auto over = [&](double limit) {
@@ -114,6 +127,9 @@ void BM_WalkingPlayersStep(benchmark::State& state) {
     state.counters["worst_ms"] = sorted.back();
     state.counters["over_5ms"] = over(5);
     state.counters["over_20ms"] = over(20);
+    state.counters["cpu_median_ms"] = sorted_cpu[sorted_cpu.size() / 2];
+    state.counters["cpu_p99_ms"] = sorted_cpu[sorted_cpu.size() * 99 / 100];
+    state.counters["cpu_worst_ms"] = sorted_cpu.back();
     state.counters["loaded_first"] = static_cast<double>(loaded_first);
     state.counters["loaded_peak"] = static_cast<double>(loaded_peak);
 }
