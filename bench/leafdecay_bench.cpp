@@ -4,7 +4,9 @@
 // cold one the step's budget of searches (500 for a 0.1 s step) is spent and the rest wait.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <filesystem>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -119,17 +121,35 @@ void BM_LeafDecayStepColdCache(benchmark::State& state) {
 }
 BENCHMARK(BM_LeafDecayStepColdCache)->Unit(benchmark::kMicrosecond);
 
-// The engine's own pass of the periodic rules over the forest's 72 loaded blocks, once the
-// leaves have found their trunks: the neighbour test, the one-in-five draw and the actions.
+// The engine's runs of the periodic rules over the forest's 72 loaded blocks for one 2 s
+// interval in steps of 0.1 s, once the leaves have found their trunks: the neighbour test, the
+// one-in-five draw and the actions. Beside it the floor: the action alone on a fifth of the
+// exposed leaves drawn at random, with the searches of the interval's steps.
 void BM_LeafDecayPeriodicPass(benchmark::State& state) {
     Forest forest;
     while (!forest.exposed.empty() && mods::default_().leafdecay_trunk_cache.size() < forest.exposed.size())
         forest.decay_step();
-    for (auto _ : state) {
-        mods::default_().leafdecay_trunk_find_allow_accumulator = static_cast<int>(step_length * 5000);
-        engine::run_periodic_actions(forest.server, 2);
-    }
+    constexpr int steps = 20;
+    for (auto _ : state)
+        for (int s = 0; s < steps; ++s) {
+            mods::default_().leafdecay_trunk_find_allow_accumulator = static_cast<int>(step_length * 5000);
+            engine::run_periodic_actions(forest.server, step_length);
+        }
     report(state, forest);
+    std::mt19937_64 random(3);
+    std::bernoulli_distribution pick(0.2);
+    constexpr int floor_runs = 20;
+    double floor_us = 0;
+    for (int run = 0; run < floor_runs; ++run) {
+        std::vector<Position> chosen;
+        for (const Position& p : forest.exposed)
+            if (pick(random)) chosen.push_back(p);
+        mods::default_().leafdecay_trunk_find_allow_accumulator = static_cast<int>(steps * step_length * 5000);
+        const auto start = std::chrono::steady_clock::now();
+        for (const Position& p : chosen) forest.leaf_decay->action(p, platform::read_node(p), 0, 0);
+        floor_us += std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+    }
+    state.counters["floor_us"] = floor_us / floor_runs;
 }
 BENCHMARK(BM_LeafDecayPeriodicPass)->Unit(benchmark::kMicrosecond);
 

@@ -1,13 +1,20 @@
-// Server steps as a game plays them: 10 players walking over generated land with the whole game
+// Server steps as a game plays them: players walking over generated land with the whole game
 // loaded (its periodic actions and timers), storage on, the periodic saves and unloads
 // included. Each run plays 600 steps of 0.1 s and reports the median, mean, 99th percentile and
-// worst step. Goals: median under 0.5 ms, 99th percentile under 5 ms, no step over 20 ms;
-// with about 37,750 loaded blocks the median stays under 1 ms.
+// worst step, how many steps took over 5 ms and over 20 ms, and the loaded blocks it really had;
+// the same figures in the thread's processor time (cpu_*) tell a step's own work from the
+// waits of a shared machine.
+// Goals:
+//   10 players, ~15k blocks: median < 0.3 ms, 99th percentile < 5 ms, worst < 20 ms
+//   10 players, ~41k blocks: median < 1 ms,   99th percentile < 10 ms, worst < 20 ms
+//   50 players, ~80k blocks: median < 3 ms,   99th percentile < 15 ms, worst < 40 ms
+// and the last walk again with 200 players (median and worst shown).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -24,7 +31,6 @@
 
 namespace {
 
-constexpr int players = 10;
 constexpr int warm_up_steps = 20;
 constexpr int measured_steps = 600;
 constexpr int steps_per_leg = 150;  // a player turns around every 15 s
@@ -38,6 +44,12 @@ double stand_height(engine::Server& server, int x, int z) {
     return chunk_low + chunk_side;  // nothing to stand on: falls to the bottom
 }
 
+double thread_cpu_ms() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
 engine::ServerConfig game_config() {
     engine::ServerConfig config;
     config.modules = mods::game_modules();
@@ -45,11 +57,15 @@ engine::ServerConfig game_config() {
     return config;
 }
 
-// `chunks_x` by `chunks_z` surface chunks generated, then the players walk across them.
+// `players` walkers on `chunks_x` by `chunks_z` surface chunks generated before, spread over
+// them in a grid of about 5 by 2 cells, each walking along its own heading.
 void BM_WalkingPlayersStep(benchmark::State& state) {
-    const int chunks_x = static_cast<int>(state.range(0)), chunks_z = static_cast<int>(state.range(1));
-    std::vector<double> step_ms;
-    std::size_t loaded = 0;
+    const int players = static_cast<int>(state.range(0));
+    const int chunks_x = static_cast<int>(state.range(1)), chunks_z = static_cast<int>(state.range(2));
+    const int rows = std::max(1, static_cast<int>(std::lround(std::sqrt(players / 2.5))));
+    const int cols = (players + rows - 1) / rows;
+    std::vector<double> step_ms, step_cpu_ms;
+    std::size_t loaded_first = 0, loaded_peak = 0;
     for (auto _ : state) {
         state.PauseTiming();
         bench_world::FreshWorld world(game_config());
@@ -63,9 +79,9 @@ void BM_WalkingPlayersStep(benchmark::State& state) {
         for (int i = 0; i < players; ++i) {
             names.push_back("walker" + std::to_string(i));
             engine::actions::join(server, names.back());
-            // Spread over the area, each walking along its own heading.
             const double angle = 2 * 3.14159265358979 * i / players;
-            const int x = x0 + (x1 - x0) * (1 + 2 * (i % 5)) / 10, z = z0 + (z1 - z0) * (1 + 2 * (i / 5)) / 4;
+            const int x = x0 + (x1 - x0) * (1 + 2 * (i % cols)) / (2 * cols);
+            const int z = z0 + (z1 - z0) * (1 + 2 * (i / cols)) / (2 * rows);
             const platform::Position feet{double(x), stand_height(server, x, z), double(z)};
             engine::actions::move_to(server, names.back(), feet);
             ends_a.push_back(feet + platform::Position{300 * std::cos(angle), 0, 300 * std::sin(angle)});
@@ -78,61 +94,55 @@ void BM_WalkingPlayersStep(benchmark::State& state) {
         }
         for (int i = 0; i < warm_up_steps; ++i) server.step(0.1);
         step_ms.clear();
+        step_cpu_ms.clear();
+        loaded_first = server.map().loaded_count();
+        loaded_peak = loaded_first;
         state.ResumeTiming();
         for (int s = 0; s < measured_steps; ++s) {
             if (s % steps_per_leg == 0 && s > 0)
                 for (int i = 0; i < players; ++i)
                     engine::actions::look_at(server, names[i], (s / steps_per_leg) % 2 ? ends_b[i] : ends_a[i]);
+            const double cpu_start = thread_cpu_ms();
             const auto start = std::chrono::steady_clock::now();
             server.step(0.1);
             step_ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-            if (s % 50 == 0) loaded = std::max(loaded, server.map().loaded_blocks().size());
+            step_cpu_ms.push_back(thread_cpu_ms() - cpu_start);
+            loaded_peak = std::max(loaded_peak, server.map().loaded_count());
         }
         state.PauseTiming();
         server.shutdown();
         state.ResumeTiming();
     }
-    std::vector<double> sorted = step_ms;
+    std::vector<double> sorted = step_ms, sorted_cpu = step_cpu_ms;
     std::sort(sorted.begin(), sorted.end());
+    std::sort(sorted_cpu.begin(), sorted_cpu.end());
     double sum = 0;
     for (double ms : sorted) sum += ms;
+    const auto over = [&](double limit) {
+        return static_cast<double>(std::count_if(sorted.begin(), sorted.end(), [&](double ms) { return ms > limit; }));
+    };
     state.counters["median_ms"] = sorted[sorted.size() / 2];
     state.counters["mean_ms"] = sum / static_cast<double>(sorted.size());
     state.counters["p99_ms"] = sorted[sorted.size() * 99 / 100];
     state.counters["worst_ms"] = sorted.back();
-    state.counters["over_5ms"] = static_cast<double>(std::count_if(sorted.begin(), sorted.end(), [](double ms) { return ms > 5; }));
-    state.counters["peak_loaded_blocks"] = static_cast<double>(loaded);
+    state.counters["over_5ms"] = over(5);
+    state.counters["over_20ms"] = over(20);
+    state.counters["cpu_median_ms"] = sorted_cpu[sorted_cpu.size() / 2];
+    state.counters["cpu_p99_ms"] = sorted_cpu[sorted_cpu.size() * 99 / 100];
+    state.counters["cpu_worst_ms"] = sorted_cpu.back();
+    state.counters["loaded_first"] = static_cast<double>(loaded_first);
+    state.counters["loaded_peak"] = static_cast<double>(loaded_peak);
 }
-// 110 chunks: 13,750 blocks; 306 chunks: 38,250 blocks.
-BENCHMARK(BM_WalkingPlayersStep)->Args({11, 10})->Args({17, 18})->Iterations(1)->Unit(benchmark::kMillisecond);
-
-// The game's periodic rules over generated land as one step with a 2 s pass meets them (the
-// leaf-decay budget set by a step just before), with no players: the steps that bound the
-// walk's 99th percentile. Reports the median pass beside the mean, which takes in the
-// passes where the 10 s and 20 s rules run too.
-void BM_GamePeriodicPass(benchmark::State& state) {
-    bench_world::FreshWorld world(game_config());
-    engine::Server& server = world.server();
-    server.load_modules();
-    const int chunks_x = static_cast<int>(state.range(0)), chunks_z = static_cast<int>(state.range(1));
-    const int x0 = chunk_low - (chunks_x / 2) * chunk_side, z0 = chunk_low - (chunks_z / 2) * chunk_side;
-    server.map().emerge_area({x0, chunk_low, z0},
-                             {x0 + chunks_x * chunk_side - 1, chunk_low + chunk_side - 1, z0 + chunks_z * chunk_side - 1});
-    engine::run_periodic_actions(server, 20);  // builds the rules' block lists
-    std::vector<double> pass_ms;
-    for (auto _ : state) {
-        server.step(0.1);
-        const auto start = std::chrono::steady_clock::now();
-        engine::run_periodic_actions(server, 2);
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        state.SetIterationTime(seconds);
-        pass_ms.push_back(seconds * 1000);
-    }
-    std::sort(pass_ms.begin(), pass_ms.end());
-    state.counters["median_ms"] = pass_ms[pass_ms.size() / 2];
-    state.counters["loaded_blocks"] = static_cast<double>(server.map().loaded_count());
-}
-BENCHMARK(BM_GamePeriodicPass)->Args({11, 10})->UseManualTime()->Iterations(40)->Unit(benchmark::kMillisecond);
+// Players, chunks along x, chunks along z: 110 chunks are 13,750 blocks before the walk,
+// 306 chunks 38,250, 625 chunks 78,125.
+BENCHMARK(BM_WalkingPlayersStep)
+    ->ArgNames({"players", "cx", "cz"})
+    ->Args({10, 11, 10})
+    ->Args({10, 17, 18})
+    ->Args({50, 25, 25})
+    ->Args({200, 25, 25})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1,6 +1,8 @@
 #include "engine/map/node_search.hpp"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cstdlib>
 
 #include "engine/content/registry.hpp"
@@ -31,9 +33,52 @@ bool NodeMatcher::matches(platform::ContentId id) {
     return answer == 1;
 }
 
+namespace {
+
+// The blocks of a cube at most three blocks wide, each looked up when first read.
+class CubeBlocks {
+public:
+    static constexpr int max_radius = 16;  // a cube of 2 * 16 + 1 nodes spans three blocks an axis
+
+    CubeBlocks(Map& map, const NodePos& lo) : map_(map), base_(block_containing(lo)) {}
+
+    platform::ContentId content_at(const NodePos& p) {
+        if (!in_world(p)) return content_ignore;
+        const BlockPos bp = block_containing(p);
+        const int s = (bp.x - base_.x) + 3 * (bp.y - base_.y) + 9 * (bp.z - base_.z);
+        const std::uint32_t bit = std::uint32_t{1} << s;
+        if (!(known_ & bit)) {
+            blocks_[s] = map_.block(bp);
+            known_ |= bit;
+        }
+        return blocks_[s] ? blocks_[s]->content[local_index(p)] : content_ignore;
+    }
+
+private:
+    Map& map_;
+    BlockPos base_;
+    std::array<const MapBlock*, 27> blocks_{};
+    std::uint32_t known_ = 0;
+};
+
+} // namespace
+
 std::optional<NodePos> find_nearby(Map& map, NodeMatcher& matcher, const NodePos& centre, int radius) {
     if (radius < 0 || matcher.matches_nothing()) return std::nullopt;
     radius = std::min(radius, max_search_radius);
+    if (radius <= CubeBlocks::max_radius) {
+        CubeBlocks cube(map, centre - NodePos{radius, radius, radius});
+        for (int r = 0; r <= radius; ++r)
+            for (int dz = -r; dz <= r; ++dz)
+                for (int dy = -r; dy <= r; ++dy) {
+                    const int step = std::abs(dz) < r && std::abs(dy) < r ? 2 * r : 1;
+                    for (int dx = -r; dx <= r; dx += step) {
+                        const NodePos p{centre.x + dx, centre.y + dy, centre.z + dz};
+                        if (matcher.matches(cube.content_at(p))) return p;
+                    }
+                }
+        return std::nullopt;
+    }
     for (int r = 0; r <= radius; ++r) {
         // The shell of cells whose largest axis distance is exactly r.
         for (int dz = -r; dz <= r; ++dz)

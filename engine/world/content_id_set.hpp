@@ -1,5 +1,6 @@
 #pragma once
 // A set of content ids as a flat bitset: membership costs one shift and one mask.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -27,6 +28,12 @@ public:
         return false;
     }
     bool empty() const { return size_ == 0; }
+    bool same_members(const ContentIdSet& other) const {
+        const std::size_t n = std::max(words_.size(), other.words_.size());
+        for (std::size_t w = 0; w < n; ++w)
+            if ((w < words_.size() ? words_[w] : 0) != (w < other.words_.size() ? other.words_[w] : 0)) return false;
+        return true;
+    }
 
 private:
     std::vector<std::uint64_t> words_;

@@ -2,6 +2,7 @@
 #include <array>
 #include <bit>
 #include <iterator>
+#include <limits>
 #include <cmath>
 #include <functional>
 #include <random>
@@ -205,7 +206,8 @@ public:
 private:
     // Whether the block or one of the 26 around it holds a node of the neighbour list. Blocks
     // come in position order, so each of the nine rows of three blocks along x keeps a cursor
-    // into the list that mostly moves forward; it finds its place again from anywhere.
+    // into the list that mostly moves forward a little; it finds its place again from anywhere
+    // by a binary search.
     bool neighbors_possible(BlockPos c) {
         const auto& list = neighbor_blocks_;
         if (list.data() != cursors_list_ || list.size() != cursors_size_) {
@@ -217,8 +219,17 @@ private:
             const BlockPos first{c.x - 1, c.y + k % 3 - 1, c.z + k / 3 - 1};
             std::size_t& at = cursors_[k];
             at = std::min(at, list.size());
-            while (at > 0 && first < list[at - 1].pos) --at;  // the list's start after a change
-            while (at < list.size() && list[at].pos < first) ++at;
+            if (at > 0 && first < list[at - 1].pos)  // the list's start after a change
+                at = static_cast<std::size_t>(std::lower_bound(list.begin(), list.begin() + at, first, ByPos{}) - list.begin());
+            // A few steps forward, else a search of the rest: a pass's share may begin anywhere.
+            for (int steps = 0; at < list.size() && list[at].pos < first; ++steps) {
+                if (steps == 8) {
+                    at = static_cast<std::size_t>(std::lower_bound(list.begin() + at, list.end(), first, ByPos{}) -
+                                                  list.begin());
+                    break;
+                }
+                ++at;
+            }
             if (at < list.size() && list[at].pos.z == first.z && list[at].pos.y == first.y &&
                 list[at].pos.x <= c.x + 1)
                 return true;
@@ -318,25 +329,47 @@ void update_index(Map& map, PeriodicRuleState& state) {
     }
 }
 
-void run_rule(Server& server, PeriodicRuleState& state, std::size_t r, const Action& action, int chance) {
+// Passes over no more listed nodes than this are not spread: they run whole as they begin.
+constexpr std::int64_t unspread_nodes = 4096;
+constexpr std::int64_t whole_pass = std::numeric_limits<std::int64_t>::max();
+
+// Walks the rule's pass on from its last block, in position order, until the listed nodes of
+// the blocks visited reach `target`; at the list's end the pass is over.
+void run_share(Server& server, PeriodicRuleState& state, std::size_t r, const Action& action, int chance,
+               std::int64_t target) {
+    RulePass& pass = state.passes[r];
     const CompiledRule& rule = state.rules[r];
-    if (rule.nodes.empty()) return;
     Map& map = server.map();
     update_index(map, state);
+    const auto after = [&](BlockPos bp) {
+        const auto& list = state.holding[r];
+        return static_cast<std::size_t>(std::upper_bound(list.begin(), list.end(), bp, ByPos{}) - list.begin());
+    };
     RuleRun run(server, rule, state.holding_neighbors[r], action, chance);
     // By position rather than by list entry: actions may change the map, and with it the list.
-    for (std::size_t k = 0; k < state.holding[r].size();) {
-        const BlockPos bp = state.holding[r][k].pos;
-        run.over(state.holding[r][k]);
+    std::size_t k = pass.begun ? after(pass.last) : 0;
+    while (k < state.holding[r].size() && pass.done < target) {
+        const HoldingBlock& listed = state.holding[r][k];
+        pass.last = listed.pos;
+        pass.begun = true;
+        pass.done += listed.count;
+        run.over(listed);
         if (map.has_changed_blocks()) {
             update_index(map, state);
-            const auto& list = state.holding[r];
-            k = static_cast<std::size_t>(
-                std::upper_bound(list.begin(), list.end(), bp, ByPos{}) - list.begin());
+            k = after(pass.last);
         } else {
             ++k;
         }
     }
+    if (k >= state.holding[r].size()) pass = RulePass{};
+}
+
+void begin_pass(Map& map, PeriodicRuleState& state, std::size_t r) {
+    update_index(map, state);
+    RulePass& pass = state.passes[r];
+    pass = RulePass{};
+    pass.running = true;
+    for (const HoldingBlock& listed : state.holding[r]) pass.total += listed.count;
 }
 
 } // namespace
@@ -351,15 +384,34 @@ void run_periodic_actions(Server& server, double dtime) {
     state.refresh(server.registry());
     const std::size_t count = state.rules.size();
     for (std::size_t r = 0; r < count; ++r) {
-        // Looked up afresh each time: an action may add rules, which moves the registry's list.
-        const platform::PeriodicNodeAction& def = server.registry().periodic_actions()[r];
+        const CompiledRule& rule = state.rules[r];
         double& waited = state.waited[r];
+        RulePass& pass = state.passes[r];
         waited += dtime;
-        if (waited + time_slack < def.interval) continue;
-        waited = std::fmod(waited + time_slack, def.interval);
-        if (waited < time_slack) waited = 0;
-        const Action action = def.action;
-        run_rule(server, state, r, action, def.chance);
+        const bool due = waited + time_slack >= rule.interval;
+        if (!due && !pass.running) continue;
+        const Action& action = rule.action;
+        const int chance = rule.chance;
+        const double interval = rule.interval;
+        if (rule.nodes.empty()) {
+            pass = RulePass{};
+            waited = std::fmod(waited + time_slack, interval);
+            continue;
+        }
+        if (due) {
+            waited = std::fmod(waited + time_slack, interval);
+            if (waited < time_slack) waited = 0;
+            // Each node is considered once per interval: what the last pass has left is
+            // visited before the next begins.
+            if (pass.running) run_share(server, state, r, action, chance, whole_pass);
+            begin_pass(server.map(), state, r);
+        }
+        pass.elapsed += dtime;
+        // The share of the pass its steps so far are due, by listed nodes.
+        std::int64_t target = whole_pass;
+        if (pass.total > unspread_nodes && pass.elapsed + time_slack < interval)
+            target = static_cast<std::int64_t>(static_cast<double>(pass.total) * pass.elapsed / interval);
+        run_share(server, state, r, action, chance, target);
     }
 }
 

@@ -8,6 +8,7 @@
 #include "engine/map/block_pos.hpp"
 #include "engine/map/map.hpp"
 #include "engine/world/content_id_set.hpp"
+#include "platform/world_records.hpp"
 
 namespace engine {
 
@@ -20,7 +21,22 @@ struct HoldingBlock {
     std::int64_t count;
 };
 
+// A rule's pass under way: begun when its interval has passed, it walks the rule's listed
+// blocks in position order over the steps of the next interval.
+struct RulePass {
+    bool running = false;
+    bool begun = false;      // a block has been visited: `last` holds it
+    BlockPos last{};         // the last block visited
+    double elapsed = 0;      // seconds of the steps the pass has had
+    std::int64_t total = 0;  // the rule's listed nodes when it began
+    std::int64_t done = 0;   // listed nodes of the blocks visited
+};
+
 struct CompiledRule {
+    // The rule's own copy: actions may add rules, which moves the registry's list.
+    decltype(platform::PeriodicNodeAction::action) action;
+    double interval = 1;
+    int chance = 1;
     ContentIdSet nodes;
     ContentIdSet neighbors;
     bool needs_neighbor = false;  // the rule gave a neighbour list
@@ -29,7 +45,8 @@ struct CompiledRule {
 // Owned by the server (one per server, kept as its table).
 struct PeriodicRuleState {
     std::vector<CompiledRule> rules;  // by registration index
-    std::vector<double> waited;       // seconds since each rule last ran
+    std::vector<double> waited;       // seconds since each rule's last pass began
+    std::vector<RulePass> passes;     // by registration index
     // Per rule, the loaded blocks that hold its nodes, in position order; kept up to date from
     // the map's log of changed blocks (`indexed` false: to be built afresh). The block pointers
     // and counts are valid whenever the log has just been read.

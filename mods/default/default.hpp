@@ -10,6 +10,7 @@
 #include "mods/default/constants.hpp"
 #include "mods/default/mapgen_box.hpp"
 #include "mods/default/player.hpp"
+#include "mods/default/position_hash_table.hpp"
 #include "platform/geometry.hpp"
 #include "platform/media.hpp"
 #include "platform/objects_records.hpp"
@@ -57,7 +58,7 @@ struct DefaultTable {
 
     // Leaf decay: the support each leaf's last search found, by position_hash of the leaf;
     // whether that cache is used; the trunk searches the current server step still allows.
-    std::unordered_map<std::int64_t, platform::Position> leafdecay_trunk_cache;
+    PositionHashTable<platform::Position> leafdecay_trunk_cache;
     bool leafdecay_enable_cache = true;
     int leafdecay_trunk_find_allow_accumulator = 0;
 

@@ -23,19 +23,21 @@ using platform::Position;
 
 constexpr double searches_per_second = 5000;
 constexpr double max_metered_step = 3600;  // keeps the budget within an int for any step length
+const std::string tree_group = "tree";
 
 // Support: a trunk, or a position that is not loaded.
-bool is_support(const platform::NodeRecord& node) {
-    if (node.name == "ignore") return true;
-    return node_group(node.name, "tree") != 0;
+bool is_support(const Position& pos) {
+    const auto ids = platform::read_node_ids(pos);
+    if (!ids || ids->content == platform::node_content_id(platform::NodeName::ignore())) return true;
+    return platform::node_def_of_content(ids->content).groups.get(tree_group) != 0;
 }
 
 // Whether the cached support of the leaf still stands; an entry that no longer holds is dropped.
 bool cached_support_holds(DefaultTable& table, std::int64_t hash) {
-    const auto entry = table.leafdecay_trunk_cache.find(hash);
-    if (entry == table.leafdecay_trunk_cache.end()) return false;
-    if (is_support(platform::read_node(entry->second))) return true;
-    table.leafdecay_trunk_cache.erase(entry);
+    const Position* trunk = table.leafdecay_trunk_cache.find(hash);
+    if (!trunk) return false;
+    if (is_support(*trunk)) return true;
+    table.leafdecay_trunk_cache.erase(hash);
     return false;
 }
 
@@ -58,7 +60,7 @@ void leaf_decay(const Position& p0, const platform::NodeRecord& node, const std:
     const platform::NodeDef* def = platform::lookup_node_def(node.name);
     const int radius = def ? def->groups.get("leafdecay") : 0;
     if (radius == 0) return;
-    if (platform::read_node(p0).param2 != 0) return;  // placed by a player: never decays
+    if (node.param2 != 0) return;  // placed by a player: never decays
 
     auto& table = default_();
     const std::int64_t hash = platform::position_hash(p0);

@@ -368,4 +368,58 @@ TEST_F(PeriodicActionsTest, AnActionThatUnloadsItsBlockOrThrowsStopsOnlyItself) 
     EXPECT_TRUE(server().log().contains("error", "melted"));
 }
 
+// Eight blocks full of the rule's node: too many to visit in one step.
+class SpreadPassTest : public PeriodicActionsTest {
+protected:
+    static constexpr int blocks = 8;
+    static constexpr int nodes = blocks * 4096;
+
+    SpreadPassTest() {
+        define_plain("t:a");
+        for (int b = 0; b < blocks; ++b) fill_block({-16.0 + 16 * (b % 2), -16.0 + 16 * (b / 2 % 2), -16.0 + 16 * (b / 4)}, "t:a");
+    }
+};
+
+TEST_F(SpreadPassTest, APassIsSpreadOverTheStepsOfItsIntervalAndReachesEveryNodeOnce) {
+    auto& acted = add_rule({.names = {"t:a"}, .interval = 2});
+    for (int i = 0; i < 19; ++i) run(0.1);
+    EXPECT_TRUE(acted.empty());
+    std::vector<Position> seen;
+    std::size_t most_in_a_step = 0;
+    int steps_acting = 0;
+    for (int i = 0; i < 20; ++i) {  // the pass begun at 2 s, up to the step before the next
+        run(0.1);
+        const auto got = take(acted);
+        most_in_a_step = std::max(most_in_a_step, got.size());
+        steps_acting += !got.empty();
+        seen.insert(seen.end(), got.begin(), got.end());
+    }
+    EXPECT_LE(most_in_a_step, 4096u);
+    EXPECT_GE(steps_acting, blocks);
+    std::sort(seen.begin(), seen.end(), [](const Position& a, const Position& b) {
+        return std::tie(a.z, a.y, a.x) < std::tie(b.z, b.y, b.x);
+    });
+    EXPECT_EQ(seen.size(), std::size_t{nodes});
+    EXPECT_EQ(std::adjacent_find(seen.begin(), seen.end()), seen.end());
+
+    // A step that reaches the next interval early finishes what the pass has left before
+    // the next pass begins; a step as long as the interval carries the whole new pass.
+    run(0.1);
+    const std::size_t first_share = take(acted).size();
+    EXPECT_GT(first_share, 0u);
+    run(2);
+    EXPECT_EQ(take(acted).size(), std::size_t{2 * nodes} - first_share);
+}
+
+TEST_F(SpreadPassTest, ChanceHoldsOverSpreadPasses) {
+    auto& acted = add_rule({.names = {"t:a"}, .interval = 1, .chance = 4});
+    server().seed_random(9);
+    constexpr int intervals = 4;
+    // Up to the step before a fifth pass begins: the fourth has then visited every block.
+    for (int i = 0; i < intervals * 10 + 9; ++i) run(0.1);
+    const double expected = intervals * nodes / 4.0;
+    EXPECT_GT(static_cast<double>(acted.size()), expected * 0.95);
+    EXPECT_LT(static_cast<double>(acted.size()), expected * 1.05);
+}
+
 } // namespace
