@@ -31,6 +31,8 @@ void on_form_fields(std::function<bool(ObjectHandle player, const std::string& f
 void on_chunk_generated(std::function<void(const Position& min, const Position& max, std::uint64_t seed)> handler);
 void on_mapgen_init(std::function<void(const MapGeneratorParams&)> handler);
 void on_shutdown(std::function<void()> handler);
+// Runs right after each save of the world has been stored: the game writes its own world files then.
+void on_world_saved(std::function<void()> handler);
 
 bool has_mapgen_init_hook();
 

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <span>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -62,9 +63,11 @@ public:
     // from the generator above.
     using BlockSource = std::function<void(BlockPos)>;
     void set_block_source(BlockSource source);
-    // Drops a block from memory: observers hear of it first, then a changed block is written to
-    // the database.
-    void unload_block(BlockPos bp);
+    // Drops blocks from memory: observers hear of each first, then the changed ones are written
+    // to the database in one transaction. False, with every block kept loaded, when that write
+    // failed.
+    bool unload_blocks(std::span<const BlockPos> blocks);
+    bool unload_block(BlockPos bp);
     // In position order; kept between block arrivals and departures, so asking costs a copy.
     std::vector<BlockPos> loaded_blocks() const;
     struct LoadedBlock {

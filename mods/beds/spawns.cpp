@@ -54,6 +54,7 @@ void read_spawns() {
 }
 
 void write_spawns() {
+    if (!platform::world_is_stored()) return;
     const BedsTable& b = beds();
     if (b.spawn_file_unreadable) {
         platform::write_log("error", std::string(file_name) + " was not readable at start; it is not overwritten");

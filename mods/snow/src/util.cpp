@@ -23,6 +23,7 @@ using platform::Value;
 // Whether the file could not be read at load; it is then left as it was at shutdown.
 struct ConfigState {
     bool unreadable = false;
+    bool reported = false;  // that it is left as it was
 };
 ConfigState& config_state() { return platform::module_state<ConfigState>(); }
 
@@ -43,12 +44,14 @@ std::vector<SnowSetting> defaults() {
 bool same_kind(const Value& a, const Value& b) { return a.kind() == b.kind(); }
 
 void save_now() {
+    if (!platform::world_is_stored()) return;
     if (const auto path = config_path()) saveConfig(*path, snow().settings, doc());
 }
 
 void save_at_shutdown() {
     if (config_state().unreadable) {
-        platform::write_log("error", "snow: config.txt could not be read at start; it is left as it was");
+        if (!std::exchange(config_state().reported, true))
+            platform::write_log("error", "snow: config.txt could not be read at start; it is left as it was");
         return;
     }
     save_now();
@@ -120,7 +123,7 @@ void util() {
     snow() = SnowTable{};
     snow().settings = defaults();
     config_state() = {};
-    platform::on_shutdown(save_at_shutdown);
+    platform::on_world_saved(save_at_shutdown);
 
     const auto path = config_path();
     ConfigRead file;
