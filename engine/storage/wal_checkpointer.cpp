@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
 #include <string_view>
 #include <system_error>
 #include <utility>
@@ -96,18 +97,24 @@ int WalCheckpointer::on_commit(void* self, sqlite3* db, const char* schema, int 
                 checkpointer.copy_here_ = true;
             }
         }
-        // At max_pages the thread is left alone, so that its copy under way ends and this one
-        // finds the log free to copy whole.
         here = checkpointer.copy_here_ || pages >= max_pages;
         checkpointer.wanted_ = !here;
     }
-    if (!here) checkpointer.wake_.notify_one();
-    if (here) {  // as SQLite itself would: in this commit
-        int log = 0, copied = 0;
-        const int rc = sqlite3_wal_checkpoint_v2(db, schema, SQLITE_CHECKPOINT_PASSIVE, &log, &copied);
-        std::lock_guard lock(checkpointer.mutex_);
-        checkpointer.note_copy(rc, log, copied);
+    if (!here) {
+        checkpointer.wake_.notify_one();
+        return SQLITE_OK;
     }
+    // As SQLite itself would: in this commit. A copy of the thread's under way ends first (only
+    // one copy runs at a time), and the thread starts none while this one runs.
+    std::unique_lock lock(checkpointer.mutex_);
+    checkpointer.server_copying_ = true;
+    checkpointer.copy_done_.wait_for(lock, std::chrono::seconds(2), [&] { return !checkpointer.thread_copying_; });
+    lock.unlock();
+    int log = 0, copied = 0;
+    const int rc = sqlite3_wal_checkpoint_v2(db, schema, SQLITE_CHECKPOINT_PASSIVE, &log, &copied);
+    lock.lock();
+    checkpointer.server_copying_ = false;
+    checkpointer.note_copy(rc, log, copied);
     return SQLITE_OK;
 }
 
@@ -124,12 +131,25 @@ void WalCheckpointer::run() {
         wake_.wait(lock, [this] { return wanted_ || stopping_; });
         if (stopping_) return;
         wanted_ = false;
-        lock.unlock();
-        // Passive: copies what no reader still needs, never waiting for the writer.
-        int log = 0, copied = 0;
-        const int rc = sqlite3_wal_checkpoint_v2(own.get(), nullptr, SQLITE_CHECKPOINT_PASSIVE, &log, &copied);
-        lock.lock();
-        note_copy(rc, log, copied);
+        if (server_copying_) continue;
+        thread_copying_ = true;
+        // Passive: copies what no reader still needs, never waiting for the writer. Commits made
+        // meanwhile are copied by the next round, until the copy takes the whole log (so that
+        // it can start again) or makes no progress.
+        for (int round = 0, before = -1; round < rounds_per_wish; ++round) {
+            lock.unlock();
+            int log = 0, copied = 0;
+            const int rc = sqlite3_wal_checkpoint_v2(own.get(), nullptr, SQLITE_CHECKPOINT_PASSIVE, &log, &copied);
+            lock.lock();
+            note_copy(rc, log, copied);
+            // From max_pages on the server's thread copies: this one stands aside.
+            if (rc != SQLITE_OK || stopping_ || server_copying_ || log <= 0 || copied >= log || copied == before ||
+                log >= max_pages)
+                break;
+            before = copied;
+        }
+        thread_copying_ = false;
+        copy_done_.notify_all();
     }
 }
 

@@ -5,7 +5,7 @@
 // commit whether or not it was copied yet. Once a copy has taken the whole log, the next commit
 // starts the log again from its beginning, so the log stays short while the main file grows.
 // Should the thread fall behind (or be unable to run), the server's thread copies itself once
-// the log reaches max_pages. When the connection closes it copies what is left, as before.
+// the log reaches max_pages, after the thread's copy under way has ended. When the connection closes it copies what is left, as before.
 #include <condition_variable>
 #include <mutex>
 #include <optional>
@@ -21,7 +21,9 @@ public:
     // Log pages after which the thread copies (SQLite's own mark for its copies).
     static constexpr int pages_per_copy = 1000;
     // Log pages after which the server's thread copies in the commit itself.
-    static constexpr int max_pages = 3 * pages_per_copy;
+    static constexpr int max_pages = 4 * pages_per_copy;
+    // Copies the thread makes in a row while commits keep adding to the log.
+    static constexpr int rounds_per_wish = 8;
     // Copies in a row that found pages to copy but copied none before that is reported.
     static constexpr int idle_copies_reported = 3;
 
@@ -48,7 +50,9 @@ private:
     std::string file_;
     std::mutex mutex_;
     std::condition_variable wake_;
+    std::condition_variable copy_done_;  // the thread's copy ended
     bool wanted_ = false, stopping_ = false;
+    bool thread_copying_ = false, server_copying_ = false;
     bool copy_here_ = false;  // no thread or no connection of its own: copies run in the commit
     int idle_copies_ = 0;
     int copied_before_ = 0;  // pages of the log copied by the copy before

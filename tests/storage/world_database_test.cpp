@@ -155,8 +155,9 @@ TEST(WorldDatabase, TheLogIsCopiedBackWhileTheServerRunsAndStaysShort) {
         ASSERT_TRUE(db.save_blocks(page_rows(rng, std::int64_t{b} * per_save, per_save))) << b;
         longest = std::max(longest, size_or_zero(t.dir() / "map.sqlite-wal"));
     }
-    // 4,000 pages of 4 KiB (four times SQLite's usual mark), a save's own pages beyond it.
-    constexpr std::uintmax_t bound = 4 * engine::WalCheckpointer::pages_per_copy * 4096;
+    // 5,000 pages of 4 KiB (five times SQLite's usual mark): the server's own copies start at
+    // 4,000, and a save's own pages may come beyond that.
+    constexpr std::uintmax_t bound = 5 * engine::WalCheckpointer::pages_per_copy * 4096;
     EXPECT_LE(longest, bound);
     EXPECT_GT(size_or_zero(map_file(t)), std::uintmax_t{saves} * per_save * 3000 - bound);
     EXPECT_GT(db.checkpointer()->complete_copies(), 0);
