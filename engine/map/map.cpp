@@ -225,7 +225,7 @@ void Map::write_cell(MapBlock& block, int index, const NodePos& p, const NodeCel
     block.param1[index] = c.param1;
     block.param2[index] = c.param2;
     block.dirty = true;
-    block.goes_with_players = true;
+    if (player_actions_ > 0) block.goes_with_players = true;
     for (const auto& observer : observers_) observer->node_written(block, index, p, old_content, old_param1);
 }
 
@@ -266,13 +266,13 @@ void Map::set_timer(const NodePos& p, const NodeTimer& t) {
     MapBlock* b = block_at(p);
     if (!b) return;
     b->timers[static_cast<std::uint16_t>(local_index(p))] = t;
-    b->dirty = b->goes_with_players = true;
+    b->dirty = true;
     timer_blocks_.insert(b->pos);
 }
 
 void Map::erase_timer(const NodePos& p) {
     MapBlock* b = block_at(p);
-    if (b && b->timers.erase(static_cast<std::uint16_t>(local_index(p)))) b->dirty = b->goes_with_players = true;
+    if (b && b->timers.erase(static_cast<std::uint16_t>(local_index(p)))) b->dirty = true;
 }
 
 void Map::mark_dirty(const NodePos& p) {

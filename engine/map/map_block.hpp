@@ -41,9 +41,9 @@ struct MapBlock {
     std::unordered_map<std::uint16_t, NodeTimer> timers;    // by index_in_block
     std::vector<StoredObject> stored_objects;
     bool dirty = false;  // changed since it was last saved
-    // Of a dirty block: changed by a node write, its metadata (inventories), a timer set or
-    // stopped, or its stored objects. The periodic save writes such blocks in the transaction
-    // that holds the players, so that an item is never stored in two places or none.
+    // Of a dirty block: changed in its metadata (inventories), its stored objects, or a node
+    // written by a player's action. The periodic save writes such blocks in the transaction that
+    // holds the players, so that an item is never stored in two places or none.
     bool goes_with_players = false;
     // Its timers' elapsed time advanced since it was last written (and maybe nothing else).
     bool timers_advanced = false;

@@ -109,6 +109,10 @@ void ChunkGenerator::emerge_chunk(BlockPos bp) {
     ++chunks_generated_;
     settle_light(server_);  // the new blocks are lit before the passes look at them
     run_chunk_passes(area);
+    // What the passes wrote into the new blocks is generation, not play: no stored player's
+    // item depends on blocks never stored, so the periodic save spreads them out.
+    for (std::size_t i = 0; i < missing_count; ++i)
+        if (MapBlock* block = map.block(missing[i])) block->goes_with_players = false;
 }
 
 void ChunkGenerator::run_chunk_passes(const ChunkArea& area) {

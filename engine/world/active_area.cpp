@@ -109,7 +109,7 @@ void ActiveArea::update() {
 
 void ActiveArea::start_periodic_save() {
     if (!server_.database().usable()) return;
-    // The players and the blocks their items or hands reach, in one transaction.
+    // The players and the blocks items can have moved to or from, in one transaction.
     save_players_and_their_blocks(server_);
     // The rest spread out; blocks still queued from before are among them.
     const bool with_timers = ++periodic_saves_ % timers_saved_every == 0;

@@ -6,9 +6,9 @@
 // come within that range + 2 of for keep_seconds of uptime, nor emerge_area asked for in that
 // time, is saved and unloaded (at most max_unloaded_per_step a step). Every save_interval
 // seconds a periodic save starts: one transaction holds every player, the world's clock and
-// every block changed by play (node writes, inventories and other metadata, timers set or
-// stopped, stored objects), so that no item is stored in two places or none; the other changed
-// blocks (generated, lit, changed in bulk) follow, spread evenly over the steps before the next
+// every block items can have moved to or from (MapBlock::goes_with_players), so that no item
+// is stored in two places or none; the other changed blocks (generated, lit, changed in bulk or
+// by the game's own node changes) follow, spread evenly over the steps before the next
 // save starts (at least min_saved_per_step a step), so that no step writes them all. Blocks
 // whose only change is their timers' elapsed time join that spread every timers_saved_every-th
 // save. The shutdown save writes everything at once.

@@ -21,8 +21,8 @@ void load_world_state(Server& server);
 // not be written, the stored world then as it was and every change still to be written; true
 // without a write for a world run without storage.
 bool save_world(Server& server);
-// The same with only the blocks changed where players' items or hands reach them
-// (MapBlock::goes_with_players): the first share of a periodic save.
+// The same with only the blocks items can have moved to or from (MapBlock::goes_with_players):
+// the first share of a periodic save.
 bool save_players_and_their_blocks(Server& server);
 
 // Writes every block changed since the last save, in one transaction.

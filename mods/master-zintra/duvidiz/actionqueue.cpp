@@ -164,20 +164,23 @@ void ActionQueue::save(const std::filesystem::path& file) const {
     if (!platform::world_is_stored()) return;
     Value list = Value::table();
     for (const auto& action : actions_) list.push(action_to_value(action));
+    const std::string text = platform::serialize_value(list);
+    std::error_code ec;
+    if (text == saved_text_ && std::filesystem::exists(file, ec)) return;
     auto temp = file;
     temp += ".tmp";
     {
         std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out << platform::serialize_value(list);
+        out << text;
         out.close();
         if (!out) {
             platform::write_log("error", "Duvidiz: cannot write " + temp.string());
             return;
         }
     }
-    std::error_code ec;
     std::filesystem::rename(temp, file, ec);
     if (ec) platform::write_log("error", "Duvidiz: cannot write " + file.string() + ": " + ec.message());
+    else saved_text_ = text;
 }
 
 } // namespace mods::zintra

@@ -2,6 +2,9 @@
 // settings, saved at shutdown, and edited by holders of "server" in the "snow:menu" form.
 #include "mods/snow/src/util.hpp"
 
+#include <filesystem>
+#include <string>
+#include <system_error>
 #include <utility>
 
 #include "mods/snow/snow.hpp"
@@ -24,6 +27,7 @@ using platform::Value;
 struct ConfigState {
     bool unreadable = false;
     bool reported = false;  // that it is left as it was
+    std::string written;    // the settings as last written: unchanged ones are not rewritten
 };
 ConfigState& config_state() { return platform::module_state<ConfigState>(); }
 
@@ -45,7 +49,13 @@ bool same_kind(const Value& a, const Value& b) { return a.kind() == b.kind(); }
 
 void save_now() {
     if (!platform::world_is_stored()) return;
-    if (const auto path = config_path()) saveConfig(*path, snow().settings, doc());
+    const auto path = config_path();
+    if (!path) return;
+    std::string now;
+    for (const SnowSetting& s : snow().settings) now += s.key + "=" + value_text(s.value) + "\n";
+    std::error_code ec;
+    if (now == config_state().written && std::filesystem::exists(*path, ec)) return;
+    if (saveConfig(*path, snow().settings, doc())) config_state().written = now;
 }
 
 void save_at_shutdown() {
