@@ -38,6 +38,8 @@ void on_chunk_generated_in_buffer(
     std::function<void(VoxelBuffer& chunk, const Position& min, const Position& max, std::uint64_t seed)> handler);
 void on_mapgen_init(std::function<void(const MapGeneratorParams&)> handler);
 void on_shutdown(std::function<void()> handler);
+// Runs right after each save of the world has been stored: the game writes its own world files then.
+void on_world_saved(std::function<void()> handler);
 
 bool has_mapgen_init_hook();
 

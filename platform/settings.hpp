@@ -20,6 +20,8 @@ std::optional<double> parse_number(std::string_view text);
 std::optional<double> read_setting_number(std::string_view key);
 bool text_is_yes(std::string_view text);
 std::filesystem::path world_dir();
+// False in a run without storage: the game then writes no file in the world directory.
+bool world_is_stored();
 std::optional<std::filesystem::path> module_dir(std::string_view module);
 
 std::string serialize_value(const Value& value);

@@ -38,6 +38,7 @@ int main(int argc, char** argv) {
         script << file.rdbuf() << '\n';
     }
 
+    console::watch_stop_signals();  // before the world is opened: its first writes may meet a file-size limit
     try {
         engine::ServerConfig config;
         config.world_dir = options->world_dir;
@@ -50,10 +51,12 @@ int main(int argc, char** argv) {
                       << " (--without-storage runs it without saving)\n";
             return 1;
         }
+        if (options->without_storage)
+            std::cerr << "frostvale: running without storage: nothing is written in " << options->world_dir.string()
+                      << '\n';
         engine::ServerScope scope(server);
         console::Console console(server, std::cout);
         server.log().remove_sink(engine::Log::stderr_sink);
-        console::watch_stop_signals();
         server.load_modules();
         std::istream& in = !options->scripts.empty() ? static_cast<std::istream&>(script) : std::cin;
         return console::run_console(console, in, options->strict, &console::stop_requested());

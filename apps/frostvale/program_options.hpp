@@ -15,7 +15,7 @@ struct ProgramOptions {
     std::vector<std::filesystem::path> scripts;  // played one after another, as one
     bool strict = false;
     std::vector<std::pair<std::string, std::string>> settings;  // --set key=value, in order
-    bool without_storage = false;  // nothing read from or written to the world's database
+    bool without_storage = false;  // no database, and nothing written in the world directory
     bool help = false;             // --help: print the help and run nothing
 };
 
@@ -38,11 +38,13 @@ inline constexpr const char* help_text =
     "                      files are played one after another as one script\n"
     "  --strict            the first refused line shuts the server down and the exit status is 1\n"
     "  --set key=value     overrides a setting of the world's frostvale.conf; repeatable\n"
-    "  --without-storage   run without reading or writing the world's database (nothing is saved)\n"
+    "  --without-storage   run without the world's database and write nothing in DIR (nothing is\n"
+    "                      saved; the game's own files there are read)\n"
     "  --help              print this help\n"
     "\n"
-    "The end of the input, `shutdown`, Ctrl-C (SIGINT) or SIGTERM shut the server down and save the\n"
-    "world. Exit status: 0 done; 1 a refused line under --strict, a failed save, or a world that\n"
-    "cannot be opened; 2 a wrong command line. The console language is described in docs/console.md.";
+    "The end of the input, `shutdown`, Ctrl-C (SIGINT), SIGTERM or SIGHUP shut the server down and\n"
+    "save the world. Exit status: 0 done; 1 a refused line under --strict, a failed save, or a world\n"
+    "that cannot be opened; 2 a wrong command line. The console language is described in\n"
+    "docs/console.md.";
 
 } // namespace console

@@ -1,6 +1,7 @@
 #pragma once
-// SIGINT and SIGTERM ask the console to stop: it then shuts the server down as `shutdown`
-// does (handlers run, the world is saved) before the program exits.
+// SIGINT, SIGTERM and SIGHUP (the terminal closed) ask the console to stop: it then shuts the
+// server down as `shutdown` does (handlers run, the world is saved) before the program exits.
+// SIGXFSZ is ignored: a write past the file-size limit fails like one on a full disk.
 #include <csignal>
 
 namespace console {

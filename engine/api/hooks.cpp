@@ -57,6 +57,7 @@ void on_mapgen_init(std::function<void(const MapGeneratorParams&)> handler) {
     append(hooks().mapgen_init, std::move(handler));
 }
 void on_shutdown(std::function<void()> handler) { append(hooks().shutdown, std::move(handler)); }
+void on_world_saved(std::function<void()> handler) { append(hooks().world_saved, std::move(handler)); }
 
 bool has_mapgen_init_hook() { return true; }
 

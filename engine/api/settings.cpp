@@ -8,6 +8,7 @@
 #include "engine/core/log.hpp"
 #include "engine/core/server.hpp"
 #include "engine/core/settings.hpp"
+#include "engine/storage/world_database.hpp"
 #include "engine/util/serialized_table.hpp"
 
 namespace platform {
@@ -19,6 +20,7 @@ std::optional<bool> read_setting_bool(std::string_view key) { return engine::act
 bool text_is_yes(std::string_view text) { return engine::text_is_yes(text); }
 
 std::filesystem::path world_dir() { return engine::active().world_dir(); }
+bool world_is_stored() { return engine::active().database().enabled(); }
 
 std::optional<std::filesystem::path> module_dir(std::string_view module) {
     for (const auto& entry : engine::active().modules()) {

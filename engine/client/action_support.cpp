@@ -4,6 +4,7 @@
 
 #include "engine/content/registry.hpp"
 #include "engine/core/server.hpp"
+#include "engine/map/map.hpp"
 #include "engine/objects/objects.hpp"
 #include "engine/objects/player_record.hpp"
 #include "engine/util/serialized_table.hpp"
@@ -29,6 +30,7 @@ PlayerRecord* living_actor(Server& server, std::string_view name, ActionResult& 
 
 ActionResult guarded_action(Server& server, const std::string& what, const std::function<ActionResult()>& body) {
     ActionResult result;
+    const Map::PlayerActionScope by_a_player(server.map());
     if (server.guarded(what.c_str(), [&] { result = body(); })) return result;
     return ActionResult::refused(what + " stopped: a game callback failed");
 }

@@ -73,6 +73,7 @@ struct Hooks {
         chunk_generated;
     HandlerList<std::function<void(const platform::MapGeneratorParams&)>> mapgen_init;
     HandlerList<std::function<void()>> shutdown;
+    HandlerList<std::function<void()>> world_saved;
 };
 
 } // namespace engine

@@ -119,22 +119,38 @@ void Map::emerge_area(const NodePos& a, const NodePos& b) {
 void Map::set_generator(Generator generator) { generator_ = std::move(generator); }
 void Map::set_block_source(BlockSource source) { block_source_ = std::move(source); }
 
-void Map::unload_block(BlockPos bp) {
-    auto it = blocks_.find(bp);
-    if (it == blocks_.end()) return;
-    MapBlock* const leaving = it->second.get();
-    for (const auto& observer : observers_) observer->block_unloading(*leaving);
-    it = blocks_.find(bp);  // the observers may have loaded other blocks
-    if (it == blocks_.end()) return;
-    if (it->second->dirty && !is_unreadable(bp)) {
-        server_.database().save_blocks({{block_key(bp), encode_block(*it->second, server_.registry())}});
+bool Map::unload_block(BlockPos bp) { return unload_blocks(std::span(&bp, 1)); }
+
+bool Map::unload_blocks(std::span<const BlockPos> positions) {
+    std::vector<BlockPos> leaving;
+    for (const BlockPos bp : positions) {
+        MapBlock* block = find_block(bp);
+        if (!block) continue;
+        for (const auto& observer : observers_) observer->block_unloading(*block);
+        leaving.push_back(bp);
     }
-    if (cached_block_ == it->second.get()) cached_block_ = nullptr;
-    blocks_.erase(it);
-    change_log_.push_back(bp);
-    ++removals_;
-    order_stale_ = true;
-    timer_blocks_.erase(bp);
+    // The observers may have loaded or unloaded others: only blocks still here leave.
+    std::erase_if(leaving, [&](BlockPos bp) { return find_block(bp) == nullptr; });
+    std::vector<std::pair<std::int64_t, std::string>> rows;
+    for (const BlockPos bp : leaving) {
+        const MapBlock& block = *find_block(bp);
+        if ((block.dirty || block.timers_advanced) && !is_unreadable(bp))
+            rows.emplace_back(block_key(bp), encode_block(block, server_.registry()));
+    }
+    // A block whose changes could not be written stays loaded, so nothing of it is lost (a
+    // world run without storage keeps nothing anyway).
+    WorldDatabase& db = server_.database();
+    if (!rows.empty() && db.enabled() && !db.save_blocks(rows)) return false;
+    for (const BlockPos bp : leaving) {
+        auto it = blocks_.find(bp);
+        if (cached_block_ == it->second.get()) cached_block_ = nullptr;
+        blocks_.erase(it);
+        change_log_.push_back(bp);
+        ++removals_;
+        order_stale_ = true;
+        timer_blocks_.erase(bp);
+    }
+    return true;
 }
 
 std::vector<Map::LoadedBlock> Map::loaded_in_order() const {
@@ -209,6 +225,7 @@ void Map::write_cell(MapBlock& block, int index, const NodePos& p, const NodeCel
     block.param1[index] = c.param1;
     block.param2[index] = c.param2;
     block.dirty = true;
+    if (player_actions_ > 0) block.goes_with_players = true;
     for (const auto& observer : observers_) observer->node_written(block, index, p, old_content, old_param1);
 }
 
@@ -224,14 +241,17 @@ NodeMetaData* Map::meta(const NodePos& p, bool create) {
 
 void Map::erase_meta(const NodePos& p) {
     MapBlock* b = block_at(p);
-    if (b && b->meta.erase(static_cast<std::uint16_t>(local_index(p)))) b->dirty = true;
+    if (b && b->meta.erase(static_cast<std::uint16_t>(local_index(p)))) b->dirty = b->goes_with_players = true;
 }
 
 void Map::drop_meta_if_empty(const NodePos& p) {
     MapBlock* b = block_at(p);
     if (!b) return;
     auto it = b->meta.find(static_cast<std::uint16_t>(local_index(p)));
-    if (it != b->meta.end() && it->second.empty()) b->meta.erase(it);
+    if (it != b->meta.end() && it->second.empty()) {
+        b->meta.erase(it);
+        b->dirty = b->goes_with_players = true;
+    }
 }
 
 NodeTimer* Map::timer(const NodePos& p) {
@@ -256,20 +276,22 @@ void Map::erase_timer(const NodePos& p) {
 }
 
 void Map::mark_dirty(const NodePos& p) {
-    if (MapBlock* b = block_at(p)) b->dirty = true;
+    if (MapBlock* b = block_at(p)) b->dirty = b->goes_with_players = true;
 }
 
 std::vector<BlockPos> Map::dirty_blocks() const {
     loaded_in_order();  // a flat list: no hash chains to follow, and already in order
     std::vector<BlockPos> out;
     for (const LoadedBlock& b : in_order_)
-        if (b.block->dirty && !is_unreadable(b.pos)) out.push_back(b.pos);
+        if ((b.block->dirty || b.block->timers_advanced) && !is_unreadable(b.pos)) out.push_back(b.pos);
     return out;
 }
 
 void Map::clear_dirty(BlockPos bp) {
     auto it = blocks_.find(bp);
-    if (it != blocks_.end()) it->second->dirty = false;
+    if (it == blocks_.end()) return;
+    MapBlock& b = *it->second;
+    b.dirty = b.goes_with_players = b.timers_advanced = false;
 }
 
 } // namespace engine

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <span>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -62,9 +63,11 @@ public:
     // from the generator above.
     using BlockSource = std::function<void(BlockPos)>;
     void set_block_source(BlockSource source);
-    // Drops a block from memory: observers hear of it first, then a changed block is written to
-    // the database.
-    void unload_block(BlockPos bp);
+    // Drops blocks from memory: observers hear of each first, then the changed ones are written
+    // to the database in one transaction. False, with every block kept loaded, when that write
+    // failed.
+    bool unload_blocks(std::span<const BlockPos> blocks);
+    bool unload_block(BlockPos bp);
     // In position order; kept between block arrivals and departures, so asking costs a copy.
     std::vector<BlockPos> loaded_blocks() const;
     struct LoadedBlock {
@@ -122,6 +125,18 @@ public:
     void erase_timer(const NodePos& p);
 
     // --- saving ---
+    // While one lives, node writes come from a player's action (digging, placing, using): their
+    // blocks are stored with the players (MapBlock::goes_with_players).
+    class PlayerActionScope {
+    public:
+        explicit PlayerActionScope(Map& map) : map_(map) { ++map_.player_actions_; }
+        ~PlayerActionScope() { --map_.player_actions_; }
+        PlayerActionScope(const PlayerActionScope&) = delete;
+        PlayerActionScope& operator=(const PlayerActionScope&) = delete;
+
+    private:
+        Map& map_;
+    };
     void mark_dirty(const NodePos& p);
     std::vector<BlockPos> dirty_blocks() const;  // sorted; unreadable blocks left out
     void clear_dirty(BlockPos bp);
@@ -147,7 +162,8 @@ private:
     std::uint64_t removals_ = 0;
     std::set<BlockPos> timer_blocks_;  // may also list blocks whose timers have all gone
     std::vector<BlockPos> change_log_;
-    std::uint64_t block_epoch_ = 0;  // blocks made so far, for MapBlock::content_version
+    std::uint64_t block_epoch_ = 0;
+    int player_actions_ = 0;  // PlayerActionScopes alive  // blocks made so far, for MapBlock::content_version
     // The last block found, so runs of nodes in one block hash once.
     BlockPos cached_pos_{};
     MapBlock* cached_block_ = nullptr;

@@ -41,6 +41,12 @@ struct MapBlock {
     std::unordered_map<std::uint16_t, NodeTimer> timers;    // by index_in_block
     std::vector<StoredObject> stored_objects;
     bool dirty = false;  // changed since it was last saved
+    // Of a dirty block: changed in its metadata (inventories), its stored objects, or a node
+    // written by a player's action. The periodic save writes such blocks in the transaction that
+    // holds the players, so that an item is never stored in two places or none.
+    bool goes_with_players = false;
+    // Its timers' elapsed time advanced since it was last written (and maybe nothing else).
+    bool timers_advanced = false;
     // Bumped by every content write. The map starts each block it makes at a fresh epoch
     // (the high 32 bits), so a block reloaded at the same place never repeats a value;
     // caches derived from the content compare it.

@@ -116,6 +116,10 @@ void ChunkGenerator::emerge_chunk(BlockPos bp) {
     // The passes see the chunk unlit (writes into it cost no light work); it is lit once after.
     run_chunk_passes(area);
     settle_light(server_);
+    // What the passes wrote into the new blocks is generation, not play: no stored player's
+    // item depends on blocks never stored, so the periodic save spreads them out.
+    for (std::size_t i = 0; i < missing_count; ++i)
+        if (MapBlock* block = map.block(blocks[static_cast<std::size_t>(missing[i])])) block->goes_with_players = false;
 }
 
 void ChunkGenerator::run_buffer_pass(const BufferPass& pass, const platform::Position& min,

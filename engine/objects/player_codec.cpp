@@ -1,5 +1,6 @@
 #include "engine/objects/player_codec.hpp"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -11,9 +12,9 @@ namespace engine {
 
 namespace {
 
-// "FVPL" and the layout version.
+// "FVPL" and the layout version: 2 adds the wielded slot at the end; 1 is still read.
 constexpr std::string_view magic = "FVPL";
-constexpr std::uint8_t version = 1;
+constexpr std::uint8_t version = 2;
 // The least bytes a stored slot takes: an empty name, count, wear and an empty metadata text.
 constexpr std::size_t min_slot_bytes = 4 + 4 + 4 + 4;
 constexpr int max_stack_field = 65535;
@@ -165,12 +166,15 @@ std::string encode_player(const PlayerRecord& player) {
     }
     w.u32(static_cast<std::uint32_t>(player.privileges.size()));
     for (const auto& privilege : player.privileges) w.text(privilege);
+    w.u8(static_cast<std::uint8_t>(std::clamp(player.wield_index, 1, hotbar_size)));
     return w.take();
 }
 
 bool decode_player(std::string_view data, PlayerRecord& player) {
     Reader r(data);
-    if (r.bytes(magic.size()) != magic || r.u8() != version) return false;
+    if (r.bytes(magic.size()) != magic) return false;
+    const std::uint8_t stored_version = r.u8();
+    if (stored_version != 1 && stored_version != version) return false;
     const platform::Position position = read_position(r);
     LookAngles look;
     look.pitch = r.f64();
@@ -182,7 +186,13 @@ bool decode_player(std::string_view data, PlayerRecord& player) {
     auto lists = read_lists(r);
     if (!lists) return false;
     auto privileges = read_privileges(r);
-    if (!privileges || !r.at_end()) return false;
+    if (!privileges) return false;
+    int wield_index = 1;
+    if (stored_version >= 2) {
+        wield_index = r.u8();
+        if (wield_index < 1 || wield_index > hotbar_size) return false;
+    }
+    if (!r.at_end()) return false;
 
     ensure_list(*lists, "main", main_list_size);
     ensure_list(*lists, "craft", craft_list_size);
@@ -195,6 +205,7 @@ bool decode_player(std::string_view data, PlayerRecord& player) {
     player.last_known_time = last_known_time;
     player.inventory = std::move(*lists);
     player.privileges = std::move(*privileges);
+    player.wield_index = wield_index;
     return true;
 }
 

@@ -133,6 +133,8 @@ bool WorldDatabase::open(const std::filesystem::path& file) {
     // Speed only: a failure leaves the default journal in place.
     sqlite3_exec(db_.get(), "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
     sqlite3_exec(db_.get(), "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+    // A log that grew past this (one large save) is cut back to it once it starts again.
+    sqlite3_exec(db_.get(), "PRAGMA journal_size_limit=16777216", nullptr, nullptr, nullptr);
     // The log is copied back (and the file synced) off the server's thread.
     checkpointer_ = std::make_unique<WalCheckpointer>(db_.get(), file_text_);
     return true;
@@ -204,6 +206,9 @@ LoadedBlob WorldDatabase::load_blob(sqlite3_stmt* stmt, const char* what) {
 }
 
 bool WorldDatabase::step_write(sqlite3_stmt* stmt, const char* what) {
+    // After a failed write SQLite may have rolled the whole transaction back already: a later
+    // write would then be committed on its own, outside the batch.
+    if (batch_depth_ > 0 && batch_failed_) return false;
     const int rc = sqlite3_step(stmt);
     if (rc == SQLITE_DONE) return true;
     report_sqlite(std::string("cannot write ") + what, rc);
@@ -328,7 +333,7 @@ bool WorldDatabase::Batch::commit() {
     }
     // The commit is kept in the log either way; a log that cannot be copied back is worth knowing.
     if (const auto failure = db_.checkpointer_ ? db_.checkpointer_->take_failure() : std::nullopt)
-        db_.report_sqlite("cannot copy the write-ahead log back", *failure);
+        db_.report("cannot copy the write-ahead log back into " + db_.file_text_ + ": " + *failure);
     return true;
 }
 

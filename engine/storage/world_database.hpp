@@ -39,6 +39,8 @@ public:
     bool usable() const { return db_ != nullptr && !broken_; }
     // Whether the world is meant to have a database (false: explicitly run without storage).
     bool enabled() const { return enabled_; }
+    // The log's copier, for tests; nullptr without a database.
+    WalCheckpointer* checkpointer() { return checkpointer_.get(); }
     // Why the database could not be opened; nothing when it opened (or is not enabled).
     const std::optional<std::string>& open_failure() const { return open_failure_; }
 
@@ -61,6 +63,7 @@ public:
     void protect_value(const std::string& key) { protected_values_.insert(key); }
     bool is_protected_block(std::int64_t key) const { return protected_blocks_.contains(key); }
     bool is_protected_player(const std::string& name) const { return protected_players_.contains(name); }
+    bool is_protected_value(const std::string& key) const { return protected_values_.contains(key); }
 
     // Groups writes into one transaction. A batch opened inside another joins it; the
     // outermost commit writes everything or, if any write failed, nothing.

@@ -109,8 +109,16 @@ void ActiveArea::update() {
 
 void ActiveArea::start_periodic_save() {
     if (!server_.database().usable()) return;
-    store_objects_for_save(server_);
-    save_queue_ = server_.map().dirty_blocks();  // blocks still queued from before are among them
+    // The players and the blocks items can have moved to or from, in one transaction.
+    save_players_and_their_blocks(server_);
+    // The rest spread out; blocks still queued from before are among them.
+    const bool with_timers = ++periodic_saves_ % timers_saved_every == 0;
+    save_queue_.clear();
+    for (const Map::LoadedBlock& loaded : server_.map().loaded_in_order()) {
+        const MapBlock& block = *loaded.block;
+        if (block.goes_with_players) continue;
+        if (block.dirty || (with_timers && block.timers_advanced)) save_queue_.push_back(loaded.pos);
+    }
     saved_up_to_ = 0;
 }
 
@@ -123,7 +131,13 @@ void ActiveArea::continue_periodic_save() {
     const std::size_t left = save_queue_.size() - saved_up_to_;
     const auto share = static_cast<std::size_t>(std::ceil(static_cast<double>(left) / steps_left));
     const std::size_t count = std::min(left, std::max(min_saved_per_step, share));
-    save_blocks_still_changed(server_, std::span(save_queue_).subspan(saved_up_to_, count));
+    // A block changed by play since the save started waits for the next save's first share:
+    // written now it would hold a later moment than the stored players.
+    std::vector<BlockPos> share_blocks;
+    Map& map = server_.map();
+    for (const BlockPos& bp : std::span(save_queue_).subspan(saved_up_to_, count))
+        if (const MapBlock* block = map.block(bp); block && !block->goes_with_players) share_blocks.push_back(bp);
+    save_blocks_still_changed(server_, share_blocks);
     saved_up_to_ += count;
     if (saved_up_to_ == save_queue_.size()) {
         save_queue_.clear();
@@ -211,7 +225,10 @@ void ActiveArea::continue_unloading(const std::vector<BlockPos>& centres, int re
         const BlockPos bp = unload_queue_[unloaded_up_to_++];
         // Wanted again since the check, or unloaded meanwhile: it stays.
         const auto seen = last_wanted_.find(bp);
-        if (seen == last_wanted_.end() || now - seen->second.at < keep_seconds || !server_.map().block(bp)) continue;
+        const MapBlock* block = server_.map().block(bp);
+        if (seen == last_wanted_.end() || now - seen->second.at < keep_seconds || !block) continue;
+        // Changed by play since the last save: it leaves once stored with the players.
+        if (block->goes_with_players) continue;
         if (std::any_of(centres.begin(), centres.end(), [&](BlockPos c) { return block_distance(bp, c) <= reach; }))
             continue;
         batch.push_back(bp);
@@ -221,17 +238,11 @@ void ActiveArea::continue_unloading(const std::vector<BlockPos>& centres, int re
 
 bool ActiveArea::unload_blocks(const std::vector<BlockPos>& blocks) {
     // Without storage an unloaded block would be lost.
-    WorldDatabase& db = server_.database();
     if (blocks.empty()) return true;
-    if (!db.usable()) return false;
-    WorldDatabase::Batch batch(db);
-    if (!batch.active()) return false;
-    Map& map = server_.map();
-    for (const BlockPos& bp : blocks) {
-        map.unload_block(bp);
-        last_wanted_.erase(bp);
-    }
-    return batch.commit();
+    if (!server_.database().usable()) return false;
+    if (!server_.map().unload_blocks(blocks)) return false;  // not written: all stay loaded
+    for (const BlockPos& bp : blocks) last_wanted_.erase(bp);
+    return true;
 }
 
 } // namespace engine

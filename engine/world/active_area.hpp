@@ -5,9 +5,13 @@
 // first always is), so the rest follow in later steps. A loaded block that no player has
 // come within that range + 2 of for keep_seconds of uptime, nor emerge_area asked for in that
 // time, is saved and unloaded (at most max_unloaded_per_step a step). Every save_interval
-// seconds the blocks changed by then are written, spread evenly over the steps before the next
-// save starts (at least min_saved_per_step a step), so that no step writes them all; the
-// shutdown save writes everything at once.
+// seconds a periodic save starts: one transaction holds every player, the world's clock and
+// every block items can have moved to or from (MapBlock::goes_with_players), so that no item
+// is stored in two places or none; the other changed blocks (generated, lit, changed in bulk or
+// by the game's own node changes) follow, spread evenly over the steps before the next
+// save starts (at least min_saved_per_step a step), so that no step writes them all. Blocks
+// whose only change is their timers' elapsed time join that spread every timers_saved_every-th
+// save. The shutdown save writes everything at once.
 // Blocks loaded with no player near are at most about max_held_blocks: emerge_area makes room
 // by saving and unloading those wanted longest ago.
 #include <chrono>
@@ -32,6 +36,7 @@ public:
     static constexpr double unload_check_interval = 1;
     static constexpr double save_interval = 5;
     static constexpr std::size_t min_saved_per_step = 16;
+    static constexpr int timers_saved_every = 12;  // periodic saves: once a minute
     // Far blocks found by an unload check leave this many a step at most.
     static constexpr std::size_t max_unloaded_per_step = 256;
     static constexpr std::int64_t max_held_blocks = 16384;
@@ -87,6 +92,7 @@ private:
     double next_save_ = save_interval;
     std::vector<BlockPos> save_queue_;  // the blocks of the periodic save under way
     std::size_t saved_up_to_ = 0;
+    int periodic_saves_ = 0;
     std::vector<BlockPos> unload_queue_;  // far blocks of the last unload check
     std::size_t unloaded_up_to_ = 0;
 };

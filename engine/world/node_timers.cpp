@@ -30,8 +30,9 @@ std::vector<DueTimer> advance_timers(Map& map, double dtime) {
             timer.elapsed += dtime;
             if (timer.elapsed >= timer.timeout) due.push_back({bp, index, timer});
         }
-        // The elapsed time is stored, so a restart neither restarts nor loses the count.
-        block->dirty = true;
+        // The elapsed time is stored, so a restart neither restarts nor loses the count; the
+        // periodic save writes blocks changed in nothing else only now and then.
+        block->timers_advanced = true;
         std::sort(due.begin() + static_cast<std::ptrdiff_t>(first), due.end(),
                   [](const DueTimer& a, const DueTimer& b) { return a.index < b.index; });
     }

@@ -47,7 +47,7 @@ void activate_stored_objects(Server& server, MapBlock& block) {
     std::vector<StoredObject> stored = std::move(block.stored_objects);
     block.stored_objects = undefined_kept(objects, stored);
     // The stored copy still lists the objects that now live.
-    block.dirty = true;
+    block.dirty = block.goes_with_players = true;
     const std::int64_t time = now(server);
     for (const StoredObject& object : stored)
         if (objects.entity_type(object.entity_name)) objects.restore(object, time);
@@ -109,7 +109,7 @@ void store_objects_for_save(Server& server) {
             for (StoredObject& object : found->second) list.push_back(std::move(object));
         if (same_objects(list, block->stored_objects)) continue;
         block->stored_objects = std::move(list);
-        block->dirty = true;
+        block->dirty = block->goes_with_players = true;
     }
 }
 

@@ -67,10 +67,16 @@ std::uint64_t new_world_seed(Server& server) {
     return (static_cast<std::uint64_t>(device()) << 32) ^ device();
 }
 
-void write_world_state(WorldDatabase& db, const WorldState& state) {
-    db.write_value(seed_key, std::to_string(state.seed));
-    db.write_value(game_time_key, number_text(state.game_time));
-    db.write_value(time_of_day_key, number_text(state.time_of_day));
+// False when a write failed (values kept as stored because they were unreadable are skipped).
+bool write_world_state(WorldDatabase& db, const WorldState& state) {
+    const std::pair<const std::string&, std::string> values[] = {
+        {seed_key, std::to_string(state.seed)},
+        {game_time_key, number_text(state.game_time)},
+        {time_of_day_key, number_text(state.time_of_day)},
+    };
+    for (const auto& [key, value] : values)
+        if (!db.is_protected_value(key) && !db.write_value(key, value)) return false;
+    return true;
 }
 
 // The changed blocks, encoded. Blocks the map could not read are never written.
@@ -79,13 +85,16 @@ struct ChangedBlocks {
     std::vector<std::pair<std::int64_t, std::string>> rows;
 };
 
-ChangedBlocks collect_changed_blocks(Server& server, std::span<const BlockPos> candidates) {
+bool unsaved(const MapBlock& block) { return block.dirty || block.timers_advanced; }
+
+template <class Wanted> ChangedBlocks collect_changed_blocks(Server& server, std::span<const BlockPos> candidates,
+                                                              Wanted wanted) {
     Map& map = server.map();
     ChangedBlocks changed;
     for (const BlockPos& pos : candidates) {
         if (map.is_unreadable(pos)) continue;
         const MapBlock* block = map.block(pos);
-        if (!block || !block->dirty) continue;
+        if (!block || !wanted(*block)) continue;
         changed.rows.emplace_back(block_key(pos), encode_block(*block, server.registry()));
         changed.positions.push_back(pos);
     }
@@ -95,6 +104,43 @@ ChangedBlocks collect_changed_blocks(Server& server, std::span<const BlockPos> c
 // The map forgets the changes only once they are stored.
 void mark_stored(Server& server, const ChangedBlocks& changed) {
     for (const BlockPos& pos : changed.positions) server.map().clear_dirty(pos);
+}
+
+// Blocks, every known player and the world's clock in one transaction; the game's own world
+// files follow once it is stored.
+template <class Wanted> bool save_with_players(Server& server, Wanted wanted) {
+    WorldDatabase& db = server.database();
+    if (!db.enabled()) return true;
+    const std::string failed = "the world could not be saved; the stored world is as it was before";
+    if (!db.usable()) {
+        report_storage_problem(server, failed);
+        return false;
+    }
+    store_objects_for_save(server);
+    std::vector<BlockPos> candidates;
+    for (const Map::LoadedBlock& loaded : server.map().loaded_in_order())
+        if (unsaved(*loaded.block)) candidates.push_back(loaded.pos);
+    const ChangedBlocks changed = collect_changed_blocks(server, candidates, wanted);
+    WorldDatabase::Batch batch(db);
+    bool written = batch.active();
+    if (written && !changed.rows.empty()) written = db.save_blocks(changed.rows);
+    for (const PlayerRecord* player : server.objects().players()) {
+        if (!written) break;
+        if (!db.is_protected_player(player->name)) written = db.save_player(player->name, encode_player(*player));
+    }
+    written = written && write_world_state(db, server.world_state());
+    if (!written || !batch.commit()) {
+        report_storage_problem(server, failed);
+        return false;
+    }
+    mark_stored(server, changed);
+    if (server.is_shut_down()) return true;  // the game has stopped: its files were written at shutdown
+    const auto& handlers = server.hooks().world_saved;
+    for (std::size_t i = 0; i < handlers.size(); ++i) {
+        const auto handler = handlers[i];
+        server.guarded("world saved handler", [&] { handler(); });
+    }
+    return true;
 }
 
 } // namespace
@@ -136,31 +182,10 @@ void load_world_state(Server& server) {
         state.time_of_day = *t;
 }
 
-bool save_world(Server& server) {
-    WorldDatabase& db = server.database();
-    if (!db.enabled()) return true;
-    const std::string failed = "the world could not be saved; the stored world is as it was before";
-    if (!db.usable()) {
-        report_storage_problem(server, failed);
-        return false;
-    }
-    store_objects_for_save(server);
-    const ChangedBlocks changed = collect_changed_blocks(server, server.map().dirty_blocks());
-    WorldDatabase::Batch batch(db);
-    if (!batch.active()) {
-        report_storage_problem(server, failed);
-        return false;
-    }
-    if (!changed.rows.empty()) db.save_blocks(changed.rows);
-    for (const PlayerRecord* player : server.objects().players())
-        db.save_player(player->name, encode_player(*player));
-    write_world_state(db, server.world_state());
-    if (!batch.commit()) {
-        report_storage_problem(server, failed);
-        return false;
-    }
-    mark_stored(server, changed);
-    return true;
+bool save_world(Server& server) { return save_with_players(server, unsaved); }
+
+bool save_players_and_their_blocks(Server& server) {
+    return save_with_players(server, [](const MapBlock& block) { return block.dirty && block.goes_with_players; });
 }
 
 void save_changed_blocks(Server& server) {
@@ -171,7 +196,7 @@ void save_changed_blocks(Server& server) {
 
 void save_blocks_still_changed(Server& server, std::span<const BlockPos> blocks) {
     if (!server.database().usable()) return;
-    const ChangedBlocks changed = collect_changed_blocks(server, blocks);
+    const ChangedBlocks changed = collect_changed_blocks(server, blocks, unsaved);
     if (!changed.rows.empty() && server.database().save_blocks(changed.rows)) mark_stored(server, changed);
 }
 

@@ -16,10 +16,14 @@ struct PlayerRecord;
 // `fixed_map_seed`, else a random one, and stores it at once.
 void load_world_state(Server& server);
 
-// Writes every changed block, every known player and the world's clock in one transaction.
-// False (reported) when it could not be written, the stored world then as it was; true
+// Writes every changed block, every known player and the world's clock in one transaction,
+// then runs the world-saved handlers (the game's own files). False (reported) when it could
+// not be written, the stored world then as it was and every change still to be written; true
 // without a write for a world run without storage.
 bool save_world(Server& server);
+// The same with only the blocks items can have moved to or from (MapBlock::goes_with_players):
+// the first share of a periodic save.
+bool save_players_and_their_blocks(Server& server);
 
 // Writes every block changed since the last save, in one transaction.
 void save_changed_blocks(Server& server);

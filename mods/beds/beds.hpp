@@ -24,6 +24,7 @@ struct BedsTable {
     std::map<std::string, platform::Position, std::less<>> beds_player_spawns;
     // The spawn file was there but could not be read: it is left as it is.
     bool spawn_file_unreadable = false;
+    std::string spawns_written;  // the file as last written: unchanged spawns are not rewritten
 };
 
 BedsTable& beds();

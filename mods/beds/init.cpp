@@ -1,5 +1,6 @@
 #include "mods/beds/beds.hpp"
 
+#include "platform/hooks.hpp"
 #include "platform/module.hpp"
 #include "platform/settings.hpp"
 
@@ -11,6 +12,7 @@ void load_beds() {
     beds();
     beds_files::nodes();
     beds_files::read_spawns();
+    platform::on_world_saved(beds_files::write_spawns);
     beds_files::register_handlers();
     if (platform::read_setting("log_mods")) platform::write_log("action", "beds loaded");
 }

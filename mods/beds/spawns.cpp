@@ -54,7 +54,8 @@ void read_spawns() {
 }
 
 void write_spawns() {
-    const BedsTable& b = beds();
+    if (!platform::world_is_stored()) return;
+    BedsTable& b = beds();
     if (b.spawn_file_unreadable) {
         platform::write_log("error", std::string(file_name) + " was not readable at start; it is not overwritten");
         return;
@@ -68,19 +69,22 @@ void write_spawns() {
         table.set(name, p);
     }
     const std::filesystem::path path = platform::world_dir() / file_name;
+    const std::string text = platform::serialize_value(table);
+    std::error_code ec;
+    if (text == b.spawns_written && std::filesystem::exists(path, ec)) return;
     std::filesystem::path temporary = path;
     temporary += ".new";
     {
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out << platform::serialize_value(table);
+        out << text;
         if (!out.flush()) {
             platform::write_log("error", std::string(file_name) + " cannot be written");
             return;
         }
     }
-    std::error_code ec;
     std::filesystem::rename(temporary, path, ec);
     if (ec) platform::write_log("error", std::string(file_name) + " cannot be written: " + ec.message());
+    else b.spawns_written = text;
 }
 
 } // namespace mods::beds_files

@@ -405,6 +405,7 @@ bool file_name_is_usable(std::string_view name) {
 std::string shown_path(std::string_view file) { return "schems/" + std::string(file) + ".plw"; }
 
 bool write_file(const std::filesystem::path& dir, const std::string& file, const std::string& text) {
+    if (!platform::world_is_stored()) return false;  // a run without storage writes nothing in the world
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
     const std::filesystem::path target = dir / (file + ".plw");

@@ -57,10 +57,12 @@ protected:
     }
 
     // Runs the program with those arguments, its standard input read from `input`.
-    ProgramRun run(const std::vector<std::string>& args, const std::string& input = "") {
+    // `shell_prefix` runs before the program in the same shell (e.g. a ulimit).
+    ProgramRun run(const std::vector<std::string>& args, const std::string& input = "",
+                   const std::string& shell_prefix = "") {
         const fs::path in = dir_ / "stdin.txt", out = dir_ / "stdout.txt", err = dir_ / "stderr.txt";
         std::ofstream(in) << input;
-        std::string command = quoted(FROSTVALE_BINARY);
+        std::string command = shell_prefix + quoted(FROSTVALE_BINARY);
         for (const auto& arg : args) command += " " + quoted(arg);
         command += " <" + quoted(in.string()) + " >" + quoted(out.string()) + " 2>" + quoted(err.string());
         const int raw = std::system(command.c_str());
@@ -184,42 +186,68 @@ TEST_F(Program, AnUnreadableDatabaseIsRefusedAndLeftAsItWas) {
     EXPECT_EQ(read_file(file), "not a database\n");
 }
 
-TEST_F(Program, AnInterruptShutsDownAndSaves) {
-    int to_program[2], from_program[2];
-    ASSERT_EQ(pipe(to_program), 0);
-    ASSERT_EQ(pipe(from_program), 0);
-    const pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        dup2(to_program[0], 0);
-        dup2(from_program[1], 1);
+// Ctrl-C, SIGTERM and a closed terminal (SIGHUP) each shut the server down and save.
+TEST_F(Program, AStopSignalShutsDownAndSaves) {
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        const std::string dir = world() + "-" + std::to_string(signal);
+        int to_program[2], from_program[2];
+        ASSERT_EQ(pipe(to_program), 0);
+        ASSERT_EQ(pipe(from_program), 0);
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            dup2(to_program[0], 0);
+            dup2(from_program[1], 1);
+            close(to_program[1]);
+            close(from_program[0]);
+            execl(FROSTVALE_BINARY, FROSTVALE_BINARY, "--world", dir.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(to_program[0]);
+        close(from_program[1]);
+        const std::string lines = "join Sig\nSig at 5 50 5\n";
+        ASSERT_EQ(write(to_program[1], lines.data(), lines.size()), static_cast<ssize_t>(lines.size()));
+        std::string out;
+        char buffer[256];
+        while (out.find("ok: Sig is at") == std::string::npos) {
+            const ssize_t n = read(from_program[0], buffer, sizeof buffer);
+            if (n <= 0) break;
+            out.append(buffer, static_cast<std::size_t>(n));
+        }
+        kill(pid, signal);
+        int raw = 0;
+        waitpid(pid, &raw, 0);
         close(to_program[1]);
         close(from_program[0]);
-        const std::string dir = world();
-        execl(FROSTVALE_BINARY, FROSTVALE_BINARY, "--world", dir.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(to_program[0]);
-    close(from_program[1]);
-    const std::string lines = "join Sig\nSig at 5 50 5\n";
-    ASSERT_EQ(write(to_program[1], lines.data(), lines.size()), static_cast<ssize_t>(lines.size()));
-    std::string out;
-    char buffer[256];
-    while (out.find("ok: Sig is at") == std::string::npos) {
-        const ssize_t n = read(from_program[0], buffer, sizeof buffer);
-        if (n <= 0) break;
-        out.append(buffer, static_cast<std::size_t>(n));
-    }
-    kill(pid, SIGINT);
-    int raw = 0;
-    waitpid(pid, &raw, 0);
-    close(to_program[1]);
-    close(from_program[0]);
-    ASSERT_TRUE(WIFEXITED(raw)) << "killed by the signal";
-    EXPECT_EQ(WEXITSTATUS(raw), 0);
+        ASSERT_TRUE(WIFEXITED(raw)) << "killed by signal " << signal;
+        EXPECT_EQ(WEXITSTATUS(raw), 0) << signal;
 
-    const ProgramRun reopened = run({"--world", world()}, "join Sig\nplayer Sig\n");
-    EXPECT_TRUE(has_line_starting(reopened.out, "player Sig pos=5,50,5 ")) << ::testing::PrintToString(reopened.out);
+        const ProgramRun reopened = run({"--world", dir}, "join Sig\nplayer Sig\n");
+        EXPECT_TRUE(has_line_starting(reopened.out, "player Sig pos=5,50,5 "))
+            << signal << ::testing::PrintToString(reopened.out);
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+}
+
+// A file-size limit (ulimit -f) makes the save fail as a full disk does: an error, not death.
+TEST_F(Program, AFileSizeLimitFailsTheSaveInsteadOfEndingTheProgram) {
+    const ProgramRun limited = run({"--world", world()}, "emerge 0 0 0 150 60 150\nsave\n", "ulimit -f 200; ");
+    EXPECT_EQ(limited.status, 1) << "the final save failed: " << limited.err;
+    EXPECT_TRUE(has_line_starting(limited.out, "error:")) << ::testing::PrintToString(limited.out);
+}
+
+// A run without storage writes nothing in the world directory, the game's own files included.
+TEST_F(Program, WithoutStorageNothingIsWrittenInTheWorld) {
+    fs::create_directories(world());
+    std::ofstream(fs::path(world()) / "keep.txt") << "kept\n";
+    const ProgramRun without = run({"--world", world(), "--without-storage"},
+                                   "join ann\nweather snow\nstep 6\nsave\n");
+    EXPECT_EQ(without.status, 0) << without.err;
+    EXPECT_NE(without.err.find("running without storage: nothing is written in"), std::string::npos) << without.err;
+    std::vector<std::string> names;
+    for (const auto& entry : fs::recursive_directory_iterator(world())) names.push_back(entry.path().filename());
+    EXPECT_EQ(names, std::vector<std::string>{"keep.txt"});
 }
 
 TEST_F(Program, AReopenedWorldReadsAsStoredAndAJoinedPlayerFindsTheMapLoaded) {

@@ -19,6 +19,7 @@ engine::PlayerRecord sample_player() {
     player.inventory.at("craft")[4] = {"default:stick", 99, 0, ""};
     player.inventory["hunger"] = {platform::StackValue{":", 17, 0, ""}};
     player.privileges = {"interact", "shout", "team"};
+    player.wield_index = 6;
     return player;
 }
 
@@ -31,6 +32,7 @@ void expect_stored_fields_equal(const engine::PlayerRecord& a, const engine::Pla
     EXPECT_EQ(a.last_known_time, b.last_known_time);
     EXPECT_EQ(a.inventory, b.inventory);
     EXPECT_EQ(a.privileges, b.privileges);
+    EXPECT_EQ(a.wield_index, b.wield_index);
 }
 
 TEST(PlayerCodec, RoundTripKeepsEveryStoredField) {
@@ -45,6 +47,18 @@ TEST(PlayerCodec, RoundTripKeepsEveryStoredField) {
     auto back = engine::make_player_record("bob");
     ASSERT_TRUE(engine::decode_player(engine::encode_player(dead), back));
     EXPECT_TRUE(back.dead);
+}
+
+// Players stored before the wielded slot was: version 1, the same layout without its last byte.
+TEST(PlayerCodec, AnOlderRecordWithoutTheWieldedSlotLoadsWieldingTheFirst) {
+    std::string older = engine::encode_player(sample_player());
+    older[4] = 1;
+    older.pop_back();
+    auto back = engine::make_player_record("anna");
+    back.wield_index = 4;
+    ASSERT_TRUE(engine::decode_player(older, back));
+    EXPECT_EQ(back.inventory, sample_player().inventory);
+    EXPECT_EQ(back.wield_index, 1);
 }
 
 TEST(PlayerCodec, APositionBeyondTheWorldComesBackInside) {
@@ -108,7 +122,9 @@ TEST(PlayerCodec, CorruptedDataIsRejected) {
         {"empty", ""},
         {"not a player", "hello world, this is not a player record at all"},
         {"wrong magic", with(0, "XXXX")},
-        {"newer version", with(version_at, "\x02")},
+        {"newer version", with(version_at, "\x03")},
+        {"wielded slot 0", with(good.size() - 1, std::string("\0", 1))},
+        {"wielded slot past the hotbar", with(good.size() - 1, "\x09")},
         {"health above 20", with(hp_at, std::string("\x15\0\0\0", 4))},
         {"negative health", with(hp_at, "\xff\xff\xff\xff")},
         {"breath above 11", with(breath_at, std::string("\x0c\0\0\0", 4))},

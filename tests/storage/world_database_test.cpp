@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <random>
 
 #include "engine/core/log.hpp"
 #include "tests/storage/sqlite_file.hpp"
@@ -118,6 +119,66 @@ TEST(WorldDatabase, ALogLongerThanACopyKeepsEveryCommitAndIsGoneAfterClosing) {
     EXPECT_EQ(t.server().database().stored_block_keys().size(), std::size_t(batches * per_batch));
     for (const std::int64_t key : {std::int64_t{0}, std::int64_t{1234}, last})
         EXPECT_EQ(t.server().database().load_block(key).data, data(key)) << key;
+}
+
+namespace {
+
+// Rows of bytes that do not compress, each about one database page, under keys of their own.
+std::vector<std::pair<std::int64_t, std::string>> page_rows(std::mt19937& rng, std::int64_t first, int count) {
+    std::vector<std::pair<std::int64_t, std::string>> rows;
+    for (int i = 0; i < count; ++i) {
+        std::string data(3000, '\0');
+        for (char& c : data) c = static_cast<char>(rng());
+        rows.emplace_back(first + i, std::move(data));
+    }
+    return rows;
+}
+
+std::uintmax_t size_or_zero(const std::filesystem::path& file) {
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(file, ec);
+    return ec ? 0 : size;
+}
+
+} // namespace
+
+// Saves for the equivalent of hours of play (8,000 block writes): the log is copied back while
+// the server runs, so it never holds more than a few copies' worth of pages while the world
+// file grows.
+TEST(WorldDatabase, TheLogIsCopiedBackWhileTheServerRunsAndStaysShort) {
+    TestServer t;
+    WorldDatabase& db = t.server().database();
+    std::mt19937 rng(3);
+    const int saves = 80, per_save = 100;
+    std::uintmax_t longest = 0;
+    for (int b = 0; b < saves; ++b) {
+        ASSERT_TRUE(db.save_blocks(page_rows(rng, std::int64_t{b} * per_save, per_save))) << b;
+        longest = std::max(longest, size_or_zero(t.dir() / "map.sqlite-wal"));
+    }
+    // 5,000 pages of 4 KiB (five times SQLite's usual mark): the server's own copies start at
+    // 4,000, and a save's own pages may come beyond that.
+    constexpr std::uintmax_t bound = 5 * engine::WalCheckpointer::pages_per_copy * 4096;
+    EXPECT_LE(longest, bound);
+    EXPECT_GT(size_or_zero(map_file(t)), std::uintmax_t{saves} * per_save * 3000 - bound);
+    EXPECT_GT(db.checkpointer()->complete_copies(), 0);
+    EXPECT_FALSE(t.server().log().contains("error", "write-ahead log"));
+}
+
+// Another program reading an old state of the world keeps the log from being copied: said,
+// not taken for a copy done.
+TEST(WorldDatabase, CopiesThatTakeNothingOfTheLogAreReported) {
+    TestServer t;
+    WorldDatabase& db = t.server().database();
+    std::mt19937 rng(4);
+    ASSERT_TRUE(db.save_blocks(page_rows(rng, 0, 1)));
+    SqliteFile reader(map_file(t));
+    reader.run("BEGIN");
+    reader.run("SELECT count(*) FROM blocks");  // holds its view of the world from here on
+    for (int b = 1; b <= 80 && !t.server().log().contains("error", "write-ahead log"); ++b)
+        ASSERT_TRUE(db.save_blocks(page_rows(rng, b * 100, 100)));
+    reader.run("COMMIT");
+    EXPECT_TRUE(t.server().log().contains("error", "cannot copy the write-ahead log back"));
+    EXPECT_TRUE(t.server().log().contains("error", "took nothing"));
 }
 
 TEST(WorldDatabase, SchemaVersionIsNotAWorldValue) {

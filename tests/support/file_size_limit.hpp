@@ -27,4 +27,27 @@ private:
     void (*previous_handler_)(int) = SIG_DFL;
 };
 
+// Makes writes past `bytes` into any file fail for the scope's lifetime, as a disk that fills
+// up does: small writes still succeed, a large save runs out of room.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &before_);
+        previous_handler_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limited = before_;
+        limited.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limited);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &before_);
+        std::signal(SIGXFSZ, previous_handler_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit before_{};
+    void (*previous_handler_)(int) = SIG_DFL;
+};
+
 } // namespace frostvale_test

@@ -42,6 +42,12 @@ public:
         stop();
         start(std::move(modules), std::move(settings));
     }
+    // Drops the server without a save, as a crash would, then starts a new one on the same world.
+    void crash_and_restart(std::vector<engine::ModuleEntry> modules = {},
+                           std::vector<std::pair<std::string, std::string>> settings = {}) {
+        stop();
+        start(std::move(modules), std::move(settings));
+    }
     void keep_dir() { owns_dir_ = false; }
 
 private:

@@ -165,6 +165,7 @@ void report(const Problems& problems) {
 
 // Copies the file beside itself before anything may replace it; false when that failed.
 bool keep_aside(const std::filesystem::path& file) {
+    if (!platform::world_is_stored()) return true;  // a run without storage writes over nothing
     std::error_code ec;
     for (int n = 0; n < 1000; ++n) {
         auto aside = file;
@@ -307,6 +308,7 @@ std::string ZovTable::file_text() const {
 }
 
 void ZovTable::save() {
+    if (!platform::world_is_stored()) return;
     platform::console_line("[DuravavUvuRaze] Saving data...");
     if (saving_blocked) {
         platform::write_log("error", "[DuravavUvuRaze] team data not saved: the unreadable zov.txt is kept as it was");

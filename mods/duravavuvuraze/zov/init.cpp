@@ -19,7 +19,7 @@ void load_zov() {
     z.init();
     z.clean_player_lists();
     z.collect_claimed();
-    platform::on_shutdown([] { zov().save_if_changed(); });
+    platform::on_world_saved([] { zov().save_if_changed(); });
 }
 
 } // namespace mods

@@ -145,7 +145,7 @@ void ActionQueue::load(const std::filesystem::path& file) {
             aside = file;
             aside += ".unreadable-" + std::to_string(n);
         }
-        std::filesystem::rename(file, aside, ec);
+        if (platform::world_is_stored()) std::filesystem::rename(file, aside, ec);
         platform::write_log("error", "Duvidiz: the pending actions in " + file.string() +
                                          " cannot be read; kept as " + aside.filename().string());
         return;
@@ -161,22 +161,26 @@ void ActionQueue::load(const std::filesystem::path& file) {
 }
 
 void ActionQueue::save(const std::filesystem::path& file) const {
+    if (!platform::world_is_stored()) return;
     Value list = Value::table();
     for (const auto& action : actions_) list.push(action_to_value(action));
+    const std::string text = platform::serialize_value(list);
+    std::error_code ec;
+    if (text == saved_text_ && std::filesystem::exists(file, ec)) return;
     auto temp = file;
     temp += ".tmp";
     {
         std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out << platform::serialize_value(list);
+        out << text;
         out.close();
         if (!out) {
             platform::write_log("error", "Duvidiz: cannot write " + temp.string());
             return;
         }
     }
-    std::error_code ec;
     std::filesystem::rename(temp, file, ec);
     if (ec) platform::write_log("error", "Duvidiz: cannot write " + file.string() + ": " + ec.message());
+    else saved_text_ = text;
 }
 
 } // namespace mods::zintra
@@ -187,7 +191,8 @@ void actionqueue() {
     const auto file = platform::world_dir() / "zintra_actionqueue";
     zintra::zintra().queue.load(file);
     platform::on_server_step([](double dt) { zintra::zintra().queue.step(dt); });
-    platform::on_shutdown([file] { zintra::zintra().queue.save(file); });
+    // Stored with every save of the world, so that the stored queue belongs to the stored map.
+    platform::on_world_saved([file] { zintra::zintra().queue.save(file); });
 }
 
 } // namespace mods::duvidiz_files

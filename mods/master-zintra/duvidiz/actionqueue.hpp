@@ -48,6 +48,7 @@ private:
     std::unordered_map<std::string, QueueFunction> funcs_;
     std::vector<QueuedAction> actions_;
     double startup_counter_ = 0;
+    mutable std::string saved_text_;  // the file as last written: an unchanged queue is not rewritten
 };
 
 platform::Value action_to_value(const QueuedAction& action);

@@ -45,6 +45,7 @@ std::string read_weather() {
 
 // Written whole: a temporary file renamed over the old one.
 void write_weather(const std::string& state) {
+    if (!platform::world_is_stored()) return;
     const auto path = weather_file();
     const std::filesystem::path temporary = path.string() + ".new";
     {

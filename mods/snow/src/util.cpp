@@ -2,6 +2,9 @@
 // settings, saved at shutdown, and edited by holders of "server" in the "snow:menu" form.
 #include "mods/snow/src/util.hpp"
 
+#include <filesystem>
+#include <string>
+#include <system_error>
 #include <utility>
 
 #include "mods/snow/snow.hpp"
@@ -23,6 +26,8 @@ using platform::Value;
 // Whether the file could not be read at load; it is then left as it was at shutdown.
 struct ConfigState {
     bool unreadable = false;
+    bool reported = false;  // that it is left as it was
+    std::string written;    // the settings as last written: unchanged ones are not rewritten
 };
 ConfigState& config_state() { return platform::module_state<ConfigState>(); }
 
@@ -43,12 +48,20 @@ std::vector<SnowSetting> defaults() {
 bool same_kind(const Value& a, const Value& b) { return a.kind() == b.kind(); }
 
 void save_now() {
-    if (const auto path = config_path()) saveConfig(*path, snow().settings, doc());
+    if (!platform::world_is_stored()) return;
+    const auto path = config_path();
+    if (!path) return;
+    std::string now;
+    for (const SnowSetting& s : snow().settings) now += s.key + "=" + value_text(s.value) + "\n";
+    std::error_code ec;
+    if (now == config_state().written && std::filesystem::exists(*path, ec)) return;
+    if (saveConfig(*path, snow().settings, doc())) config_state().written = now;
 }
 
 void save_at_shutdown() {
     if (config_state().unreadable) {
-        platform::write_log("error", "snow: config.txt could not be read at start; it is left as it was");
+        if (!std::exchange(config_state().reported, true))
+            platform::write_log("error", "snow: config.txt could not be read at start; it is left as it was");
         return;
     }
     save_now();
@@ -125,7 +138,7 @@ void util() {
     snow() = SnowTable{};
     snow().settings = defaults();
     config_state() = {};
-    platform::on_shutdown(save_at_shutdown);
+    platform::on_world_saved(save_at_shutdown);
 
     const auto path = config_path();
     ConfigRead file;

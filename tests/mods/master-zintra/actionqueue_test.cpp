@@ -140,6 +140,24 @@ TEST_F(Queue, PendingActionsSurviveARestartAndResumeAfterTheWait) {
     EXPECT_EQ(runs(), (std::vector<std::string>{"a@1", "b@2"}));
 }
 
+// The queue is stored with every save of the world, the periodic one included: after a crash the
+// stored queue is that of the stored map, so actions that ran before the save do not run again.
+TEST_F(Queue, ThePendingActionsAreStoredWithEverySaveAndNotReplayedAfterACrash) {
+    warm_up();
+    q().add_action({1, 0, 0}, "a", {}, 30);
+    step(0.1, 60);  // a periodic save passes
+    t_.crash_and_restart(queue_modules());
+    ASSERT_EQ(q().actions().size(), 1u) << "the periodic save stored the queue";
+    warm_up();
+    step(0.5, 80);
+    EXPECT_EQ(runs(), std::vector<std::string>{"a@1"});
+    t_.crash_and_restart(queue_modules());
+    EXPECT_TRUE(q().actions().empty()) << "a queue read at start came back after a crash";
+    warm_up();
+    step(0.5, 60);
+    EXPECT_TRUE(runs().empty());
+}
+
 TEST_F(Queue, AnUnreadableFileIsKeptAsideAndBadEntriesAreDropped) {
     t_.server().shutdown();
     const auto file = t_.dir() / "zintra_actionqueue";
