@@ -71,4 +71,20 @@ TEST_F(ObjectVerbs, ObjectsBeyondReachAreRefused) {
     EXPECT_NE(platform::object_hp(far), 3);
 }
 
+// An attached object is listed and found where it rides, before any step has moved it.
+TEST_F(ObjectVerbs, AnAttachedObjectIsWhereItRides) {
+    const auto pet = platform::spawn_entity({0, -1000, 0}, "t:pet");
+    const auto ann_handle = platform::find_player("ann");
+    platform::attach_object(pet, ann_handle, "", {0, -9, 0}, {0, 90, 0});
+    const std::string listed = "object " + std::to_string(pet.id) + " t:pet 0,0.1,0";
+    const auto near_ann = run("objects 0 1 0 3");
+    EXPECT_NE(std::find(near_ann.begin(), near_ann.end(), listed), near_ann.end());
+    EXPECT_EQ(run("ann click nearest:t:pet").at(0).rfind("ok: ", 0), 0u);
+    EXPECT_EQ(platform::object_hp(pet), 7);
+
+    run("ann at 5 1 5");
+    const auto moved = run("objects 5 1 5 1");
+    EXPECT_NE(std::find(moved.begin(), moved.end(), "object " + std::to_string(pet.id) + " t:pet 5,0.1,5"), moved.end());
+}
+
 } // namespace
