@@ -24,6 +24,8 @@ struct BedsTable {
     std::map<std::string, platform::Position, std::less<>> beds_player_spawns;
     // The spawn file was there but could not be read: it is left as it is.
     bool spawn_file_unreadable = false;
+    // Set while one half of a bed takes the other with it, so that the other does not turn back.
+    bool removing_pair = false;
 };
 
 BedsTable& beds();
