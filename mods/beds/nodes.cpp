@@ -51,11 +51,14 @@ bool placed(const std::string& top, const platform::Position& pos) {
 
 // Runs `remove` with the pair's other half kept from removing this one again.
 template <class Remove> void removing_one_half(Remove&& remove) {
-    BedsTable& b = beds();
-    if (b.removing_pair) return;
-    b.removing_pair = true;
+    bool& busy = beds().removing_pair;
+    if (busy) return;
+    busy = true;
+    struct Release {
+        bool& flag;
+        ~Release() { flag = false; }
+    } release{busy};
     remove();
-    b.removing_pair = false;
 }
 
 void removing(const std::string& top, const platform::Position& pos) {
