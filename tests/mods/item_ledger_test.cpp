@@ -240,6 +240,31 @@ TEST_F(ItemLedger, AFurnaceUsesUpWhatItCooksAndBurns) {
     });
 }
 
+TEST_F(ItemLedger, ACampfireAndADoorUnderTwoPlayers) {
+    play({
+        put("ann", 1, "campfire:campfire"),
+        put("ann", 2, "default:iron_lump"),
+        put("ann", 3, "default:coal_lump"),
+        {"ann wield 1"},
+        {"ann place 2 200 2 +y"},
+        {"ann place 2 201 2 +y"},
+        {"ann move player:main:2 node@2,201,2:src:1"},
+        {"ann move player:main:3 node@2,201,2:fuel:1"},
+        {"step 20", {{"default:iron_lump", -1}, {"default:coal_lump", -1}, {"default:steel_ingot", 1}}},
+        {"bob move node@2,201,2:dst:1 player:main:1"},
+        {"bob dig 2 201 2"},
+
+        put("ann", 4, "doors:door_wood"),
+        {"ann wield 4"},
+        {"ann place -2 200 2 +y"},
+        {"node -2 202 2", {}, "node -2,202,2 doors:door_wood_t_1"},
+        {"bob place -2 201 2 +y"},  // opens it
+        {"bob place -2 202 2 +y"},  // and closes it by its top
+        {"bob dig -2 202 2"},
+    });
+    EXPECT_EQ(platform::read_node({-2, 201, 2}).name, "air");
+}
+
 TEST_F(ItemLedger, BonesHandBackEverythingTheyHold) {
     play({
         put("ann", 1, "default:dirt 10"),
