@@ -32,8 +32,8 @@ using Counts = std::map<std::string, long long>;
 using platform::Position;
 
 // The box the sessions play in: a stone floor at y 200, air above it.
-constexpr int half = 30, floor_y = 200;
-const Position box_low{-half, floor_y - 2, -half}, box_high{half, floor_y + 20, half};
+constexpr int half = 22, floor_y = 200, height = 10;
+const Position box_low{-half, floor_y - 2, -half}, box_high{half, floor_y + height, half};
 
 // Nodes that stand for one item each while placed: what digging them gives back.
 const std::map<std::string, std::string>& placed_items() {
@@ -86,7 +86,7 @@ protected:
         server().map().emerge_area({-half - 16, floor_y - 16, -half - 16}, {half + 16, floor_y + 32, half + 16});
         for (int x = -half; x <= half; ++x)
             for (int z = -half; z <= half; ++z)
-                for (int y = floor_y; y <= floor_y + 20; ++y)
+                for (int y = floor_y; y <= floor_y + height; ++y)
                     platform::write_node({double(x), double(y), double(z)}, {y == floor_y ? "default:stone" : "air"});
         for (const auto& [name, x, z] : {std::tuple{"ann", 0, 0}, {"bob", 3, 0}, {"cat", 0, 3}}) {
             EXPECT_TRUE(engine::actions::join(server(), name).ok);
