@@ -11,6 +11,7 @@
 #include "engine/objects/objects.hpp"
 #include "engine/objects/punch_damage.hpp"
 #include "engine/util/itemstring.hpp"
+#include "engine/world/attachments.hpp"
 
 namespace platform {
 
@@ -155,7 +156,8 @@ void set_object_properties(ObjectHandle object, const EntityPropertiesChange& ch
 
 void attach_object(ObjectHandle child, ObjectHandle parent, std::string_view bone, const Vector& offset,
                    const Vector& rotation) {
-    objects().attach(child, parent, bone, offset, rotation);
+    // The child is at once where it rides, for whoever looks before the next step.
+    if (objects().attach(child, parent, bone, offset, rotation)) engine::place_attached_object(engine::active(), child);
 }
 
 void detach_object(ObjectHandle object) { objects().detach(object); }

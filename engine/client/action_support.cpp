@@ -40,9 +40,25 @@ const platform::NodeDef& node_def_of(Server& server, std::string_view node_name)
     return def ? *def : server.registry().unknown_node_def();
 }
 
+namespace {
+
+// A selection made only of points and lines (or of no box at all) offers nothing a pointer can
+// hit, as a client's pointing ray finds.
+bool selects_nothing(const platform::NodeDef& def) {
+    if (!def.selection_box || def.selection_box->kind != "fixed") return false;
+    for (const platform::Box& box : def.selection_box->fixed) {
+        const int extents = (box.x1 != box.x2) + (box.y1 != box.y2) + (box.z1 != box.z2);
+        if (extents >= 2) return false;
+    }
+    return true;
+}
+
+} // namespace
+
 // Liquids are pointed at only with an item that points at liquids, whether or not their type
-// is pointable otherwise.
+// is pointable otherwise. Nothing is pointed at through an empty selection box.
 bool can_point_at(Server& server, const PlayerRecord& player, const platform::NodeDef& def) {
+    if (selects_nothing(def)) return false;
     if (def.liquid_kind == "none") return def.pointable;
     const platform::StackValue held = platform::wielded_stack(player.handle);
     const platform::ItemDef* item = held.empty() ? nullptr : server.registry().item(held.name);
@@ -74,6 +90,18 @@ bool within_reach(Server& server, const PlayerRecord& player, const platform::Po
     refusal = ActionResult::refused("the node at " + where(pos) + " is out of reach of " + player.name + " (" +
                                     one_decimal(distance) + " away, reach " +
                                     one_decimal(reach) + ")");
+    return false;
+}
+
+bool object_within_reach(Server& server, const PlayerRecord& player, platform::ObjectHandle object,
+                         ActionResult& refusal) {
+    const platform::Position eyes = player.position + platform::Vector{0, player_eye_height, 0};
+    const platform::Vector d = platform::object_position(object) - eyes;
+    const double distance = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+    const double reach = reach_of(server, player);
+    if (distance <= reach) return true;
+    refusal = ActionResult::refused("object " + std::to_string(object.id) + " is out of reach of " + player.name +
+                                    " (" + one_decimal(distance) + " away, reach " + one_decimal(reach) + ")");
     return false;
 }
 

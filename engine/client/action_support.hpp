@@ -33,6 +33,11 @@ double reach_of(Server& server, const PlayerRecord& player);
 // node's centre; else a refusal saying so.
 bool within_reach(Server& server, const PlayerRecord& player, const platform::Position& pos, ActionResult& refusal);
 
+// The same for an object, measured from the player's eyes to the object's position:
+// "object ID is out of reach of NAME (D away, reach R)".
+bool object_within_reach(Server& server, const PlayerRecord& player, platform::ObjectHandle object,
+                         ActionResult& refusal);
+
 // The node pointed at `pos`: loaded, within reach and pointable, else a refusal.
 // On success `node` holds what is there.
 bool pointed_node(Server& server, const PlayerRecord& player, const platform::Position& pos, platform::NodeRecord& node,

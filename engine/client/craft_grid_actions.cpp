@@ -56,6 +56,33 @@ std::optional<platform::StackValue> cell_stack(Server& server, const std::string
     return stack;
 }
 
+// Puts what a grid held into the player's "main", dropping what does not fit at the player's
+// feet; "" when the grid was empty, else "; ITEMS went back to main" and "; ITEMS dropped".
+std::string return_to_main(Server& server, PlayerRecord& player, const InventoryList& stacks) {
+    InventoryList* main = list_of(player, "main");
+    std::string back, dropped;
+    const auto add_to = [](std::string& text, const platform::StackValue& stack) {
+        text += (text.empty() ? "" : ", ") + format_itemstring(stack);
+    };
+    for (const platform::StackValue& stack : stacks) {
+        if (stack.empty()) continue;
+        const platform::StackValue left = main ? add_stack(*main, stack, max_stack_of(server.registry(), stack.name)) : stack;
+        if (left.count < stack.count) {
+            platform::StackValue kept = stack;
+            kept.count -= left.empty() ? 0 : left.count;
+            add_to(back, kept);
+        }
+        if (left.empty()) continue;
+        add_to(dropped, left);
+        const ServerScope scope(server);
+        platform::spawn_dropped_item(player.position, left);
+    }
+    std::string out;
+    if (!back.empty()) out += "; " + back + " went back to main";
+    if (!dropped.empty()) out += "; " + dropped + " dropped";
+    return out;
+}
+
 } // namespace
 
 void refresh_craft_preview(Server& server, PlayerRecord& player) {
@@ -116,9 +143,10 @@ ActionResult fill_grid(Server& server, std::string_view name, const std::vector<
             cells[row * grid_width + column] = *stack;
         }
     }
-    *grid = std::move(cells);
+    InventoryList earlier = std::exchange(*grid, std::move(cells));
+    const std::string returned = return_to_main(server, *player, earlier);
     refresh_craft_preview(server, *player);
-    return ActionResult::done("craft preview: " + preview_text(*player));
+    return ActionResult::done("craft preview: " + preview_text(*player) + returned);
 }
 
 ActionResult craft(Server& server, std::string_view name, int count) {

@@ -15,6 +15,7 @@ ActionResult use_at_object(Server& server, std::string_view name, std::uint32_t 
     const platform::ObjectHandle target{object_id};
     if (!server.objects().exists(target)) return ActionResult::refused("there is no object " + std::to_string(object_id));
     if (target == player->handle) return ActionResult::refused("a player cannot point at themselves");
+    if (!object_within_reach(server, *player, target, refusal)) return refusal;
     return guarded_action(server, player->name + " use at object " + std::to_string(object_id), [&] {
         const platform::ObjectHandle handle = player->handle;
         const platform::StackValue held = platform::wielded_stack(handle);

@@ -9,6 +9,7 @@
 #include "engine/objects/look.hpp"
 #include "engine/objects/objects.hpp"
 #include "engine/objects/player_record.hpp"
+#include "engine/world/attachments.hpp"
 
 namespace engine {
 
@@ -27,6 +28,7 @@ ActionResult move_to(Server& server, std::string_view name, const platform::Posi
     player->position = feet;
     server.objects().positions_changed();
     player->velocity = {};
+    place_attached_objects(server);  // what rides on the player comes along at once
     return ActionResult::done(player->name + " is at " + where(feet));
 }
 

@@ -202,6 +202,7 @@ ActionResult click(Server& server, std::string_view name, std::uint32_t object_i
     if (objects.online_player(target)) return ActionResult::done(player->name + " clicked a player: nothing happens");
     EntityRecord* entity = objects.entity(target);
     if (!entity) return ActionResult::refused("there is no " + object_text);
+    if (!object_within_reach(server, *player, target, refusal)) return refusal;
     const platform::EntityType* type = objects.entity_type(entity->instance.name);
     if (!type || !type->on_right_click)
         return ActionResult::done(player->name + " clicked " + object_text + ": nothing happens");
@@ -220,6 +221,7 @@ ActionResult hit(Server& server, std::string_view name, std::uint32_t object_id)
     const std::string object_text = "object " + std::to_string(object_id);
     if (target == player->handle) return ActionResult::refused(player->name + " cannot hit itself");
     if (!server.objects().exists(target)) return ActionResult::refused("there is no " + object_text);
+    if (!object_within_reach(server, *player, target, refusal)) return refusal;
 
     const platform::ItemDef* item = held_item_def(server, platform::wielded_stack(player->handle));
     const platform::ItemDef* hand = server.registry().item("");

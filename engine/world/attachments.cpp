@@ -17,14 +17,17 @@ struct Placement {
     platform::Vector velocity;
 };
 
-// Where the object is once it follows its parents; updates it on the way.
-std::optional<Placement> place(Objects& objects, platform::ObjectHandle handle, int depth) {
+// Where the object is once it follows its parents; updates it on the way, setting `moved` when
+// a position changed.
+std::optional<Placement> place(Objects& objects, platform::ObjectHandle handle, int depth, bool& moved) {
     std::optional<Placement> out;
     objects.visit(handle, [&](auto& record) {
         if (record.attachment.attached() && depth < max_chain) {
-            const auto parent = place(objects, record.attachment.parent, depth + 1);
+            const auto parent = place(objects, record.attachment.parent, depth + 1, moved);
             if (parent) {
-                record.position = parent->position + record.attachment.offset * attachment_offset_unit;
+                const platform::Position at = parent->position + record.attachment.offset * attachment_offset_unit;
+                moved = moved || at != record.position;
+                record.position = at;
                 record.velocity = parent->velocity;
             } else {
                 record.attachment = {};
@@ -39,12 +42,20 @@ std::optional<Placement> place(Objects& objects, platform::ObjectHandle handle, 
 
 void place_attached_objects(Server& server) {
     Objects& objects = server.objects();
+    bool moved = false;
     for (PlayerRecord* player : objects.online_players())
-        if (player->attachment.attached()) place(objects, player->handle, 0);
+        if (player->attachment.attached()) place(objects, player->handle, 0, moved);
     for (const platform::ObjectHandle handle : objects.all_entities()) {
         const EntityRecord* entity = objects.entity(handle);
-        if (entity && entity->attachment.attached()) place(objects, handle, 0);
+        if (entity && entity->attachment.attached()) place(objects, handle, 0, moved);
     }
+    if (moved) objects.positions_changed();
+}
+
+void place_attached_object(Server& server, platform::ObjectHandle handle) {
+    bool moved = false;
+    place(server.objects(), handle, 0, moved);
+    if (moved) server.objects().positions_changed();
 }
 
 } // namespace engine

@@ -25,6 +25,8 @@ struct BedsTable {
     // The spawn file was there but could not be read: it is left as it is.
     bool spawn_file_unreadable = false;
     std::string spawns_written;  // the file as last written: unchanged spawns are not rewritten
+    // Set while one half of a bed takes the other with it, so that the other does not turn back.
+    bool removing_pair = false;
 };
 
 BedsTable& beds();

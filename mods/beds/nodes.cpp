@@ -1,9 +1,12 @@
-// The bed nodes: a bottom that players hold and place and a top beside it.
+// The bed nodes: a bottom that players hold and place and a top beside it. The two halves
+// go together, and one bed comes of them.
+#include <optional>
 #include <string>
 
 #include "mods/beds/beds.hpp"
 #include "mods/default/default.hpp"
 #include "platform/content_registry.hpp"
+#include "platform/item_behaviour.hpp"
 #include "platform/node_metadata.hpp"
 #include "platform/objects.hpp"
 #include "platform/voxel_world.hpp"
@@ -46,12 +49,47 @@ bool placed(const std::string& top, const platform::Position& pos) {
     return true;  // the bed item stays in hand
 }
 
+// Runs `remove` with the pair's other half kept from removing this one again.
+template <class Remove> void removing_one_half(Remove&& remove) {
+    bool& busy = beds().removing_pair;
+    if (busy) return;
+    busy = true;
+    struct Release {
+        bool& flag;
+        ~Release() { flag = false; }
+    } release{busy};
+    remove();
+}
+
 void removing(const std::string& top, const platform::Position& pos) {
     const platform::NodeRecord bottom = platform::read_node(pos);
     const platform::Position head = head_of(pos, bottom.param2);
     const platform::NodeRecord at_head = platform::read_node(head);
-    if (at_head.name == top && at_head.param2 == bottom.param2) platform::clear_node(head);
+    if (at_head.name == top && at_head.param2 == bottom.param2)
+        removing_one_half([&] { platform::clear_node(head); });
     free_bed(pos);
+}
+
+// The bottom whose top stands at `pos`, if it is there: same colour, same facing.
+std::optional<platform::Position> bottom_of(const std::string& bottom_name, const platform::Position& pos) {
+    const platform::NodeRecord top = platform::read_node(pos);
+    const platform::Position foot = pos - head_steps[top.param2 % 4];
+    const platform::NodeRecord bottom = platform::read_node(foot);
+    if (bottom.name != bottom_name || bottom.param2 != top.param2) return std::nullopt;
+    return foot;
+}
+
+// Digging the top digs its bed; a top left without its bottom goes and yields nothing.
+void top_dug(const std::string& bottom_name, const platform::Position& pos, const platform::NodeRecord& node,
+             platform::ObjectHandle digger) {
+    if (const auto foot = bottom_of(bottom_name, pos))
+        platform::standard_dig_node(*foot, platform::read_node(*foot), digger);
+    else
+        platform::standard_dig_node(pos, node, digger);
+}
+
+void top_removing(const std::string& bottom_name, const platform::Position& pos) {
+    if (const auto foot = bottom_of(bottom_name, pos)) removing_one_half([&] { platform::clear_node(*foot); });
 }
 
 void right_clicked(const platform::Position& pos, const platform::NodeRecord& node, platform::ObjectHandle clicker) {
@@ -113,6 +151,10 @@ void define_colour(const Colour& colour) {
                           {-0.4, 0, 0.4, -0.5, -0.5, 0.5},
                           {0.5, -0.5, 0.5, 0.4, 0, 0.4}});
     top.selection_box = fixed({{0, 0, 0, 0, 0, 0}});
+    top.drop = std::string();
+    top.on_dig = [bottom_name](const platform::Position& pos, const platform::NodeRecord& node,
+                               platform::ObjectHandle digger) { top_dug(bottom_name, pos, node, digger); };
+    top.on_removing = [bottom_name](const platform::Position& pos) { top_removing(bottom_name, pos); };
     platform::define_node(top_name, std::move(top));
 
     platform::define_alias("beds:bed_" + word, bottom_name);

@@ -24,6 +24,20 @@ bool main_is_empty(const platform::Position& pos) {
     return platform::list_is_empty(platform::meta_inventory(platform::node_meta(pos)), "main");
 }
 
+// Whatever the dug bones still held goes to the digger's "main"; what does not fit, and all of
+// it for a dig without a player, lies where the bones were.
+void hand_out_contents(const platform::Position& pos, const platform::NodeMetaSnapshot& meta,
+                       platform::ObjectHandle digger) {
+    const auto list = meta.lists.find("main");
+    if (list == meta.lists.end()) return;
+    const auto inv = platform::object_is_player(digger) ? platform::player_inventory(digger) : std::nullopt;
+    for (const platform::StackValue& stack : list->second) {
+        if (stack.empty()) continue;
+        const platform::StackValue left = inv ? platform::add_to_list(*inv, "main", stack) : stack;
+        if (!left.empty()) platform::spawn_dropped_item(pos, left);
+    }
+}
+
 void make_public(const platform::NodeMeta& meta) {
     platform::set_text(meta, "info_text", platform::get_text(meta, "owner") + "'s old bones");
     platform::set_text(meta, "owner", "");
@@ -53,6 +67,8 @@ void node() {
         if (main_is_empty(pos)) return true;
         return player && is_owner(pos, player);
     };
+    def.on_dug = [](const platform::Position& pos, const platform::NodeRecord&, const platform::NodeMetaSnapshot& meta,
+                    platform::ObjectHandle digger) { hand_out_contents(pos, meta, digger); };
     def.allow_inventory_move = [](const platform::Position& pos, const platform::InventoryMove& move,
                                   platform::ObjectHandle player) { return is_owner(pos, player) ? move.count : 0; };
     def.allow_inventory_put = [](const platform::Position&, const std::string&, int, const platform::StackValue&,

@@ -39,6 +39,15 @@ void poisenp(int counted, int seconds, const std::string& name) {
     if (counted < seconds) platform::call_later(1, [counted, seconds, name] { poisenp(counted, seconds, name); });
 }
 
+// The replacement of one eaten item: the held stack itself when the last was eaten, else the
+// user's "main", else the ground at the user's feet.
+void give_replacement(platform::StackValue& held, platform::ObjectHandle user, const std::string& replacement) {
+    platform::StackValue left = platform::add_to_stack(held, replacement);
+    if (left.empty() || !user) return;
+    if (const auto inv = platform::player_inventory(user)) left = platform::add_to_list(*inv, "main", left);
+    if (!left.empty()) platform::spawn_dropped_item(platform::object_position(user), left);
+}
+
 platform::UseCallback item_eat(std::optional<int> hunger_points, std::optional<std::string> replacement,
                                std::optional<int> poison, std::optional<int> heal) {
     return [=](platform::StackValue held, platform::ObjectHandle user,
@@ -55,7 +64,7 @@ platform::UseCallback item_eat(std::optional<int> hunger_points, std::optional<s
             if (hp < 20 && heal) platform::set_object_hp(user, std::min(hp + *heal, 20));
             if (poison && *poison > 0) poisenp(0, *poison, name);
         }
-        if (replacement) platform::add_to_stack(held, *replacement);
+        if (replacement) give_replacement(held, user, *replacement);
         return held;
     };
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <any>
 #include <string>
 #include <vector>
 
@@ -81,6 +82,24 @@ TEST_F(CraftGrid, DraggingTheResultAndFillingTheGridByMoves) {
     EXPECT_EQ(slot_text(mine, "main", 7), "t:plank 4");
     EXPECT_EQ(slot_text(mine, "craft", 5), "");
     EXPECT_EQ(preview(), "");
+}
+
+TEST_F(CraftGrid, RefillingTheGridReturnsWhatItHeldAndSaysSo) {
+    ASSERT_TRUE(actions::fill_grid(server(), "ann", {{"t:log 2", "t:sand 3"}}).ok);
+    for (int i = 2; i <= 32; ++i) platform::set_slot(mine, "main", i, "t:plank 99");
+    const auto refilled = actions::fill_grid(server(), "ann", {{"t:log"}});
+    ASSERT_TRUE(refilled.ok) << refilled.message;
+    EXPECT_EQ(refilled.message, "craft preview: t:plank 4; t:log 2 went back to main; t:sand 3 dropped");
+    EXPECT_EQ(slot_text(mine, "main", 1), "t:log 2");
+    EXPECT_EQ(grid(), (std::vector<std::string>{"t:log", "", "", "", "", "", "", "", ""}));
+    int sand_lying = 0;
+    for (auto object : platform::objects_in_radius(platform::object_position(platform::find_player("ann")), 1))
+        if (auto* record = platform::entity_record(object))
+            if (auto* item = std::any_cast<platform::DroppedItem>(&record->own)) sand_lying += item->carried_item == "t:sand 3";
+    EXPECT_EQ(sand_lying, 1);
+
+    platform::set_slot(mine, "craft", 1, "");
+    EXPECT_EQ(actions::fill_grid(server(), "ann", {{"t:log"}}).message, "craft preview: t:plank 4");
 }
 
 TEST_F(CraftGrid, RefusalsLeaveGridAndInventoryAsTheyWere) {

@@ -34,7 +34,6 @@ Riders& riders() { return platform::module_state<Riders>(); }
 struct Sled {
     ObjectHandle driver;
     platform::HudElementId HUD = 0;
-    bool given_back = false;
 };
 
 bool rides(const std::string& name) {
@@ -104,26 +103,13 @@ void ride_check(platform::EntityInstance& self, double) {
     platform::remove_object(self.object);
 }
 
-void pick_up(platform::EntityInstance& self, ObjectHandle puncher, double, const platform::ToolCaps&,
-             const platform::Vector&) {
+// The ridden sled is the rider's sled item in use, wherever that item is kept meanwhile: a punch
+// ends the ride and removes the sled, and no item comes of it.
+void pick_up(platform::EntityInstance& self, ObjectHandle, double, const platform::ToolCaps&, const platform::Vector&) {
     Sled* own = sled_of(self);
-    if (!own || own->given_back) return;
-    own->given_back = true;
-    const ObjectHandle driver = own->driver;
-    // A sled without a rider was brought back from storage: its rider kept the sled item.
-    if (!driver) {
-        platform::remove_object(self.object);
-        return;
-    }
-    // A rider who still has their sled item would get a second one from their own sled.
-    bool rider_has_sled = false;
-    if (driver && platform::object_is_player(driver)) {
-        if (const auto inv = platform::player_inventory(driver)) rider_has_sled = platform::list_contains(*inv, "main", sled_name);
-    }
+    if (!own) return;
     dismount(self.object, *own);
     platform::remove_object(self.object);
-    if (rider_has_sled || !puncher || !platform::object_is_player(puncher)) return;
-    if (const auto inv = platform::player_inventory(puncher)) platform::add_to_list(*inv, "main", sled_name);
 }
 
 std::optional<platform::StackValue> use_sled(platform::StackValue stack, ObjectHandle user,

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <any>
 #include <fstream>
 #include <sstream>
 
@@ -97,10 +98,54 @@ TEST_F(Beds, DiggingTheBottomTakesOnlyItsOwnTop) {
     ASSERT_TRUE(actions::dig(t_.server(), "ann", {0, 201, 0}).ok);
     EXPECT_EQ(platform::read_node({0, 201, 1}).name, "air");
 
-    place_bed({0, 201, 0});
+    platform::write_node({0, 201, 0}, {"beds:bed_bottom_red", 0, 0});
     platform::write_node({0, 201, 1}, {"beds:bed_top_blue", 0, 0});
     ASSERT_TRUE(actions::dig(t_.server(), "ann", {0, 201, 0}).ok);
     EXPECT_EQ(platform::read_node({0, 201, 1}).name, "beds:bed_top_blue");
+}
+
+// One bed is one item: the top cannot be pointed at, whatever removes a half takes the other,
+// and a dig of either yields one bed.
+TEST_F(Beds, TheTwoHalvesGoTogetherAndYieldOneBed) {
+    const platform::ObjectHandle ann = join("ann", {0, 200.5, -2});
+    const platform::Inventory inv = *platform::player_inventory(ann);
+    const auto beds_lying = [] {
+        int n = 0;
+        for (auto object : platform::objects_in_radius({0, 201, 0}, 4))
+            if (auto* record = platform::entity_record(object))
+                if (auto* item = std::any_cast<platform::DroppedItem>(&record->own))
+                    n += platform::make_stack(item->carried_item).name == "beds:bed_bottom_red";
+        return n;
+    };
+    const auto bed_gone = [] {
+        return platform::read_node({0, 201, 0}).name == "air" && platform::read_node({0, 201, 1}).name == "air";
+    };
+
+    place_bed({0, 201, 0});
+    for (const char* verb : {"dig", "use", "place", "punch"}) {
+        const auto answer = verb == std::string("dig")     ? actions::dig(t_.server(), "ann", {0, 201, 1})
+                            : verb == std::string("use")   ? actions::use(t_.server(), "ann", {0, 201, 1}, {0, 1, 0})
+                            : verb == std::string("place") ? actions::place(t_.server(), "ann", {0, 201, 1}, {0, 1, 0})
+                                                           : actions::punch(t_.server(), "ann", {0, 201, 1});
+        EXPECT_FALSE(answer.ok) << verb;
+        EXPECT_EQ(answer.message, "beds:bed_top_red at (0,201,1) cannot be pointed at") << verb;
+    }
+    EXPECT_TRUE(platform::list_is_empty(inv, "main"));
+
+    platform::dig_node_as_world({0, 201, 1});  // as bones do where a player died on the top
+    EXPECT_TRUE(bed_gone());
+    EXPECT_EQ(beds_lying(), 1);
+
+    place_bed({0, 201, 0});
+    platform::write_node({0, 201, 1}, {"default:stone"});  // overwritten: the bottom goes too
+    EXPECT_EQ(platform::read_node({0, 201, 0}).name, "air");
+
+    // A top whose bottom was turned away is left alone and yields nothing.
+    place_bed({0, 201, 0});
+    platform::swap_node_keep_meta({0, 201, 0}, {"beds:bed_bottom_red", 0, 1});
+    platform::dig_node_as_world({0, 201, 1});
+    EXPECT_EQ(platform::read_node({0, 201, 0}).name, "beds:bed_bottom_red");
+    EXPECT_EQ(beds_lying(), 1);
 }
 
 TEST_F(Beds, LyingDownAndGettingUp) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <any>
 #include <ostream>
 
@@ -177,6 +178,34 @@ TEST_F(Bones, TheWorldDoesNotDigBonesThatHoldItems) {
     die();
     platform::dig_node_as_world({0, 201, 0});
     EXPECT_EQ(platform::read_node({0, 201, 0}).name, "bones:bones");
+}
+
+// Digging bones that still hold items hands the items on; none are lost with the node.
+TEST_F(Bones, DiggingBonesThatHoldItemsHandsTheItemsToTheDigger) {
+    platform::set_slot(inv, "main", 1, "default:dirt 10");
+    platform::set_slot(inv, "main", 2, "default:wood 5");
+    die();
+    const Position spot{0, 201, 0};
+    ASSERT_TRUE(actions::move_to(t_.server(), "ann", {1, 200.5, 1}).ok);
+    ASSERT_TRUE(actions::dig(t_.server(), "ann", spot).ok);
+    EXPECT_EQ(platform::read_node(spot).name, "air");
+    EXPECT_TRUE(platform::list_contains(inv, "main", "default:dirt 10"));
+    EXPECT_TRUE(platform::list_contains(inv, "main", "default:wood 5"));
+    EXPECT_TRUE(platform::list_contains(inv, "main", "bones:bones"));
+    EXPECT_TRUE(lying_items().empty());
+
+    // Public bones dug by a player whose main is full: the items lie where the bones were.
+    ASSERT_TRUE(actions::move_to(t_.server(), "ann", {0.3, 200.5, -0.2}).ok);
+    platform::set_slot(inv, "main", 1, "default:torch 5");
+    die();
+    run(1210);
+    ASSERT_EQ(text(spot, "owner"), "");
+    const platform::Inventory bob = *platform::player_inventory(platform::find_player("bob"));
+    platform::set_list_stacks(bob, "main", std::vector<StackValue>(32, platform::make_stack("default:stone 99")));
+    ASSERT_TRUE(actions::dig(t_.server(), "bob", spot).ok);
+    EXPECT_EQ(platform::read_node(spot).name, "air");
+    const auto lying = lying_items();
+    EXPECT_NE(std::find(lying.begin(), lying.end(), platform::make_stack("default:torch 5")), lying.end());
 }
 
 class CreativeBones : public Bones {

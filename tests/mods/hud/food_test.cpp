@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <any>
+
 #include "platform/content_registry.hpp"
 #include "tests/mods/hud/hud_fixture.hpp"
 
@@ -47,12 +49,27 @@ TEST_F(Food, AnAppleFeedsUpToThirtyAndIsUsedUpEvenWhenFull) {
     EXPECT_EQ(eat("default:apple"), StackValue{});
 }
 
-TEST_F(Food, MilkGivesBackItsBucketOnlyWhenTheLastWasDrunk) {
+// Every milk bucket drunk gives its empty bucket back: in the hand for the last of the stack,
+// else into "main", else at the drinker's feet.
+TEST_F(Food, EveryMilkBucketDrunkGivesItsBucketBack) {
+    const platform::Inventory inv = *platform::player_inventory(ann());
     set_hunger(10);
     EXPECT_EQ(eat("wildkin:bucket_milk"), platform::make_stack("bucket:bucket_empty"));
     EXPECT_EQ(mods::hud().hunger.at("ann"), 14);
+    EXPECT_TRUE(platform::list_is_empty(inv, "main"));
+
     EXPECT_EQ(eat("wildkin:bucket_milk 3"), platform::make_stack("wildkin:bucket_milk 2"));
     EXPECT_EQ(mods::hud().hunger.at("ann"), 18);
+    EXPECT_EQ(platform::get_list_stacks(inv, "main")[0], platform::make_stack("bucket:bucket_empty"));
+
+    platform::set_list_stacks(inv, "main", std::vector<StackValue>(32, platform::make_stack("default:stone 99")));
+    EXPECT_EQ(eat("wildkin:bucket_milk 3"), platform::make_stack("wildkin:bucket_milk 2"));
+    int lying = 0;
+    for (auto object : platform::objects_in_radius(platform::object_position(ann()), 2))
+        if (auto* record = platform::entity_record(object))
+            if (auto* item = std::any_cast<platform::DroppedItem>(&record->own))
+                lying += item->carried_item == "bucket:bucket_empty";
+    EXPECT_EQ(lying, 1);
 }
 
 TEST_F(Food, RowsApplyOnlyToDefinedItemsOfPresentModules) {

@@ -113,20 +113,25 @@ TEST_F(Sledding, EveryEndOfARideRestoresThePlayer) {
     }
 }
 
-TEST_F(Sledding, PunchingARiddenSledEndsTheRideWithoutDoublingTheSled) {
-    ASSERT_TRUE(use());
-    const int wyn_before = sleds_held("Wyn");
-    ASSERT_TRUE(actions::hit(t_.server(), "Wyn", sleds().front().id).ok);
-    EXPECT_FALSE(riding());
-    EXPECT_EQ(sleds_held("Wyn"), wyn_before);  // Wren still holds a sled
-
-    platform::write_node(at(0, 1, 0), {"default:snow"});
-    actions::move_to(t_.server(), "Wren", at(0, 0.5, 0));
-    ASSERT_TRUE(use());
-    platform::set_wielded_stack(wren, {});  // the rider no longer has the item
-    ASSERT_TRUE(actions::hit(t_.server(), "Wyn", sleds().front().id).ok);
-    EXPECT_EQ(sleds_held("Wyn"), wyn_before + 1);
-    EXPECT_TRUE(sleds().empty());
+// However the rider's inventory changed during the ride, a punch hands out no further sled.
+TEST_F(Sledding, PunchingARiddenSledEndsTheRideWithoutMakingASled) {
+    struct Case {
+        const char* puncher;
+        bool rider_stores_the_item;
+    };
+    for (const Case c : {Case{"Wyn", false}, Case{"Wyn", true}, Case{"Wren", false}, Case{"Wren", true}}) {
+        SCOPED_TRACE(std::string(c.puncher) + (c.rider_stores_the_item ? ", item stored" : ""));
+        platform::write_node(at(0, 1, 0), {"default:snow"});
+        actions::move_to(t_.server(), "Wren", at(0, 0.5, 0));
+        platform::set_wielded_stack(wren, platform::make_stack("snow:sled"));
+        ASSERT_TRUE(use());
+        if (c.rider_stores_the_item) platform::set_wielded_stack(wren, {});  // put away elsewhere
+        const int wren_before = sleds_held("Wren"), wyn_before = sleds_held("Wyn");
+        ASSERT_TRUE(actions::hit(t_.server(), c.puncher, sleds().front().id).ok);
+        EXPECT_FALSE(riding());
+        EXPECT_EQ(sleds_held("Wren"), wren_before);
+        EXPECT_EQ(sleds_held("Wyn"), wyn_before);
+    }
 }
 
 TEST_F(Sledding, ARiderWhoLeavesTakesTheSledAlong) {

@@ -27,7 +27,10 @@ protected:
     void keys(const char* held) {
         ASSERT_TRUE(engine::actions::set_keys(t_.server(), "ann", *console::parse_control_keys(held)).ok);
     }
-    void mount(ObjectHandle h) { ASSERT_TRUE(engine::actions::click(t_.server(), "ann", h.id).ok); }
+    void mount(ObjectHandle h) {
+        if (horse(h).driver != ann) step_up_to("ann", h);
+        ASSERT_TRUE(engine::actions::click(t_.server(), "ann", h.id).ok);
+    }
     // A placed horse falls onto the ground first.
     void settle() {
         for (int i = 0; i < 10; ++i) t_.server().step(0.1);
@@ -123,6 +126,7 @@ TEST_F(Horses, RidingBelongsToTheFirstClickerAndAPunchTakesTheHorseBack) {
     mount(h);
     EXPECT_EQ(horse(h).driver, ann);
     EXPECT_TRUE(engine::actions::join(t_.server(), "bob").ok);
+    step_up_to("bob", h);
     ASSERT_TRUE(engine::actions::click(t_.server(), "bob", h.id).ok);
     EXPECT_EQ(horse(h).driver, ann);
     mount(h);
@@ -134,6 +138,7 @@ TEST_F(Horses, RidingBelongsToTheFirstClickerAndAPunchTakesTheHorseBack) {
 
     fill_main();
     const ObjectHandle again = place("wildkin:horseh1", {3, 200, 3});
+    step_up_to("ann", again);
     ASSERT_TRUE(engine::actions::hit(t_.server(), "ann", again.id).ok);
     const auto lying = lying_near({3, 201, 3}, 1);
     ASSERT_EQ(lying.size(), 1u);

@@ -59,7 +59,13 @@ protected:
     mods::Creature& creature(platform::ObjectHandle object) {
         return *mods::wildkin_files::creature_of(*platform::entity_record(object));
     }
+    // Players act on objects only within reach: the player steps up beside the object first.
+    void step_up_to(const char* name, platform::ObjectHandle object) {
+        const platform::Position at = platform::object_position(object);
+        EXPECT_TRUE(engine::actions::move_to(t_.server(), name, {at.x - 1, 200.5, at.z - 1}).ok);
+    }
     void click(platform::ObjectHandle object) {
+        step_up_to("ann", object);
         ASSERT_TRUE(engine::actions::click(t_.server(), "ann", object.id).ok);
     }
     void wield(const std::string& itemstring) { platform::set_wielded_stack(ann, platform::make_stack(itemstring)); }
