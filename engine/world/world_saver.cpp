@@ -18,6 +18,7 @@
 #include "engine/objects/player_record.hpp"
 #include "engine/storage/storage_report.hpp"
 #include "engine/storage/world_database.hpp"
+#include "engine/world/liquid_flow.hpp"
 #include "engine/world/object_storage.hpp"
 
 namespace engine {
@@ -155,6 +156,7 @@ bool save_world(Server& server) {
     for (const PlayerRecord* player : server.objects().players())
         db.save_player(player->name, encode_player(*player));
     write_world_state(db, server.world_state());
+    store_liquids(server);
     if (!batch.commit()) {
         report_storage_problem(server, failed);
         return false;
