@@ -351,7 +351,7 @@ void run_liquid_updates(Server& server, double dtime) {
     while (worked < state.budget.cells && queue.pop_due(p)) {
         flow.update(p);
         ++worked;
-        if (worked % 64 == 0 && clock::now() >= deadline) break;
+        if (worked % 16 == 0 && clock::now() >= deadline) break;
     }
     state.last_step_cells = worked;
 }
