@@ -269,6 +269,11 @@ public:
             if (traits.is_liquid(n[d])) queue.push(p + around[d], round + traits.of(n[d]).viscosity);
             else if (role == LiquidRole::floodable && liquid_now) queue.push(p + around[d], round + pace);
         }
+        // Whether the liquid above can fall may have changed, and with it what it feeds beside it.
+        if (traits.is_liquid(n[up])) {
+            const std::uint64_t due = round + traits.of(n[up]).viscosity;
+            for (int d = first_side; d < 6; ++d) queue.push(p + around[up] + around[d], due);
+        }
     }
 
 private:
@@ -316,12 +321,6 @@ void store_liquids(Server& server) {
 
 std::unique_ptr<MapObserver> liquid_map_observer(Server& server) {
     return std::make_unique<LiquidMapObserver>(server);
-}
-
-void update_liquid_cell(Server& server, const NodePos& p) {
-    LiquidState& state = liquid_state(server);
-    state.traits.refresh(server.registry());
-    Flow(server).update(p);
 }
 
 void run_liquid_updates(Server& server, double dtime) {

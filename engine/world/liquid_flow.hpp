@@ -51,7 +51,4 @@ std::unique_ptr<MapObserver> liquid_map_observer(Server& server);
 // One step's share of the liquid work (the server step's part after the periodic actions).
 void run_liquid_updates(Server& server, double dtime);
 
-// Works one cell now, as a round would (for tests).
-void update_liquid_cell(Server& server, const NodePos& p);
-
 } // namespace engine

@@ -111,6 +111,21 @@ TEST_F(PlatformTest, RemovingTheSourceEmptiesThePlatformAndTheFall) {
     EXPECT_EQ(engine::liquid_state(server()).queue.pending_count(), 0u);
 }
 
+TEST_F(LiquidFlowTest, FloorPutUnderFallingLiquidMakesItSpreadAndTakenAwayMakesItFallAgain) {
+    put({0, 0, 0}, "test:stone");
+    put({0, 1, 0}, "test:water_source");
+    rounds(5);
+    EXPECT_EQ(at({1, 1, 0}), "test:water_flowing 7");
+    EXPECT_EQ(at({2, 1, 0}), "air") << "falling liquid does not spread";
+    put({1, 0, 0}, "test:stone");
+    rounds(3);
+    EXPECT_EQ(at({2, 1, 0}), "test:water_flowing 6");
+    put({1, 0, 0}, "air");
+    rounds(12);
+    EXPECT_EQ(at({2, 1, 0}), "air");
+    EXPECT_EQ(at({1, 0, 0}), "test:water_flowing 7");
+}
+
 TEST_F(LiquidFlowTest, TwoSourcesWithAGapMakeAThirdWhereTheLiquidIsRenewableAndStandsOnGround) {
     struct Case {
         const char* what;
