@@ -12,6 +12,7 @@
 #include "engine/core/server.hpp"
 #include "engine/core/settings.hpp"
 #include "engine/map/map.hpp"
+#include "engine/map/region_commit.hpp"
 #include "engine/map/world_pos.hpp"
 #include "engine/mapgen/chunk_generator.hpp"
 #include "engine/storage/world_database.hpp"
@@ -228,6 +229,46 @@ private:
     const LiquidTraits& traits_;
 };
 
+// Queues what a node written at p concerns: itself and the liquids beside it when it is or was a
+// liquid or has one beside it, the floodable cells beside a liquid written, and the cells beside
+// a liquid above it.
+void queue_written(Server& server, const NodePos& p, platform::ContentId now, platform::ContentId old_content) {
+    LiquidState& state = liquid_state(server);
+    LiquidTraits& traits = state.traits;
+    traits.refresh(server.registry());
+    if (!traits.any_liquid() || server.chunk_generator().running_passes()) return;
+    Map& map = server.map();
+    std::array<platform::ContentId, 6> n;
+    int slowest_beside = 0, quickest_beside = 256;
+    for (int d = 0; d < 6; ++d) {
+        n[d] = map.content_at(p + around[d]);
+        if (!traits.is_liquid(n[d])) continue;
+        const int v = traits.of(n[d]).viscosity;
+        slowest_beside = std::max(slowest_beside, v);
+        quickest_beside = std::min(quickest_beside, v);
+    }
+    const bool liquid_now = traits.is_liquid(now), liquid_before = traits.is_liquid(old_content);
+    if (!liquid_now && !liquid_before && slowest_beside == 0) return;
+    // The written cell is due after the pace of the liquid in it, or else of the liquid that may
+    // flow into it.
+    const int pace = liquid_now      ? traits.of(now).viscosity
+                     : liquid_before ? traits.of(old_content).viscosity
+                                     : quickest_beside;
+    LiquidQueue& queue = state.queue;
+    const std::uint64_t round = queue.round();
+    if (liquid_now || traits.of(now).role == LiquidRole::floodable) queue.push(p, round + pace);
+    for (int d = 0; d < 6; ++d) {
+        const LiquidRole role = traits.of(n[d]).role;
+        if (traits.is_liquid(n[d])) queue.push(p + around[d], round + traits.of(n[d]).viscosity);
+        else if (role == LiquidRole::floodable && liquid_now) queue.push(p + around[d], round + pace);
+    }
+    // Whether the liquid above can fall may have changed, and with it what it feeds beside it.
+    if (traits.is_liquid(n[up])) {
+        const std::uint64_t due = round + traits.of(n[up]).viscosity;
+        for (int d = first_side; d < 6; ++d) queue.push(p + around[up] + around[d], due);
+    }
+}
+
 class LiquidMapObserver final : public MapObserver {
 public:
     explicit LiquidMapObserver(Server& server) : server_(server) {}
@@ -239,41 +280,7 @@ public:
 
     void node_written(MapBlock& block, int index, const NodePos& p, platform::ContentId old_content,
                       std::uint8_t) override {
-        LiquidState& state = liquid_state(server_);
-        LiquidTraits& traits = state.traits;
-        traits.refresh(server_.registry());
-        if (!traits.any_liquid() || server_.chunk_generator().running_passes()) return;
-        const platform::ContentId now = block.content[index];
-        Map& map = server_.map();
-        std::array<platform::ContentId, 6> n;
-        int slowest_beside = 0, quickest_beside = 256;
-        for (int d = 0; d < 6; ++d) {
-            n[d] = map.content_at(p + around[d]);
-            if (!traits.is_liquid(n[d])) continue;
-            const int v = traits.of(n[d]).viscosity;
-            slowest_beside = std::max(slowest_beside, v);
-            quickest_beside = std::min(quickest_beside, v);
-        }
-        const bool liquid_now = traits.is_liquid(now), liquid_before = traits.is_liquid(old_content);
-        if (!liquid_now && !liquid_before && slowest_beside == 0) return;
-        // The written cell is due after the pace of the liquid in it, or else of the liquid
-        // that may flow into it.
-        const int pace = liquid_now      ? traits.of(now).viscosity
-                         : liquid_before ? traits.of(old_content).viscosity
-                                         : quickest_beside;
-        LiquidQueue& queue = state.queue;
-        const std::uint64_t round = queue.round();
-        if (liquid_now || traits.of(now).role == LiquidRole::floodable) queue.push(p, round + pace);
-        for (int d = 0; d < 6; ++d) {
-            const LiquidRole role = traits.of(n[d]).role;
-            if (traits.is_liquid(n[d])) queue.push(p + around[d], round + traits.of(n[d]).viscosity);
-            else if (role == LiquidRole::floodable && liquid_now) queue.push(p + around[d], round + pace);
-        }
-        // Whether the liquid above can fall may have changed, and with it what it feeds beside it.
-        if (traits.is_liquid(n[up])) {
-            const std::uint64_t due = round + traits.of(n[up]).viscosity;
-            for (int d = first_side; d < 6; ++d) queue.push(p + around[up] + around[d], due);
-        }
+        queue_written(server_, p, block.content[index], old_content);
     }
 
 private:
@@ -321,6 +328,47 @@ void store_liquids(Server& server) {
 
 std::unique_ptr<MapObserver> liquid_map_observer(Server& server) {
     return std::make_unique<LiquidMapObserver>(server);
+}
+
+void queue_region_written(Server& server, const platform::VoxelBuffer& buffer) {
+    const RegionLayout l = RegionLayout::of(buffer);
+    if (!buffer_is_consistent(buffer, l)) return;
+    const platform::ContentList& written = buffer.staged ? *buffer.staged : buffer.content;
+    if (written.size() != buffer.content.size()) return;
+    const auto& ids = written.raw();
+    const NodePos origin = block_origin(l.lo);
+    Map& map = server.map();
+    LiquidTraits& traits = liquid_state(server).traits;
+    traits.refresh(server.registry());
+    if (!traits.any_liquid() || server.chunk_generator().running_passes()) return;
+    // Most commits hold no liquid and touch none: the lists and the shell around the box are
+    // looked at before any cell's neighbours.
+    const auto holds_liquid = [&](const std::vector<platform::ContentId>& list) {
+        return std::any_of(list.begin(), list.end(), [&](platform::ContentId id) { return traits.is_liquid(id); });
+    };
+    if (!holds_liquid(ids) && !holds_liquid(buffer.content.raw())) {
+        const NodePos far = origin + NodePos{int(l.sx) - 1, int(l.sy) - 1, int(l.sz) - 1};
+        bool beside = false;
+        for (int z = origin.z - 1; z <= far.z + 1 && !beside; ++z)
+            for (int y = origin.y - 1; y <= far.y + 1 && !beside; ++y) {
+                const bool inner_row = z >= origin.z && z <= far.z && y >= origin.y && y <= far.y;
+                for (int x = origin.x - 1; x <= far.x + 1; x += inner_row ? far.x - origin.x + 2 : 1)
+                    if (traits.is_liquid(map.content_at({x, y, z}))) {
+                        beside = true;
+                        break;
+                    }
+            }
+        if (!beside) return;
+    }
+    std::size_t i = 0;
+    for (std::int64_t z = 0; z < l.sz; ++z)
+        for (std::int64_t y = 0; y < l.sy; ++y)
+            for (std::int64_t x = 0; x < l.sx; ++x, ++i) {
+                if (ids[i] == content_ignore) continue;
+                const NodePos p{origin.x + int(x), origin.y + int(y), origin.z + int(z)};
+                const platform::ContentId now = map.content_at(p);
+                if (now != content_ignore) queue_written(server, p, now, content_air);
+            }
 }
 
 void run_liquid_updates(Server& server, double dtime) {

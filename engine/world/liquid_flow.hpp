@@ -9,6 +9,7 @@
 #include "engine/map/map_events.hpp"
 #include "engine/world/liquid_queue.hpp"
 #include "engine/world/liquid_traits.hpp"
+#include "platform/world_records.hpp"
 
 namespace engine {
 
@@ -47,6 +48,10 @@ void store_liquids(Server& server);
 // The map observer that queues cells when nodes beside or of liquids are written, and queues
 // the parked cells of a block when it arrives.
 std::unique_ptr<MapObserver> liquid_map_observer(Server& server);
+
+// Queues what a region commit wrote (every cell the buffer stages, as a node written over a
+// node that was not a liquid); the api calls it after each commit.
+void queue_region_written(Server& server, const platform::VoxelBuffer& buffer);
 
 // One step's share of the liquid work (the server step's part after the periodic actions).
 void run_liquid_updates(Server& server, double dtime);

@@ -126,6 +126,43 @@ TEST_F(LiquidFlowTest, FloorPutUnderFallingLiquidMakesItSpreadAndTakenAwayMakesI
     EXPECT_EQ(at({1, 0, 0}), "test:water_flowing 7");
 }
 
+TEST_F(LiquidFlowTest, ARegionCommitBesideALiquidLetsItFlow) {
+    // Walled-in sources: one at the origin, one at x 16 whose wall at x 15 lies in another block.
+    fill({-4, 0, -4}, {4, 0, 4}, "test:stone");
+    for (const Position& wall : {Position{1, 1, 0}, {-1, 1, 0}, {0, 1, 1}, {0, 1, -1}}) put(wall, "test:stone");
+    put({0, 1, 0}, "test:water_source");
+    fill({10, 0, 16}, {20, 0, 16}, "test:stone");
+    put({15, 1, 16}, "test:stone");
+    put({16, 1, 16}, "test:water_source");
+    rounds(3);
+    ASSERT_EQ(at({2, 1, 0}), "air");
+    struct Case {
+        const char* what;
+        bool whole_nodes;
+        Position opened, beyond;
+    };
+    const Case cases[] = {
+        {"a plain commit", false, {1, 1, 0}, {2, 1, 0}},
+        {"a commit of whole nodes", true, {-1, 1, 0}, {-2, 1, 0}},
+        {"a commit of a block holding no liquid, beside one", false, {15, 1, 16}, {14, 1, 16}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        platform::VoxelBuffer buffer = platform::open_voxel_buffer();
+        platform::load_region(buffer, c.opened, c.opened);
+        platform::ContentList ids = platform::get_content_ids(buffer);
+        const platform::BoxIndexer area = platform::make_voxel_area(buffer.min_edge, buffer.max_edge);
+        ids[platform::area_index(area, std::int64_t(c.opened.x), std::int64_t(c.opened.y), std::int64_t(c.opened.z))] =
+            platform::node_content_id("air");
+        platform::set_content_ids(buffer, std::move(ids));
+        if (c.whole_nodes) platform::commit_region_nodes(buffer);
+        else platform::commit_region(buffer);
+        rounds(3);
+        EXPECT_EQ(at(c.opened), "test:water_flowing 7");
+        EXPECT_EQ(at(c.beyond), "test:water_flowing 6");
+    }
+}
+
 TEST_F(LiquidFlowTest, TwoSourcesWithAGapMakeAThirdWhereTheLiquidIsRenewableAndStandsOnGround) {
     struct Case {
         const char* what;
