@@ -16,6 +16,7 @@
 #include "engine/map/world_pos.hpp"
 #include "engine/mapgen/chunk_generator.hpp"
 #include "engine/storage/world_database.hpp"
+#include "engine/util/serialized_table.hpp"
 
 namespace engine {
 
@@ -295,8 +296,8 @@ double setting_number(Server& server, const char* key, double fallback, double l
     const auto [stop, ec] = std::from_chars(text->data(), end, value);
     if (ec == std::errc() && stop == end && std::isfinite(value) && value >= lowest && value <= highest) return value;
     server.log().write("error", std::string("setting ") + key + " = \"" + *text + "\" is not usable (a number from " +
-                                    std::to_string(lowest) + " to " + std::to_string(highest) + "); " +
-                                    std::to_string(fallback) + " is used");
+                                    number_text(lowest) + " to " + number_text(highest) + "); " +
+                                    number_text(fallback) + " is used");
     return fallback;
 }
 

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/log.hpp"
 #include "engine/core/server.hpp"
 #include "engine/core/settings.hpp"
 #include "engine/world/liquid_flow.hpp"
@@ -14,10 +15,12 @@ using platform::Position;
 namespace {
 
 // Water and lava as the game has them, a stone and a replaceable plant, over the all-air
-// blocks around the origin. One round of the flow per step.
+// blocks around the origin. One round of the flow per step, each finished in its step.
 class LiquidFlowTest : public frostvale_test::MapFixture {
 protected:
     LiquidFlowTest() {
+        // Rounds are counted by steps here: no step may run out of time, however slow the build.
+        engine::liquid_state(server()).budget.seconds = 10;
         define_plain("test:stone");
         define_liquid("water", 1, true);
         define_liquid("lava", 7, false);
@@ -260,6 +263,7 @@ TEST_F(LiquidFlowTest, TheQueueOutlivesUnloadingAndARestart) {
     EXPECT_EQ(at({14, 1, 0}), "test:water_flowing 4");
     EXPECT_EQ(at({15, 1, 0}), "air");
     t_.restart();
+    engine::liquid_state(server()).budget.seconds = 10;
     define_plain("test:stone");
     define_liquid("water", 1, true);
     map().emerge_area({-16, -16, -16}, {31, 31, 31});
@@ -282,6 +286,17 @@ TEST_F(LiquidFlowTest, EachStepWorksAtMostItsBudgetOfCells) {
     }
     EXPECT_EQ(most, 10u);
     EXPECT_EQ(at({3, 1, 0}), "test:water_flowing 5") << "the rounds go on over later steps";
+}
+
+TEST(LiquidSettings, AreReadAtStartAndUnusableValuesReported) {
+    frostvale_test::TestServer t({}, frostvale_test::fresh_world_dir(),
+                                 {{"liquid_update", "0"}, {"liquid_step_cells", "12"}, {"liquid_step_ms", "lots"}});
+    const engine::LiquidBudget& budget = engine::liquid_state(t.server()).budget;
+    EXPECT_EQ(budget.round_seconds, engine::LiquidBudget{}.round_seconds);
+    EXPECT_EQ(budget.cells, 12u);
+    EXPECT_EQ(budget.seconds, engine::LiquidBudget{}.seconds);
+    EXPECT_TRUE(t.server().log().contains("error", "setting liquid_update = \"0\" is not usable"));
+    EXPECT_TRUE(t.server().log().contains("error", "setting liquid_step_ms = \"lots\" is not usable"));
 }
 
 } // namespace
