@@ -233,8 +233,8 @@ private:
 // Queues what a node written at p concerns: itself and the liquids beside it when it is or was a
 // liquid or has one beside it, the floodable cells beside a liquid written, and the cells beside
 // a liquid above it.
-void queue_written(Server& server, const NodePos& p, platform::ContentId now, platform::ContentId old_content) {
-    LiquidState& state = liquid_state(server);
+void queue_written(Server& server, LiquidState& state, const NodePos& p, platform::ContentId now,
+                   platform::ContentId old_content) {
     LiquidTraits& traits = state.traits;
     traits.refresh(server.registry());
     if (!traits.any_liquid() || server.chunk_generator().running_passes()) return;
@@ -272,20 +272,21 @@ void queue_written(Server& server, const NodePos& p, platform::ContentId now, pl
 
 class LiquidMapObserver final : public MapObserver {
 public:
-    explicit LiquidMapObserver(Server& server) : server_(server) {}
+    // The state is the server's for its lifetime: held here, no table is looked up per write.
+    explicit LiquidMapObserver(Server& server) : server_(server), state_(liquid_state(server)) {}
 
     void block_arrived(MapBlock& block, bool) override {
-        LiquidState& state = liquid_state(server_);
-        if (state.queue.has_parked()) state.queue.unpark(block.pos);
+        if (state_.queue.has_parked()) state_.queue.unpark(block.pos);
     }
 
     void node_written(MapBlock& block, int index, const NodePos& p, platform::ContentId old_content,
                       std::uint8_t) override {
-        queue_written(server_, p, block.content[index], old_content);
+        queue_written(server_, state_, p, block.content[index], old_content);
     }
 
 private:
     Server& server_;
+    LiquidState& state_;
 };
 
 double setting_number(Server& server, const char* key, double fallback, double lowest, double highest) {
@@ -339,7 +340,8 @@ void queue_region_written(Server& server, const platform::VoxelBuffer& buffer) {
     const auto& ids = written.raw();
     const NodePos origin = block_origin(l.lo);
     Map& map = server.map();
-    LiquidTraits& traits = liquid_state(server).traits;
+    LiquidState& state = liquid_state(server);
+    LiquidTraits& traits = state.traits;
     traits.refresh(server.registry());
     if (!traits.any_liquid() || server.chunk_generator().running_passes()) return;
     // Most commits hold no liquid and touch none: the lists and the shell around the box are
@@ -368,7 +370,7 @@ void queue_region_written(Server& server, const platform::VoxelBuffer& buffer) {
                 if (ids[i] == content_ignore) continue;
                 const NodePos p{origin.x + int(x), origin.y + int(y), origin.z + int(z)};
                 const platform::ContentId now = map.content_at(p);
-                if (now != content_ignore) queue_written(server, p, now, content_air);
+                if (now != content_ignore) queue_written(server, state, p, now, content_air);
             }
 }
 
