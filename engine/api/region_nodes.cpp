@@ -6,6 +6,7 @@
 #include "engine/light/light_state.hpp"
 #include "engine/map/map.hpp"
 #include "engine/map/region_commit.hpp"
+#include "engine/world/liquid_flow.hpp"
 #include "platform/node_metadata.hpp"
 #include "platform/voxel_world.hpp"
 
@@ -20,6 +21,7 @@ void commit_region_nodes(VoxelBuffer& buffer) {
         return;
     }
     engine::commit_region_lit(server, buffer);
+    engine::queue_region_written(server, buffer);
 
     const auto& ids = buffer.staged ? buffer.staged->raw() : buffer.content.raw();
     const engine::LightTraits& traits = engine::light_state(server).traits;

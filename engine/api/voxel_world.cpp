@@ -13,6 +13,7 @@
 #include "engine/map/node_search.hpp"
 #include "engine/map/voxel_region.hpp"
 #include "engine/world/emerge.hpp"
+#include "engine/world/liquid_flow.hpp"
 #include "engine/world/lsystem_tree.hpp"
 #include "engine/world/node_updates.hpp"
 #include "engine/rules/digging.hpp"
@@ -226,7 +227,10 @@ void set_content_ids(VoxelBuffer& buffer, ContentList ids) {
     buffer.staged = std::move(ids);
 }
 
-void commit_region(VoxelBuffer& buffer) { engine::commit_region_lit(engine::active(), buffer); }
+void commit_region(VoxelBuffer& buffer) {
+    engine::commit_region_lit(engine::active(), buffer);
+    engine::queue_region_written(engine::active(), buffer);
+}
 
 // Clients are a later concern; committed blocks are already marked changed.
 void refresh_region(VoxelBuffer&) {}

@@ -48,6 +48,8 @@ public:
     bool is_generated(const ChunkArea& area) const { return generated_.contains(key_of(area)); }
     // Chunks that got their passes in this run.
     std::uint64_t chunks_generated() const { return chunks_generated_; }
+    // While the game's chunk passes run: their writes are part of the generated land.
+    bool running_passes() const { return running_passes_; }
 
     using BufferPass = std::function<void(platform::VoxelBuffer& chunk, const platform::Position& min,
                                           const platform::Position& max, std::uint64_t seed)>;
@@ -66,6 +68,7 @@ private:
 
     Server& server_;
     bool started_ = false;
+    bool running_passes_ = false;
     std::unordered_set<std::uint64_t> generated_;
     std::uint64_t chunks_generated_ = 0;
     GeneratorInputs inputs_;

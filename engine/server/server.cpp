@@ -21,6 +21,7 @@
 #include "engine/util/serialized_table.hpp"
 #include "engine/world/active_area.hpp"
 #include "engine/world/falling_node.hpp"
+#include "engine/world/liquid_flow.hpp"
 #include "engine/world/object_storage.hpp"
 #include "engine/world/movement_settings.hpp"
 #include "engine/world/world_step.hpp"
@@ -95,6 +96,7 @@ Server::Server(ServerConfig config) : config_(std::move(config)) {
     map_ = std::make_unique<Map>(*this);
     map_->subscribe(light_map_observer(*this));
     map_->subscribe(object_storage_observer(*this));
+    map_->subscribe(liquid_map_observer(*this));
     objects_ = std::make_unique<Objects>(*this);
     define_falling_node_type(*this);
     detached_ = std::make_unique<DetachedInventories>(*this);
@@ -107,6 +109,7 @@ Server::Server(ServerConfig config) : config_(std::move(config)) {
     time_speed_ = number_setting(*this, "time_speed", time_speed_, 0, true);
     protection_test_ = [](const platform::Position&, std::string_view) { return false; };
     load_world_state(*this);
+    start_liquids(*this);
 }
 
 Server::~Server() = default;
@@ -146,6 +149,7 @@ void Server::step(double dtime) {
     update_active_area(*this);
     run_node_timers(*this, dtime);
     run_periodic_actions(*this, dtime);
+    run_liquid_updates(*this, dtime);
     step_objects(*this, dtime);
     step_players(*this, dtime);
     objects().positions_changed();  // the radius search files objects anew

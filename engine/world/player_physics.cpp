@@ -52,6 +52,15 @@ Surroundings surroundings(Server& server, const platform::Position& feet) {
 
 bool is_liquid(const platform::NodeDef& def) { return def.liquid_kind != "none"; }
 
+// How much the liquid around the body keeps of walking and swimming speed: 2 / (1 + viscosity),
+// at most 1 (water, viscosity 1, keeps it all; lava, 7, a quarter).
+double liquid_drag(const Surroundings& around) {
+    int viscosity = 0;
+    for (const platform::NodeDef* def : {around.feet, around.body})
+        if (is_liquid(*def)) viscosity = std::max(viscosity, def->liquid_viscosity);
+    return std::min(1.0, 2.0 / (1 + std::max(viscosity, 0)));
+}
+
 // Unit direction of the held walking keys; yaw 0 looks along +x and turns toward +z.
 platform::Vector walk_direction(const platform::ControlState& keys, double yaw) {
     const platform::Vector ahead{std::cos(yaw), 0, std::sin(yaw)};
@@ -75,7 +84,10 @@ void move(PlayerRecord& player, PlayerPhysics& state, const Surroundings& around
     if (around.feet->climbable || around.body->climbable) {
         velocity.y = keys.jump ? climb_speed : keys.sneak ? -climb_speed : 0;
     } else if (is_liquid(*around.feet) || is_liquid(*around.body)) {
-        velocity.y = keys.jump ? swim_speed : std::max(velocity.y - fall, -sink_speed);
+        const double drag = liquid_drag(around);
+        velocity.x *= drag;
+        velocity.z *= drag;
+        velocity.y = keys.jump ? swim_speed * drag : std::max(velocity.y - fall, -sink_speed);
     } else {
         if (state.on_ground && keys.jump && physics.jump > 0) velocity.y = jump_speed * physics.jump;
         velocity.y -= fall;

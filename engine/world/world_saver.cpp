@@ -18,6 +18,7 @@
 #include "engine/objects/player_record.hpp"
 #include "engine/storage/storage_report.hpp"
 #include "engine/storage/world_database.hpp"
+#include "engine/world/liquid_flow.hpp"
 #include "engine/world/object_storage.hpp"
 
 namespace engine {
@@ -129,6 +130,7 @@ template <class Wanted> bool save_with_players(Server& server, Wanted wanted) {
         if (!db.is_protected_player(player->name)) written = db.save_player(player->name, encode_player(*player));
     }
     written = written && write_world_state(db, server.world_state());
+    written = written && store_liquids(server);
     if (!written || !batch.commit()) {
         report_storage_problem(server, failed);
         return false;

@@ -57,6 +57,30 @@ TEST_F(PlayerMotion, WalksByTheHeldKeysRelativeToTheLookYaw) {
     }
 }
 
+TEST_F(PlayerMotion, ALiquidSlowsWalkingByItsViscosity) {
+    struct Case {
+        int viscosity;
+        double per_second;
+    };
+    for (const Case c : {Case{0, 4}, Case{1, 4}, Case{3, 2}, Case{7, 1}}) {
+        SCOPED_TRACE(c.viscosity);
+        platform::NodeDef liquid;
+        liquid.walkable = false;
+        liquid.liquid_kind = "source";
+        liquid.liquid_viscosity = c.viscosity;
+        const std::string name = "t:liquid_" + std::to_string(c.viscosity);
+        platform::define_node(name, liquid);
+        for (int x = -1; x <= 6; ++x) platform::write_node({double(x), 1, 0}, {name});
+        auto& player = join("swimmer", {0, 0.5, 0});
+        player.position = {0, 0.5, 0};
+        player.velocity = {};
+        player.look.yaw = 0;
+        player.controls = {.up = true};
+        run(1);
+        EXPECT_NEAR(player.position.x, c.per_second, 1e-9);
+    }
+}
+
 TEST_F(PlayerMotion, WallsStopWalkingAndJumpsLiftOffTheGround) {
     platform::write_node({3, 1, 0}, {"t:stone"});
     platform::write_node({3, 2, 0}, {"t:stone"});

@@ -114,6 +114,37 @@ TEST_F(FiniteBucketTest, CarriesAndAddsLevels) {
     }
 }
 
+TEST_F(FiniteBucketTest, FlowingWaterTakenAndPouredKeepsItsLevelAsItFlows) {
+    // P in a pit of stone, open above; beside it a floor two nodes lower.
+    const Position pit_sides[] = {{1, 200, 0}, {-1, 200, 0}, {0, 200, 1}, {0, 200, -1}, {0, 199, 0}};
+    for (const Position& p : pit_sides) platform::write_node(p, {"default:stone"});
+    for (double z = -3; z <= 3; ++z)
+        for (double x = 3; x <= 9; ++x) platform::write_node({x, 197, z}, {"default:stone"});
+    platform::write_node(P, {"default:water_flowing", 0, 3});
+    const auto full = take();
+    ASSERT_TRUE(full);
+    ASSERT_EQ(platform::stack_meta_text(*full), "3");
+    ASSERT_TRUE(pour(platform::stack_meta_text(*full)));
+    EXPECT_EQ(without_light(at(P)), liquid("default:water_flowing", 3));
+    for (int i = 0; i < 100; ++i) t_.server().step(0.1);
+    EXPECT_EQ(without_light(at(P)), liquid("default:water_flowing", 3)) << "held in the pit";
+
+    // Poured over the open floor the three eighths spread out and none is lost or made.
+    const Position over_floor{6, 198, 0};
+    platform::write_node(over_floor, {"default:water_flowing", 0, 3});
+    for (int i = 0; i < 200; ++i) t_.server().step(0.1);
+    int total = 0, cells = 0;
+    for (double z = -3; z <= 3; ++z)
+        for (double x = 3; x <= 9; ++x) {
+            const NodeRecord n = at({x, 198, z});
+            if (n.name != "default:water_flowing") continue;
+            total += n.param2;
+            ++cells;
+        }
+    EXPECT_EQ(total, 3);
+    EXPECT_GT(cells, 1);
+}
+
 TEST_F(BucketTest, PlayersPointTheBucketAtWaterThatIsOtherwiseUnpointable) {
     platform::write_node(P, {"default:water_source"});
     EXPECT_FALSE(actions::use(t_.server(), "bea", P, {0, 1, 0}).ok);  // by hand the water is not pointed at

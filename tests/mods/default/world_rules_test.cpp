@@ -193,6 +193,31 @@ TEST_F(WorldRules, LavaTouchingWaterIsGoneWithinASecond) {
     EXPECT_EQ(at(offset(O, 0, 0, 5)), "default:lava_source");
 }
 
+TEST_F(WorldRules, FlowingLavaMeetingWaterTurnsToStone) {
+    // Lava spreads over a stone floor toward water standing in a pit of the floor. The rule's
+    // neighbours include the diagonals, so the lava cools as it comes beside the pit's edge,
+    // and the stone it makes holds back the lava behind it.
+    for (double z = -2; z <= 2; ++z)
+        for (double x = -2; x <= 6; ++x) put(offset(O, x, -1, z), "default:stone");
+    const Position pit = offset(O, 4, -1, 0), beside_pit = offset(O, 3, 0, 0);
+    put(offset(pit, 0, -1, 0), "default:stone");
+    put(pit, "default:water_source");
+    put(O, "default:lava_source");
+    double reached = -1;
+    for (int i = 0; i < 400 && at(beside_pit) != "default:stone"; ++i) {
+        server().step(0.1);
+        if (reached < 0 && at(beside_pit) == "default:lava_flowing") reached = server().uptime();
+    }
+    ASSERT_GE(reached, 0) << "the lava flowed up to the water";
+    EXPECT_EQ(at(beside_pit), "default:stone");
+    EXPECT_LE(server().uptime() - reached, 1.05);
+    for (int i = 0; i < 200; ++i) server().step(0.1);
+    EXPECT_EQ(at(offset(pit, 0, 1, 0)), "air") << "no lava reaches over the water";
+    EXPECT_EQ(at(pit), "default:water_source");
+    EXPECT_EQ(at(O), "default:lava_source");
+    EXPECT_EQ(at(offset(O, 2, 0, 0)), "default:lava_flowing");
+}
+
 TEST_F(WorldRules, LavaRulesUseTheCoolingFunctionsOfTheTable) {
     table().cool_lava_source = [](const Position& p) { platform::write_node(p, {"default:cobble"}); };
     put(O, "default:lava_source");

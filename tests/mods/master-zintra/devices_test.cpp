@@ -88,10 +88,12 @@ TEST_F(Devices, PolledSourcesFollowTheirConditions) {
     step(12);
     EXPECT_EQ(name_at({0, 0, 0}), "duvidiz_hydroturbine:hydro_turbine_off");
     platform::write_node({0, 1, 0}, {"default:water_flowing"});
+    platform::write_node({1, 1, 0}, {"default:water_source"});  // keeps the flowing water fed
     step(12);
     EXPECT_EQ(name_at({0, 0, 0}), "duvidiz_hydroturbine:hydro_turbine_on");
+    platform::write_node({1, 1, 0}, {"air"});
     platform::write_node({0, 1, 0}, {"air"});
-    step(12);
+    step(100);  // the water left around recedes
     EXPECT_EQ(name_at({0, 0, 0}), "duvidiz_hydroturbine:hydro_turbine_off");
 
     // blinking plant: toggles every 3 s; right-clicks deactivate and reactivate it

@@ -58,7 +58,7 @@ TEST_F(WinterRules, MeltingByRating) {
     platform::write_node(at(0, 1, 0), {"default:snow"});  // rating 2: water that dries away
     run("group:melts", at(0, 1, 0));
     EXPECT_EQ(name_at(at(0, 1, 0)), "default:water_source");
-    steps(25);
+    steps(100);  // the source goes after 2 s; the water that flowed from it recedes after
     EXPECT_EQ(name_at(at(0, 1, 0)), "air");
 
     platform::write_node(at(2, 1, 0), {"default:ice"});  // rating 1: lasting water; sand on it falls

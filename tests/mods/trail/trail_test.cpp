@@ -43,10 +43,11 @@ TEST_F(Footprints, WalkingMarksTheGroundOrWhatTheFeetAreIn) {
         {"default:desert_sand", "air", {0, 0, 0}, "trail:desert_sand_walked"},
         {"default:snowblock", "air", {0, 0, 0}, "trail:snow_block_walked"},
         {"default:stone", "default:snow", {0, 1, 0}, "trail:snow_walked"},
-        {"default:stone", "default:water_source", {0, 1, 0}, "trail:water_source_swam"},
         {"farming:soil_wet", "farming:wheat_6", {0, 1, 0}, "trail:wheat_walked"},
         {"farming:soil_wet", "farming:wheat_4", {0, 1, 0}, "farming:wheat_4"},
         {"default:stone", "air", {0, 0, 0}, "default:stone"},
+        // Last: the water flows over the cases beside it.
+        {"default:stone", "default:water_source", {0, 1, 0}, "trail:water_source_swam"},
     };
     double x = 2;
     for (const Case& c : cases) {
