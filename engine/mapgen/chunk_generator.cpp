@@ -154,13 +154,10 @@ void ChunkGenerator::run_chunk_passes(const ChunkArea& area) {
     const platform::Position min = corner(area.min()), max = corner(area.max());
     const std::uint64_t seed = chunk_seed(server_.world_state().seed, area.min());
     const auto& passes = server_.hooks().chunk_generated;
-    const bool outer = !running_passes_;  // a pass may emerge another chunk
-    running_passes_ = true;
     for (std::size_t i = 0; i < passes.size(); ++i) {
         const auto pass = passes[i];  // a copy: a pass may register more
         server_.guarded("chunk generated handler", [&] { pass(min, max, seed); });
     }
-    if (outer) running_passes_ = false;
 }
 
 } // namespace engine::mapgen

@@ -49,7 +49,7 @@ public:
     // Chunks that got their passes in this run.
     std::uint64_t chunks_generated() const { return chunks_generated_; }
     // While the game's chunk passes run: their writes are part of the generated land.
-    bool running_passes() const { return running_passes_; }
+    bool running_passes() const { return passes_on_.has_value(); }
 
     using BufferPass = std::function<void(platform::VoxelBuffer& chunk, const platform::Position& min,
                                           const platform::Position& max, std::uint64_t seed)>;
@@ -68,7 +68,6 @@ private:
 
     Server& server_;
     bool started_ = false;
-    bool running_passes_ = false;
     std::unordered_set<std::uint64_t> generated_;
     std::uint64_t chunks_generated_ = 0;
     GeneratorInputs inputs_;
