@@ -1,6 +1,8 @@
-// The team land protection test in a world of 1,000 flags: every dig and placement asks it.
+// The team land protection test in worlds of 100, 1,000 and 10,000 flags: every dig and
+// placement asks it, so its cost must not grow with the number of flags.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,8 +21,7 @@ namespace {
 using mods::zov_records::FlagRecord;
 using mods::zov_records::PlayerRecord;
 
-constexpr int flags_per_side = 32;  // 1,024 flags, 10 nodes apart
-constexpr int spacing = 10;
+constexpr int spacing = 10;  // flags stand in a square grid, 10 nodes apart
 
 engine::ServerConfig team_game() {
     engine::ServerConfig config;
@@ -31,12 +32,12 @@ engine::ServerConfig team_game() {
 }
 
 struct FlagWorld {
-    FlagWorld() : world(team_game()) {
+    explicit FlagWorld(int flags_per_side) : world(team_game()) {
         world.server().load_modules();
         auto& map = world.server().map();
         const int blocks = flags_per_side * spacing / 16 + 1;
         for (int bz = -1; bz <= blocks; ++bz)
-            for (int by = -2; by <= 1; ++by)
+            for (int by = -1; by <= 0; ++by)
                 for (int bx = -1; bx <= blocks; ++bx) map.create_block({bx, by, bz});
         mods::ZovTable& z = mods::zov();
         for (const char* name : {"red", "blue"}) z.teams[name].data.name = name;
@@ -60,14 +61,16 @@ struct FlagWorld {
 };
 
 void BM_TeamLandProtectionTest(benchmark::State& state) {
-    FlagWorld w;
+    const int side = static_cast<int>(std::lround(std::sqrt(double(state.range(0)))));
+    FlagWorld w(side);
+    state.counters["flags"] = double(side * side);
     std::size_t n = 0;
     for (auto _ : state) {
         benchmark::DoNotOptimize(platform::is_protected_for(w.positions[n], "rita"));
         n = (n + 1) % w.positions.size();
     }
 }
-BENCHMARK(BM_TeamLandProtectionTest);
+BENCHMARK(BM_TeamLandProtectionTest)->Arg(100)->Arg(1000)->Arg(10000);
 
 } // namespace
 

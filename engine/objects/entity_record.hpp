@@ -23,6 +23,9 @@ struct EntityRecord {
     Attachment attachment;
     AnimationState animation;
 
+    double active_age = 0;  // seconds live in the active world since it was made or loaded
+    double next_look = 0;   // a dropped item's age at its next lifetime and joining look
+
     bool removed = false;  // dropped between steps; its handle answers nothing from now on
 };
 

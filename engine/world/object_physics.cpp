@@ -1,6 +1,7 @@
 // Each step: entities move by velocity and acceleration, physical ones against walkable nodes;
 // dropped items fall while their physical_state is true; riders follow their parents; then
-// every entity's on_step runs, and removed entities are dropped.
+// dropped items age, join and go (engine/objects/dropped_item.hpp); every entity's on_step
+// runs, and removed entities are dropped.
 #include <cmath>
 #include <vector>
 
@@ -68,14 +69,11 @@ void move(EntityRecord& entity, const SolidNodes& nodes, Map& map, double gravit
     }
 }
 
-void run_on_step(Server& server, platform::ObjectHandle handle, double dtime) {
-    Objects& objects = server.objects();
-    EntityRecord* entity = objects.entity(handle);
-    if (!entity) return;
-    const platform::EntityType* type = objects.entity_type(entity->instance.name);
+void run_on_step(Server& server, EntityRecord& entity, double dtime) {
+    const platform::EntityType* type = server.objects().entity_type(entity.instance.name);
     if (!type || !type->on_step) return;
     const auto on_step = type->on_step;  // a copy: the callback may redefine its own type
-    server.guarded("entity on_step", [&] { on_step(entity->instance, dtime); });
+    server.guarded("entity on_step", [&] { on_step(entity.instance, dtime); });
 }
 
 } // namespace
@@ -85,15 +83,21 @@ void step_objects(Server& server, double dtime) {
     Map& map = server.map();
     const SolidNodes nodes(map, node_shapes(server));
     const double gravity = movement_gravity(server);
-    const std::vector<platform::ObjectHandle> handles = objects.all_entities();
+    // Records stay in memory until purge_removed, so one lookup per entity serves the whole step;
+    // an entity removed during the step is skipped from then on.
+    std::vector<EntityRecord*> entities;
+    for (const platform::ObjectHandle handle : objects.all_entities())
+        if (EntityRecord* entity = objects.entity(handle)) entities.push_back(entity);
 
-    for (const platform::ObjectHandle handle : handles) {
-        EntityRecord* entity = objects.entity(handle);
-        if (entity && !entity->attachment.attached()) move(*entity, nodes, map, gravity, dtime);
-    }
+    for (EntityRecord* entity : entities)
+        if (!entity->attachment.attached()) move(*entity, nodes, map, gravity, dtime);
     place_attached_objects(server);
     objects.positions_changed();  // before the entities' own steps search around them
-    for (const platform::ObjectHandle handle : handles) run_on_step(server, handle, dtime);
+    for (EntityRecord* entity : entities) {
+        if (entity->removed) continue;
+        if (dropped_item_of(entity->instance)) age_dropped_item(server, *entity, dtime);
+        if (!entity->removed) run_on_step(server, *entity, dtime);
+    }
     objects.purge_removed();
 }
 

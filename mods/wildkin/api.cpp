@@ -160,6 +160,22 @@ void bite(Creature& c, const CreatureDef& def, const platform::Position& pos) {
     if (hp > 0) platform::set_object_hp(c.target, std::max(0, hp - *def.damage));
 }
 
+// Counts the time without a player near; true when the creature has left the world.
+bool left_unwatched(platform::EntityInstance& self, Creature& c, double waited) {
+    if (c.tamed) return false;
+    const platform::Position pos = platform::object_position(self.object);
+    for (const platform::ObjectHandle player : platform::connected_players())
+        if (platform::pos_distance(platform::object_position(player), pos) <= presence_radius) {
+            c.alone_time = 0;
+            return false;
+        }
+    c.alone_time += waited;
+    const double limit = creature_leave_time();
+    if (limit <= 0 || c.alone_time < limit) return false;
+    platform::remove_object(self.object);
+    return true;
+}
+
 void step(platform::EntityInstance& self, double dtime) {
     Creature* c = creature_of(self);
     const CreatureDef* def = def_of(self.name);
@@ -173,7 +189,9 @@ void step(platform::EntityInstance& self, double dtime) {
         if (!platform::entity_record(self.object)) return;
     }
     if (c->think_timer >= think_interval) {
+        const double waited = c->think_timer;
         c->think_timer = 0;
+        if (left_unwatched(self, *c, waited)) return;
         think(self, *c, *def);
     }
     const platform::Position pos = platform::object_position(self.object);
@@ -198,7 +216,8 @@ std::string saved_text(platform::EntityInstance& self) {
     return out.str();
 }
 
-void activate(platform::EntityInstance& self, const std::string& text, const CreatureDef& def) {
+void activate(platform::EntityInstance& self, const std::string& text, const CreatureDef& def,
+              std::int64_t stored_seconds) {
     Creature* c = creature_of(self);
     if (!c) return;
     platform::set_object_armor(self.object, platform::GroupRatings{{"fleshy", def.armor}});
@@ -216,11 +235,18 @@ void activate(platform::EntityInstance& self, const std::string& text, const Cre
     }
     platform::set_object_hp(self.object, hp);
     set_frames(self.object, def, false, false);
+    c->alone_time = double(std::max<std::int64_t>(0, stored_seconds));
+    const double limit = creature_leave_time();
+    if (!c->tamed && limit > 0 && c->alone_time >= limit) platform::remove_object(self.object);
 }
 
 } // namespace
 
 Creature* creature_of(platform::EntityInstance& instance) { return std::any_cast<Creature>(&instance.own); }
+
+double creature_leave_time() {
+    return platform::read_setting_number("creature_leave_time").value_or(default_leave_time);
+}
 
 void give_or_drop(platform::ObjectHandle player, const std::string& item, const platform::Position& at) {
     const auto inv = platform::player_inventory(player);
@@ -276,8 +302,8 @@ void WildkinTable::creature_register(const std::string& name, CreatureDef def) {
     type.initial_properties.textures = def.textures;
     type.initial_properties.step_height = 1.1;
     type.own_defaults = Creature{};
-    type.on_activate = [name](platform::EntityInstance& self, const std::string& text, std::int64_t) {
-        if (const CreatureDef* d = wildkin_files::def_of(name)) wildkin_files::activate(self, text, *d);
+    type.on_activate = [name](platform::EntityInstance& self, const std::string& text, std::int64_t stored_seconds) {
+        if (const CreatureDef* d = wildkin_files::def_of(name)) wildkin_files::activate(self, text, *d, stored_seconds);
     };
     type.on_step = wildkin_files::step;
     type.on_punch = [name](platform::EntityInstance& self, platform::ObjectHandle, double since_last_punch,

@@ -75,6 +75,7 @@ struct Creature {
     double env_timer = 0;     // seconds since the surroundings last hurt
     double attack_timer = 0;  // seconds since the last attack
     platform::ObjectHandle target;
+    double alone_time = 0;  // seconds with no player near, stored time included
 };
 
 struct WildkinTable {
@@ -101,6 +102,13 @@ void beehive();
 void horse_tables();
 void kinds();  // the twelve kinds with their spawn rules and items
 void horse_items(); // the rideable horses' items and entity types
+
+// An untamed creature with no player within `presence_radius` nodes for the setting
+// `creature_leave_time` seconds (default 300; 0 or less: never) leaves the world; the time its
+// block lay stored counts as time alone.
+inline constexpr double presence_radius = 32;
+inline constexpr double default_leave_time = 300;
+double creature_leave_time();
 
 // How far around a spawn point creatures of the kind are counted against the crowd limit.
 inline constexpr double crowd_radius = 16;

@@ -1,5 +1,6 @@
 // Flag records and territory: who owns a position, by the nearest flag node around it.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 #include <tuple>
@@ -39,9 +40,50 @@ void FlagNodeIndex::remove(int x, int y, int z) {
     if (cells.empty()) buckets_.erase(it);
 }
 
+FlagRecordIndex::ListShape FlagRecordIndex::shape_of(const Team& t) {
+    return {&t, t.flags.data(), t.flags.size(), t.flags.empty() ? nullptr : t.flags.front().get(),
+            t.flags.empty() ? nullptr : t.flags.back().get()};
+}
+
+bool FlagRecordIndex::stale(const std::map<std::string, Team>& teams) const {
+    if (!built_ || shapes_.size() != teams.size()) return true;
+    auto shape = shapes_.begin();
+    for (const auto& entry : teams)
+        if (!(*shape++ == shape_of(entry.second))) return true;
+    return false;
+}
+
+void FlagRecordIndex::rebuild(const std::map<std::string, Team>& teams) {
+    shapes_.clear();
+    by_place_.clear();
+    for (const auto& entry : teams) {
+        shapes_.push_back(shape_of(entry.second));
+        for (const FlagPtr& f : entry.second.flags) by_place_[{f->x, f->y, f->z}].push_back(f);
+    }
+    built_ = true;
+}
+
+const std::vector<FlagPtr>& FlagRecordIndex::at(const std::map<std::string, Team>& teams, int x, int y, int z) {
+    static const std::vector<FlagPtr> none;
+    if (stale(teams)) rebuild(teams);
+    const auto it = by_place_.find({x, y, z});
+    return it == by_place_.end() ? none : it->second;
+}
+
 } // namespace zov_records
 
 namespace {
+
+// The whole-number place a position names exactly; nothing for fractions, NaN and far values.
+std::optional<std::array<int, 3>> exact_place(const Position& p) {
+    std::array<int, 3> out{};
+    const double v[3] = {p.x, p.y, p.z};
+    for (int i = 0; i < 3; ++i) {
+        if (!(std::floor(v[i]) == v[i]) || std::fabs(v[i]) > 2e9) return std::nullopt;
+        out[i] = static_cast<int>(v[i]);
+    }
+    return out;
+}
 
 bool same_place(const FlagRecord& f, const Position& p) { return f.x == p.x && f.y == p.y && f.z == p.z; }
 
@@ -65,23 +107,26 @@ void ZovTable::Area::add_flag(const std::string& team_name, const Position& pos)
 
 ZovTable::FlagPtr ZovTable::Area::get_flag(const std::optional<Position>& pos) {
     if (!pos) return nullptr;
+    const auto place = exact_place(*pos);
+    if (!place) return nullptr;
     FlagPtr found;
-    for (const auto& [name, t] : zov().teams)
-        for (const FlagPtr& f : t.flags) {
-            if (!same_place(*f, *pos)) continue;
-            if (!found) {
-                found = f;
-                continue;
-            }
-            platform::send_chat_to_all(
-                "[ZOV ERROR] Multiple teams have same flag. Please report this to the server operator / admin");
-            for (const char* line : {"ZOV ERROR DATA", "Multiple teams have same flag.",
-                                     "This is a sign of zov.txt corruption.", "----------------"})
-                platform::console_line(line);
-            platform::console_line(platform::debug_text(zov_store::flag_value(*found)));
-            platform::console_line(platform::debug_text(zov_store::flag_value(*f)));
-            platform::console_line("----------------");
+    // A copy: the error report below may reach code that changes the lists.
+    const std::vector<FlagPtr> here = flag_records.at(zov().teams, (*place)[0], (*place)[1], (*place)[2]);
+    for (const FlagPtr& f : here) {
+        if (!same_place(*f, *pos)) continue;
+        if (!found) {
+            found = f;
+            continue;
         }
+        platform::send_chat_to_all(
+            "[ZOV ERROR] Multiple teams have same flag. Please report this to the server operator / admin");
+        for (const char* line : {"ZOV ERROR DATA", "Multiple teams have same flag.",
+                                 "This is a sign of zov.txt corruption.", "----------------"})
+            platform::console_line(line);
+        platform::console_line(platform::debug_text(zov_store::flag_value(*found)));
+        platform::console_line(platform::debug_text(zov_store::flag_value(*f)));
+        platform::console_line("----------------");
+    }
     return found;
 }
 
@@ -108,14 +153,8 @@ std::optional<Position> ZovTable::Area::nearest_flag(const std::optional<Positio
     const double d = zov().setting("flag_protect_distance").as_number();
     const int x1 = cell(pos->x - d), y1 = cell(pos->y - d), z1 = cell(pos->z - d);
     const int x2 = cell(pos->x + d), y2 = cell(pos->y + d), z2 = cell(pos->z + d);
-    struct Candidate {
-        double distance;
-        Position p;
-        bool operator<(const Candidate& o) const {
-            return std::tie(distance, p.z, p.y, p.x) < std::tie(o.distance, o.p.z, o.p.y, o.p.x);
-        }
-    };
-    std::vector<Candidate> candidates;
+    std::vector<FlagCandidate>& candidates = candidates_;
+    candidates.clear();
     flag_nodes.for_each_in(x1, y1, z1, x2, y2, z2, [&](int x, int y, int z) {
         const Position p{double(x), double(y), double(z)};
         const double distance = platform::pos_distance(p, *pos);
@@ -124,7 +163,7 @@ std::optional<Position> ZovTable::Area::nearest_flag(const std::optional<Positio
     // The best remaining candidate, until one holds a flag node.
     while (!candidates.empty()) {
         const auto best = std::min_element(candidates.begin(), candidates.end());
-        const Candidate c = *best;
+        const FlagCandidate c = *best;
         const auto node = platform::read_node_if_loaded(c.p);
         if (node && platform::item_group_rating(node->name, "is_flag") > 0) return c.p;
         if (node) flag_nodes.remove(cell(c.p.x), cell(c.p.y), cell(c.p.z));  // no flag stands there any more

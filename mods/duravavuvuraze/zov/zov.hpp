@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -116,6 +117,48 @@ private:
     std::size_t count_ = 0;
 };
 
+// The flag records by their place, in the order a scan of every team (by name) and its list
+// finds them. It holds the records it knows, so none of them is freed while indexed, and it is
+// built again when a team's list has changed its length, storage, first or last record; every
+// path adds to a list at its end and removes by erase or clear.
+class FlagRecordIndex {
+public:
+    // The records at that place, in scan order (empty when none); rebuilt first when stale.
+    const std::vector<FlagPtr>& at(const std::map<std::string, Team>& teams, int x, int y, int z);
+
+private:
+    struct Place {
+        int x, y, z;
+        bool operator==(const Place& o) const { return x == o.x && y == o.y && z == o.z; }
+    };
+    struct PlaceHash {
+        std::size_t operator()(const Place& p) const {
+            std::uint64_t h = std::uint32_t(p.x);
+            h = h * 0x9E3779B97F4A7C15ull ^ std::uint32_t(p.y);
+            h = h * 0x9E3779B97F4A7C15ull ^ std::uint32_t(p.z);
+            return std::size_t(h ^ (h >> 29));
+        }
+    };
+    // What a team's list looked like when the index was built.
+    struct ListShape {
+        const Team* team;
+        const FlagPtr* data;
+        std::size_t size;
+        const FlagRecord* first;
+        const FlagRecord* last;
+        bool operator==(const ListShape& o) const {
+            return team == o.team && data == o.data && size == o.size && first == o.first && last == o.last;
+        }
+    };
+    static ListShape shape_of(const Team& t);
+    bool stale(const std::map<std::string, Team>& teams) const;
+    void rebuild(const std::map<std::string, Team>& teams);
+
+    std::vector<ListShape> shapes_;
+    std::unordered_map<Place, std::vector<FlagPtr>, PlaceHash> by_place_;
+    bool built_ = false;
+};
+
 } // namespace zov_records
 
 // The table of the team game (members named as the game's code names them).
@@ -171,6 +214,7 @@ struct ZovTable {
 
     struct Area {
         zov_records::FlagNodeIndex flag_nodes;
+        zov_records::FlagRecordIndex flag_records;
         void add_flag(const std::string& team, const platform::Position& pos);
         FlagPtr get_flag(const std::optional<platform::Position>& pos);
         void delete_flag(const std::string& team, const platform::Position& pos);
@@ -178,6 +222,15 @@ struct ZovTable {
         // The owning team's name, or nothing (nobody's land).
         std::optional<std::string> get_area(const platform::Position& pos);
         bool get_spawn(const std::string& team);
+        // nearest_flag's list of places, kept between calls so that a test allocates nothing.
+        struct FlagCandidate {
+            double distance;
+            platform::Position p;
+            bool operator<(const FlagCandidate& o) const {
+                return std::tie(distance, p.z, p.y, p.x) < std::tie(o.distance, o.p.z, o.p.y, o.p.x);
+            }
+        };
+        std::vector<FlagCandidate> candidates_;
         // Re-enters every flag record's bottom and top in the node index.
         void index_records();
     } area;
