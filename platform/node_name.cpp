@@ -8,10 +8,18 @@
 namespace platform {
 
 namespace node_name_detail {
-// Constant-initialised, so names made during any static initialisation can point at them.
-constinit const Entry empty_entry{{}, 0};
-constinit const Entry air_entry{"air", 1};
-constinit const Entry ignore_entry{"ignore", 2};
+// Initialised before any other static of the program, so names made during any static
+// initialisation can point at them: constant-initialised under g++; clang cannot evaluate the
+// library's string constructor at compile time, so there they run in the earliest round.
+#if defined(__clang__)
+#define FROSTVALE_BUILTIN_NAME __attribute__((init_priority(101)))
+#else
+#define FROSTVALE_BUILTIN_NAME constinit
+#endif
+FROSTVALE_BUILTIN_NAME const Entry empty_entry{{}, 0};
+FROSTVALE_BUILTIN_NAME const Entry air_entry{"air", 1};
+FROSTVALE_BUILTIN_NAME const Entry ignore_entry{"ignore", 2};
+#undef FROSTVALE_BUILTIN_NAME
 } // namespace node_name_detail
 
 namespace {

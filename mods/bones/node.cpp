@@ -13,7 +13,6 @@ namespace mods::bones_files {
 namespace {
 
 constexpr double share_time_default = 1200;
-constexpr double timer_interval = 10;
 
 double share_time() {
     const auto value = platform::read_setting_number("bones_share_time");

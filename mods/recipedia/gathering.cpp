@@ -12,8 +12,9 @@ std::vector<std::string> RecipediaTable::items_in_group(const std::string& group
     const std::vector<std::string> wanted = platform::split_text(groups, ",");
     std::vector<std::string> members;
     for (const auto& [name, def] : platform::all_item_defs()) {
+        const auto& item_def = def;  // a lambda cannot capture a structured binding in clang 14
         const bool in_all = std::all_of(wanted.begin(), wanted.end(),
-                                        [&](const std::string& group) { return def->groups.has(group); });
+                                        [&](const std::string& group) { return item_def->groups.has(group); });
         if (in_all) members.push_back(name);
     }
     return members;
