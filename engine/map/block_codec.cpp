@@ -1,3 +1,21 @@
+// The stored form of one block (format 1), all numbers little-endian; "varint" is unsigned
+// LEB128, "svarint" a zigzag-coded varint, "text" a varint length and that many bytes:
+//
+//   "FVBK"  u8 version (1)
+//   varint N, then N texts: the node names present, numbered 0..N-1 in order of first appearance
+//   content: runs of (varint length, varint name number) covering the 4096 nodes in index order
+//   param1:  runs of (varint length, u8 value), likewise
+//   param2:  runs of (varint length, u8 value), likewise
+//   varint M, then M node metadata: varint node index, varint F fields (text key, text value),
+//            varint L lists (text name, varint S slots of: text item name, svarint count,
+//            varint wear, text item metadata)
+//   varint T, then T node timers: varint node index, f64 timeout, f64 elapsed
+//   varint O, then O stored objects: text entity name, f64 x y z, f64 velocity x y z, f64 yaw,
+//            svarint hp, text saved text, svarint stored-at time
+//   u64 FNV-1a hash of every byte before it
+//
+// Reading refuses the whole block at the first thing out of place (bad hash, version, a run
+// past the 4096 nodes, a number out of range, bytes left over).
 #include "engine/map/block_codec.hpp"
 
 #include <algorithm>
