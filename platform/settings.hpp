@@ -7,15 +7,13 @@
 #include <vector>
 
 #include "platform/geometry.hpp"
+#include "platform/text.hpp"
 #include "platform/value.hpp"
 
 namespace platform {
 
 std::optional<std::string> read_setting(std::string_view key);
 std::optional<bool> read_setting_bool(std::string_view key);
-// A finite number written as the whole text (blanks around it allowed); nothing for NaN,
-// infinities, partial numbers and other text.
-std::optional<double> parse_number(std::string_view text);
 // parse_number of the setting; nothing when it is unset or not such a number.
 std::optional<double> read_setting_number(std::string_view key);
 bool text_is_yes(std::string_view text);

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <limits>
 
+#include "platform/text.hpp"
 #include "engine/core/server.hpp"
 #include "engine/map/map.hpp"
 
@@ -16,42 +17,16 @@ namespace {
 using engine::NodeMetaData;
 using engine::NodePos;
 
-std::string_view trimmed(std::string_view s) {
-    const auto first = s.find_first_not_of(" \t\r\n");
-    if (first == std::string_view::npos) return {};
-    return s.substr(first, s.find_last_not_of(" \t\r\n") - first + 1);
-}
-
-// The whole text as a number; nothing for text that is not one.
-std::optional<double> parse_number(std::string_view text) {
-    text = trimmed(text);
-    if (text.starts_with('+')) text.remove_prefix(1);
-    if (text.empty()) return std::nullopt;
-    double v = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-    if (end != text.data() + text.size()) return std::nullopt;
-    if (ec == std::errc::result_out_of_range) return std::strtod(std::string(text).c_str(), nullptr);  // +-inf or 0
-    if (ec != std::errc()) return std::nullopt;
-    return v;
-}
-
 std::optional<std::int64_t> parse_integer(std::string_view text) {
-    const std::string_view t = trimmed(text);
+    const std::string_view t = platform::trimmed(text);
     std::int64_t v = 0;
     const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
     if (!t.empty() && ec == std::errc() && end == t.data() + t.size()) return v;
-    const auto number = parse_number(text);
+    const auto number = platform::parse_number_or_non_finite(text);
     if (!number || !std::isfinite(*number)) return std::nullopt;
     constexpr double limit = 9.2e18;  // within the range of int64
     if (*number >= limit || *number <= -limit) return std::nullopt;
     return static_cast<std::int64_t>(*number);  // toward zero
-}
-
-// The shortest decimal text that reads back as exactly the same number.
-std::string number_text(double v) {
-    char buf[64];
-    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
-    return ec == std::errc() ? std::string(buf, end) : std::string("0");
 }
 
 std::optional<NodePos> node_of(const NodeMeta& meta) { return engine::world_node_pos(meta.pos); }
@@ -101,7 +76,7 @@ std::string get_text(const NodeMeta& meta, std::string_view key) {
 void set_text(const NodeMeta& meta, std::string_view key, std::string_view text) { store_field(meta, key, text); }
 
 void set_text(const NodeMeta& meta, std::string_view key, double number) {
-    store_field(meta, key, number_text(number));
+    store_field(meta, key, platform::exact_number_text(number));
 }
 
 std::int64_t get_integer(const NodeMeta& meta, std::string_view key) {
@@ -117,11 +92,11 @@ void set_integer(const NodeMeta& meta, std::string_view key, std::int64_t value)
 double get_number(const NodeMeta& meta, std::string_view key) {
     const std::string* value = field(meta, key);
     if (!value) return 0;
-    return parse_number(*value).value_or(0);
+    return platform::parse_number_or_non_finite(*value).value_or(0);
 }
 
 void set_number(const NodeMeta& meta, std::string_view key, double value) {
-    store_field(meta, key, number_text(value));
+    store_field(meta, key, platform::exact_number_text(value));
 }
 
 Inventory meta_inventory(const NodeMeta& meta) {

@@ -57,7 +57,10 @@ std::vector<std::string> split_text(std::string_view text, std::string_view sepa
 std::string position_text(const Position& pos) {
     // -0 prints as 0: a position has no signed zero.
     const auto component = [](double v) { return engine::number_text(v == 0 ? 0.0 : v); };
-    return "(" + component(pos.x) + "," + component(pos.y) + "," + component(pos.z) + ")";
+    std::string text = "(";
+    text.append(component(pos.x)).append(",").append(component(pos.y)).append(",").append(component(pos.z));
+    text += ')';
+    return text;
 }
 
 void write_log(std::string_view level, std::string_view text) { engine::active().log().write(level, text); }

@@ -8,20 +8,14 @@
 #include "engine/core/server.hpp"
 #include "engine/core/settings.hpp"
 #include "engine/objects/objects.hpp"
+#include "platform/text.hpp"
 
 namespace engine {
 
 namespace {
 
-constexpr std::string_view blanks = " \t";
+constexpr std::string_view blanks = platform::spaces_and_tabs;
 constexpr std::string_view default_privs = "interact, shout";
-
-std::string_view trim(std::string_view text) {
-    const auto first = text.find_first_not_of(blanks);
-    if (first == std::string_view::npos) return {};
-    const auto last = text.find_last_not_of(blanks);
-    return text.substr(first, last - first + 1);
-}
 
 std::string joined(const std::vector<std::string>& names) {
     std::string text;
@@ -59,7 +53,7 @@ ChatOutcome run_command(Server& server, PlayerRecord& player, std::string_view c
 } // namespace
 
 ChatOutcome handle_chat_line(Server& server, PlayerRecord& player, std::string_view line) {
-    if (trim(line).empty()) return ChatOutcome::nothing;
+    if (platform::trimmed(line, blanks).empty()) return ChatOutcome::nothing;
     if (line.front() == '/') return run_command(server, player, line.substr(1));
     const std::string text = "<" + player.name + "> " + std::string(line);
     for (PlayerRecord* receiver : server.objects().online_players()) deliver_chat(server, *receiver, text);
@@ -77,7 +71,7 @@ platform::PrivilegeSet parse_privilege_list(std::string_view text) {
     platform::PrivilegeSet privileges;
     while (true) {
         const auto comma = text.find(',');
-        if (const auto name = trim(text.substr(0, comma)); !name.empty()) privileges.emplace(name);
+        if (const auto name = platform::trimmed(text.substr(0, comma), blanks); !name.empty()) privileges.emplace(name);
         if (comma == std::string_view::npos) break;
         text.remove_prefix(comma + 1);
     }

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "engine/core/server.hpp"
+#include "platform/text.hpp"
 
 namespace engine {
 
@@ -12,12 +13,7 @@ namespace {
 
 constexpr std::string_view settings_file_name = "frostvale.conf";
 
-std::string_view trimmed(std::string_view text) {
-    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-    while (!text.empty() && blank(text.front())) text.remove_prefix(1);
-    while (!text.empty() && blank(text.back())) text.remove_suffix(1);
-    return text;
-}
+using platform::trimmed;
 
 bool has_blank(std::string_view text) {
     return text.find_first_of(" \t") != std::string_view::npos;

@@ -6,6 +6,7 @@
 
 #include "engine/mapgen/hashing.hpp"
 #include "engine/mapgen/seeded_random.hpp"
+#include "platform/text.hpp"
 
 namespace engine::mapgen {
 namespace {
@@ -13,12 +14,6 @@ namespace {
 // A scatter dense enough to cover its range several times over stops after drawing this
 // many nodes per node of the range.
 constexpr std::int64_t draws_per_node_limit = 4;
-
-std::string_view trim(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-    return s;
-}
 
 int negated(int v) { return v == std::numeric_limits<int>::min() ? std::numeric_limits<int>::max() : -v; }
 
@@ -82,7 +77,7 @@ private:
 bool has_flag(std::string_view flags, std::string_view flag) {
     while (true) {
         const auto comma = flags.find(',');
-        if (trim(flags.substr(0, comma)) == flag) return true;
+        if (platform::trimmed(flags.substr(0, comma), platform::spaces_and_tabs) == flag) return true;
         if (comma == std::string_view::npos) return false;
         flags.remove_prefix(comma + 1);
     }

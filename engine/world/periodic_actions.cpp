@@ -131,14 +131,7 @@ public:
         // independently with the same chance.
         if (rule_.needs_neighbor && !neighbors_possible(bp)) return;
         MapBlock* block = listed.block;
-        distinct_ids(*block);
-        wanted_.clear();
-        RowSet rows{};  // the rows holding any of them
-        for (std::size_t k = 0; k < block->distinct_ids.size(); ++k)
-            if (rule_.nodes.contains(block->distinct_ids[k])) {
-                wanted_.push_back(block->distinct_ids[k]);
-                for (std::size_t w = 0; w < rows.size(); ++w) rows[w] |= block->id_rows[k][w];
-            }
+        const RowSet rows = wanted_rows(*block);
         if (wanted_.empty()) return;
         const bool inside_world = block_inside_world(bp);
         NeighborBlocks around(map_, bp);
@@ -153,8 +146,7 @@ public:
         std::uint64_t version = block->content_version;
         bool unchanged = true;
         const NodePos origin = block_origin(bp);
-        for (int r = 0; r < rows_per_block; ++r) {
-            if (unchanged && (r = next_row(rows, r)) == rows_per_block) break;
+        for (int r = next_row(rows, 0); r < rows_per_block; r = unchanged ? next_row(rows, r + 1) : r + 1) {
             const int row = r * block_size;
             std::uint32_t mask = unchanged && filter.usable() ? filter.matches(block->content.data() + row)
                                                               : row_matches(*block, row);
@@ -172,27 +164,12 @@ public:
                 const int i = row + j;
                 const NodePos local = offset_of_index(i);
                 if (!inside_world && !in_world(origin + local)) continue;
-                if (skip_ > 0) {
-                    --skip_;
-                    continue;
-                }
-                skip_ = next_gap();
+                if (!drawn()) continue;
                 if (rule_.needs_neighbor &&
                     !has_matching_neighbor(*block, local, around, rule_.neighbors, inside_world))
                     continue;
-                const platform::ContentId id = block->content[i];
-                const platform::Position at = to_position(origin + local);
-                const platform::NodeRecord node{registry_.node_name(id), block->param1[i], block->param2[i]};
-                const auto call = [&] { action_(at, node, 0, 0); };
-                server_.guarded("periodic node action", std::cref(call));  // a reference: no allocation
-                // The action may have changed, replaced, loaded or unloaded any block.
-                if (map_.removals() != removals_ || map_.arrivals() != arrivals_) {
-                    removals_ = map_.removals();
-                    arrivals_ = map_.arrivals();
-                    block = map_.block(bp);
-                    if (!block) return;
-                    around.invalidate();
-                }
+                block = act(*block, bp, i, around);
+                if (!block) return;
                 if (block->content_version != version) {
                     // The rest of the row is judged as it is now.
                     version = block->content_version;
@@ -204,6 +181,45 @@ public:
     }
 
 private:
+    // The rule's content ids in the block into wanted_, and the rows holding any of them.
+    RowSet wanted_rows(MapBlock& block) {
+        distinct_ids(block);
+        wanted_.clear();
+        RowSet rows{};
+        for (std::size_t k = 0; k < block.distinct_ids.size(); ++k)
+            if (rule_.nodes.contains(block.distinct_ids[k])) {
+                wanted_.push_back(block.distinct_ids[k]);
+                for (std::size_t w = 0; w < rows.size(); ++w) rows[w] |= block.id_rows[k][w];
+            }
+        return rows;
+    }
+
+    // Whether the next node that takes part in the draw is chosen.
+    bool drawn() {
+        if (skip_ > 0) {
+            --skip_;
+            return false;
+        }
+        skip_ = next_gap();
+        return true;
+    }
+
+    // Runs the action on node `i` of the block at `bp`. The action may have changed, replaced,
+    // loaded or unloaded any block: the block as it is afterwards, nothing once it is gone.
+    MapBlock* act(MapBlock& block, BlockPos bp, int i, NeighborBlocks& around) {
+        const platform::ContentId id = block.content[i];
+        const platform::Position at = to_position(block_origin(bp) + offset_of_index(i));
+        const platform::NodeRecord node{registry_.node_name(id), block.param1[i], block.param2[i]};
+        const auto call = [&] { action_(at, node, 0, 0); };
+        server_.guarded("periodic node action", std::cref(call));  // a reference: no allocation
+        if (map_.removals() == removals_ && map_.arrivals() == arrivals_) return &block;
+        removals_ = map_.removals();
+        arrivals_ = map_.arrivals();
+        MapBlock* now = map_.block(bp);
+        if (now) around.invalidate();
+        return now;
+    }
+
     // Whether the block or one of the 26 around it holds a node of the neighbour list. Blocks
     // come in position order, so each of the nine rows of three blocks along x keeps a cursor
     // into the list that mostly moves forward a little; it finds its place again from anywhere

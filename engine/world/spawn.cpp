@@ -12,19 +12,14 @@
 #include "engine/core/settings.hpp"
 #include "engine/map/map.hpp"
 #include "engine/world/node_shapes.hpp"
+#include "platform/text.hpp"
 
 namespace engine {
 
 namespace {
 
-std::string_view trimmed(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-    return text;
-}
-
 std::optional<double> parse_coordinate(std::string_view text) {
-    text = trimmed(text);
+    text = platform::trimmed(text, platform::spaces_and_tabs);
     if (!text.empty() && text.front() == '+') text.remove_prefix(1);
     double value = 0;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -88,7 +83,7 @@ platform::Position above_origin(Server& server) {
 } // namespace
 
 std::optional<platform::Position> parse_spawn_point(std::string_view text) {
-    text = trimmed(text);
+    text = platform::trimmed(text, platform::spaces_and_tabs);
     if (text.size() >= 2 && text.front() == '(' && text.back() == ')') text = text.substr(1, text.size() - 2);
     const auto first = text.find(',');
     if (first == std::string_view::npos) return std::nullopt;
@@ -104,7 +99,7 @@ std::optional<platform::Position> parse_spawn_point(std::string_view text) {
 }
 
 platform::Position spawn_point(Server& server) {
-    if (const auto text = server.settings().get("static_spawnpoint"); text && !trimmed(*text).empty()) {
+    if (const auto text = server.settings().get("static_spawnpoint"); text && !platform::trimmed(*text, platform::spaces_and_tabs).empty()) {
         if (const auto fixed = parse_spawn_point(*text)) return *fixed;
         server.log().write("error", "static_spawnpoint \"" + *text + "\" is not x,y,z within the world; a spawn point near the origin is used");
     }

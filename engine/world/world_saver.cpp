@@ -20,6 +20,7 @@
 #include "engine/storage/world_database.hpp"
 #include "engine/world/liquid_flow.hpp"
 #include "engine/world/object_storage.hpp"
+#include "platform/text.hpp"
 
 namespace engine {
 
@@ -29,11 +30,6 @@ const std::string seed_key = "seed";
 const std::string game_time_key = "game_time";
 const std::string time_of_day_key = "time_of_day";
 
-std::string number_text(double value) {
-    char buf[32];
-    const auto end = std::to_chars(buf, buf + sizeof buf, value).ptr;
-    return std::string(buf, end);
-}
 
 template <class T> std::optional<T> parse_whole(std::string_view text) {
     T value{};
@@ -42,11 +38,10 @@ template <class T> std::optional<T> parse_whole(std::string_view text) {
     return value;
 }
 
+// Stored numbers are written without blanks or a sign to trim.
 std::optional<double> parse_number(std::string_view text) {
-    double value = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) return std::nullopt;
-    return value;
+    if (text != platform::trimmed(text) || text.starts_with('+')) return std::nullopt;
+    return platform::parse_number(text);
 }
 
 // A stored value read through `parse`; text that does not parse is reported and kept as stored.
@@ -72,8 +67,8 @@ std::uint64_t new_world_seed(Server& server) {
 bool write_world_state(WorldDatabase& db, const WorldState& state) {
     const std::pair<const std::string&, std::string> values[] = {
         {seed_key, std::to_string(state.seed)},
-        {game_time_key, number_text(state.game_time)},
-        {time_of_day_key, number_text(state.time_of_day)},
+        {game_time_key, platform::exact_number_text(state.game_time)},
+        {time_of_day_key, platform::exact_number_text(state.time_of_day)},
     };
     for (const auto& [key, value] : values)
         if (!db.is_protected_value(key) && !db.write_value(key, value)) return false;

@@ -1,9 +1,5 @@
 // What the furnace cooks into what, and how long each fuel burns.
-#include <string>
-#include <utility>
-
 #include "mods/default/crafting.hpp"
-#include "platform/content_registry.hpp"
 
 namespace mods::default_crafting {
 
@@ -40,20 +36,8 @@ constexpr Fuel fuels[] = {
 } // namespace
 
 void cooking_and_fuel() {
-    for (const auto& [input, output] : cookings) {
-        platform::CraftRecipe recipe;
-        recipe.kind = "cooking";
-        recipe.output = output;
-        recipe.items = {input};
-        platform::define_craft_recipe(std::move(recipe));
-    }
-    for (const auto& [item, seconds] : fuels) {
-        platform::CraftRecipe recipe;
-        recipe.kind = "fuel";
-        recipe.items = {item};
-        recipe.burn_time = seconds;
-        platform::define_craft_recipe(std::move(recipe));
-    }
+    for (const auto& [input, output] : cookings) recipes::cooking(output, input);
+    for (const auto& [item, seconds] : fuels) recipes::fuel(item, seconds);
 }
 
 } // namespace mods::default_crafting

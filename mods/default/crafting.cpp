@@ -9,13 +9,6 @@ namespace mods {
 
 namespace default_crafting {
 
-void shaped(std::string output, std::vector<Row> rows) {
-    platform::CraftRecipe recipe;
-    recipe.output = std::move(output);
-    recipe.recipe = std::move(rows);
-    platform::define_craft_recipe(std::move(recipe));
-}
-
 std::vector<Row> square_of(const std::string& ingredient, int n) {
     return std::vector<Row>(static_cast<std::size_t>(n), Row(static_cast<std::size_t>(n), ingredient));
 }

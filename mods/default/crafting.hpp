@@ -3,12 +3,13 @@
 #include <string>
 #include <vector>
 
+#include "mods/common/recipes.hpp"
+
 namespace mods::default_crafting {
 
-using Row = std::vector<std::string>;
+using recipes::Row;
+using recipes::shaped;
 
-// A shaped recipe: its rows top to bottom, "" for an empty cell.
-void shaped(std::string output, std::vector<Row> rows);
 // n × n cells of one ingredient.
 std::vector<Row> square_of(const std::string& ingredient, int n);
 

@@ -9,17 +9,11 @@
 
 #include "mods/hud/hud.hpp"
 #include "platform/settings.hpp"
+#include "platform/text.hpp"
 
 namespace mods::hud_files {
 
 namespace {
-
-std::string_view trimmed(std::string_view s) {
-    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
-    while (!s.empty() && blank(s.front())) s.remove_prefix(1);
-    while (!s.empty() && blank(s.back())) s.remove_suffix(1);
-    return s;
-}
 
 std::optional<platform::Vector2> pair_of(std::string_view text) {
     const auto comma = text.find(',');
@@ -110,11 +104,11 @@ void read_conf() {
     int number = 0;
     while (std::getline(whole, line)) {
         ++number;
-        const std::string_view text = trimmed(line);
+        const std::string_view text = platform::trimmed(line);
         if (text.empty() || text.front() == '#') continue;
         const auto eq = text.find('=');
         const bool used = eq != std::string_view::npos &&
-                          apply(c, trimmed(text.substr(0, eq)), trimmed(text.substr(eq + 1)));
+                          apply(c, platform::trimmed(text.substr(0, eq)), platform::trimmed(text.substr(eq + 1)));
         if (!used) platform::write_log("error", "hud.conf:" + std::to_string(number) + ": line not used: " + line);
     }
 }

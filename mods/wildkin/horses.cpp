@@ -9,6 +9,7 @@
 #include "platform/inventory.hpp"
 #include "platform/objects.hpp"
 #include "platform/settings.hpp"
+#include "platform/text.hpp"
 #include "platform/voxel_world.hpp"
 
 namespace mods::wildkin_files {
@@ -53,11 +54,7 @@ bool jump_room(const platform::Position& pos) {
     return true;
 }
 
-std::string number_text(double v) {
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%.14g", v);
-    return buffer;
-}
+std::string number_text(double v) { return platform::rounded_number_text(v); }
 
 void drive(platform::EntityInstance& self, RideableHorse& h, double push, double dtime) {
     const platform::ObjectHandle object = self.object;

@@ -294,10 +294,10 @@ void flag() {
     platform::define_node("zov:flag_captured_top", std::move(captured));
 
     platform::on_player_respawn([](ObjectHandle player) {
-        ZovTable& z = zov();
+        ZovTable& table = zov();
         const std::string name = platform::object_player_name(player);
-        ZovTable::Team* t = z.team_of(name);
-        if (!t || !z.area.get_spawn(t->data.name)) return false;
+        ZovTable::Team* t = table.team_of(name);
+        if (!t || !table.area.get_spawn(t->data.name)) return false;
         platform::console_line("Player " + name + " moved to team spawn");
         platform::move_object_to(player, t->spawn->pos(), false);
         return true;

@@ -35,13 +35,9 @@ std::optional<platform::Position> spawn_button_point() {
     if (parts.size() != 3) return std::nullopt;
     double v[3];
     for (int i = 0; i < 3; ++i) {
-        try {
-            std::size_t used = 0;
-            v[i] = std::stod(parts[static_cast<std::size_t>(i)], &used);
-            if (!std::isfinite(v[i])) return std::nullopt;
-        } catch (...) {
-            return std::nullopt;
-        }
+        const auto number = platform::parse_number(parts[static_cast<std::size_t>(i)]);
+        if (!number) return std::nullopt;
+        v[i] = *number;
     }
     return platform::Position{std::round(v[0]), std::round(v[1]), std::round(v[2])};
 }

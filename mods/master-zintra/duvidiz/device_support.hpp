@@ -47,30 +47,6 @@ inline platform::NodeDef insulated_wire_def() {
     return def;
 }
 
-inline void shaped_recipe(const std::string& output, std::vector<std::vector<std::string>> rows) {
-    platform::CraftRecipe recipe;
-    recipe.output = output;
-    recipe.recipe = std::move(rows);
-    platform::define_craft_recipe(std::move(recipe));
-}
-
-inline void shapeless_recipe(const std::string& output, std::vector<std::string> items) {
-    platform::CraftRecipe recipe;
-    recipe.kind = "shapeless";
-    recipe.output = output;
-    recipe.items = std::move(items);
-    platform::define_craft_recipe(std::move(recipe));
-}
-
-inline void cooking_recipe(const std::string& output, const std::string& input, std::optional<double> time) {
-    platform::CraftRecipe recipe;
-    recipe.kind = "cooking";
-    recipe.output = output;
-    recipe.items = {input};
-    recipe.cook_time = time;
-    platform::define_craft_recipe(std::move(recipe));
-}
-
 inline platform::BoxSpec fixed_boxes(std::vector<platform::Box> boxes) {
     platform::BoxSpec spec;
     spec.kind = "fixed";

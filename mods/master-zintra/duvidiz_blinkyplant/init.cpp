@@ -3,6 +3,7 @@
 #include "mods/default/default.hpp"
 #include "mods/master-zintra/devices.hpp"
 #include "mods/master-zintra/duvidiz/device_support.hpp"
+#include "mods/common/recipes.hpp"
 
 namespace mods {
 
@@ -68,7 +69,7 @@ void load_duvidiz_blinkyplant() {
     };
     platform::add_periodic_node_action(std::move(action));
     const std::string w = "group:zintra_conductor_craftable";
-    shaped_recipe(off + " 1", {{"", w, ""}, {"", w, ""}, {"default:sapling", "default:sapling", "default:sapling"}});
+    mods::recipes::shaped(off + " 1", {{"", w, ""}, {"", w, ""}, {"default:sapling", "default:sapling", "default:sapling"}});
 }
 
 } // namespace mods

@@ -5,6 +5,7 @@
 #include "mods/master-zintra/duvidiz/device_support.hpp"
 #include "platform/sound.hpp"
 #include "platform/time.hpp"
+#include "mods/common/recipes.hpp"
 
 namespace mods {
 
@@ -63,7 +64,7 @@ void load_duvidiz_button() {
         }
         define_circuit_node(lit ? on : off, std::move(def), {receptor(lit, zintra::zintra().rules.buttonlike_get), {}, {}});
     }
-    shaped_recipe(off + " 2", {{"group:zintra_conductor_craftable", "default:stone"}});
+    mods::recipes::shaped(off + " 2", {{"group:zintra_conductor_craftable", "default:stone"}});
 }
 
 } // namespace mods

@@ -2,6 +2,7 @@
 #include "mods/default/default.hpp"
 #include "mods/master-zintra/devices.hpp"
 #include "mods/master-zintra/duvidiz/device_support.hpp"
+#include "mods/common/recipes.hpp"
 
 namespace mods {
 
@@ -102,7 +103,7 @@ void load_duvidiz_delayer() {
                                 {receptor(lit, RulesFn(delayer_get_output_rules)), std::move(effector), {}});
         }
     }
-    shaped_recipe(name(false, 1), {{"duvidiz_torch:zintra_torch_on", "group:zintra_conductor_craftable", "duvidiz_torch:zintra_torch_on"},
+    mods::recipes::shaped(name(false, 1), {{"duvidiz_torch:zintra_torch_on", "group:zintra_conductor_craftable", "duvidiz_torch:zintra_torch_on"},
                                    {"default:cobble", "default:cobble", "default:cobble"}});
 }
 

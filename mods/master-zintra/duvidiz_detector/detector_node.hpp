@@ -7,6 +7,7 @@
 #include "mods/default/default.hpp"
 #include "mods/master-zintra/duvidiz/zintra.hpp"
 #include "mods/master-zintra/telvane.hpp"
+#include "mods/common/recipes.hpp"
 #include "platform/content_registry.hpp"
 #include "platform/node_metadata.hpp"
 #include "platform/voxel_world.hpp"
@@ -74,11 +75,6 @@ inline void add_switching(const std::string& off_name, const std::string& on_nam
     }
 }
 
-inline void shaped(const std::string& output, std::vector<std::vector<std::string>> rows) {
-    platform::CraftRecipe recipe;
-    recipe.output = output;
-    recipe.recipe = std::move(rows);
-    platform::define_craft_recipe(std::move(recipe));
-}
+using recipes::shaped;
 
 } // namespace mods::detector

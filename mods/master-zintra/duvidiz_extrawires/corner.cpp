@@ -1,6 +1,7 @@
 // The insulated corner: two arms, to -x and to -z when unturned.
 #include "mods/master-zintra/duvidiz/device_support.hpp"
 #include "mods/master-zintra/duvidiz_extrawires/extrawires.hpp"
+#include "mods/common/recipes.hpp"
 
 namespace mods {
 
@@ -33,7 +34,7 @@ void extrawires_files::corner() {
         define_circuit_node(lit ? on : off, std::move(def), {{}, {}, lit ? on_conductor(off, rules) : off_conductor(on, rules)});
     }
     const std::string ins = "duvidiz_insulated:insulated_off";
-    shaped_recipe(off + " 3", {{"", "", ""}, {ins, ins, ""}, {"", ins, ""}});
+    mods::recipes::shaped(off + " 3", {{"", "", ""}, {ins, ins, ""}, {"", ins, ""}});
 }
 
 } // namespace mods

@@ -1,6 +1,7 @@
 // The crossover: two insulated wires in one node, one along x and one bridging over it along z.
 #include "mods/master-zintra/duvidiz/device_support.hpp"
 #include "mods/master-zintra/duvidiz_extrawires/extrawires.hpp"
+#include "mods/common/recipes.hpp"
 
 namespace mods {
 
@@ -52,8 +53,8 @@ void extrawires_files::crossover() {
         define_circuit_node(states[i], std::move(def), {{}, {}, std::move(c)});
     }
     const std::string ins = "duvidiz_insulated:insulated_off";
-    shapeless_recipe(states[0], {ins, ins});
-    shapeless_recipe(ins + " 2", {states[0]});
+    mods::recipes::shapeless(states[0], {ins, ins});
+    mods::recipes::shapeless(ins + " 2", {states[0]});
 }
 
 } // namespace mods

@@ -1,6 +1,7 @@
 // The insulated T-junction: a bar along x and a stub to -z when unturned.
 #include "mods/master-zintra/duvidiz/device_support.hpp"
 #include "mods/master-zintra/duvidiz_extrawires/extrawires.hpp"
+#include "mods/common/recipes.hpp"
 
 namespace mods {
 
@@ -33,7 +34,7 @@ void extrawires_files::tjunction() {
         define_circuit_node(lit ? on : off, std::move(def), {{}, {}, lit ? on_conductor(off, rules) : off_conductor(on, rules)});
     }
     const std::string ins = "duvidiz_insulated:insulated_off";
-    shaped_recipe(off + " 3", {{"", "", ""}, {ins, ins, ins}, {"", ins, ""}});
+    mods::recipes::shaped(off + " 3", {{"", "", ""}, {ins, ins, ins}, {"", ins, ""}});
 }
 
 } // namespace mods

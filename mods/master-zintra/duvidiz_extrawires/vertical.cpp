@@ -2,6 +2,7 @@
 #include "mods/default/default.hpp"
 #include "mods/master-zintra/duvidiz/device_support.hpp"
 #include "mods/master-zintra/duvidiz_extrawires/extrawires.hpp"
+#include "mods/common/recipes.hpp"
 
 namespace mods {
 
@@ -86,8 +87,8 @@ void extrawires_files::vertical() {
         }
     }
     const std::string flat = "duvidiz:wire_00000000_off";
-    shaped_recipe(item + " 3", {{flat}, {flat}, {flat}});
-    shaped_recipe(flat, {{item}});
+    mods::recipes::shaped(item + " 3", {{flat}, {flat}, {flat}});
+    mods::recipes::shaped(flat, {{item}});
 }
 
 } // namespace mods

@@ -8,6 +8,7 @@
 #include "mods/master-zintra/duvidiz/legacy.hpp"
 #include "platform/objects.hpp"
 #include "platform/time.hpp"
+#include "mods/common/recipes.hpp"
 
 namespace mods {
 
@@ -114,11 +115,11 @@ void load_duvidiz_gates() {
         }
     }
     const std::string w = "duvidiz:zintra", t = "duvidiz_torch:zintra_torch_on", si = "duvidiz_materials:silicon";
-    shaped_recipe("duvidiz_gates:diode_off", {{"", "", ""}, {w, t, t}, {"", "", ""}});
-    shaped_recipe("duvidiz_gates:not_off", {{"", "", ""}, {w, t, w}, {"", "", ""}});
-    shaped_recipe("duvidiz_gates:and_off", {{w, "", ""}, {"", si, w}, {w, "", ""}});
-    shaped_recipe("duvidiz_gates:nand_off", {{w, "", ""}, {"", si, t}, {w, "", ""}});
-    shaped_recipe("duvidiz_gates:xor_off", {{w, "", ""}, {"", si, si}, {w, "", ""}});
+    mods::recipes::shaped("duvidiz_gates:diode_off", {{"", "", ""}, {w, t, t}, {"", "", ""}});
+    mods::recipes::shaped("duvidiz_gates:not_off", {{"", "", ""}, {w, t, w}, {"", "", ""}});
+    mods::recipes::shaped("duvidiz_gates:and_off", {{w, "", ""}, {"", si, w}, {w, "", ""}});
+    mods::recipes::shaped("duvidiz_gates:nand_off", {{w, "", ""}, {"", si, t}, {w, "", ""}});
+    mods::recipes::shaped("duvidiz_gates:xor_off", {{w, "", ""}, {"", si, si}, {w, "", ""}});
 }
 
 } // namespace mods

@@ -2,6 +2,7 @@
 #include "mods/default/default.hpp"
 #include "mods/master-zintra/devices.hpp"
 #include "mods/master-zintra/duvidiz/device_support.hpp"
+#include "mods/common/recipes.hpp"
 
 namespace mods {
 
@@ -47,7 +48,7 @@ void load_duvidiz_hydroturbine() {
         };
         platform::add_periodic_node_action(std::move(action));
     }
-    shaped_recipe(off + " 2", {{"", "default:stick", ""}, {"default:stick", "default:steel_ingot", "default:stick"}, {"", "default:stick", ""}});
+    mods::recipes::shaped(off + " 2", {{"", "default:stick", ""}, {"default:stick", "default:steel_ingot", "default:stick"}, {"", "default:stick", ""}});
 }
 
 } // namespace mods

@@ -2,6 +2,7 @@
 #include "mods/master-zintra/devices.hpp"
 #include "mods/master-zintra/duvidiz/device_support.hpp"
 #include "mods/master-zintra/duvidiz_insulated/insulated.hpp"
+#include "mods/common/recipes.hpp"
 
 namespace mods {
 
@@ -34,7 +35,7 @@ void load_duvidiz_insulated() {
     }
     add_rules("insulated", offsets({{1, 0, 0}, {-1, 0, 0}}));
     const std::string fiber = "duvidiz_materials:fiber", flat = "duvidiz:wire_00000000_off";
-    shaped_recipe(off + " 3", {{fiber, fiber, fiber}, {flat, flat, flat}, {fiber, fiber, fiber}});
+    mods::recipes::shaped(off + " 3", {{fiber, fiber, fiber}, {flat, flat, flat}, {fiber, fiber, fiber}});
 }
 
 } // namespace mods

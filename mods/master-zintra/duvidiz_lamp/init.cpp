@@ -3,6 +3,7 @@
 #include "mods/default/default.hpp"
 #include "mods/master-zintra/devices.hpp"
 #include "mods/master-zintra/duvidiz/device_support.hpp"
+#include "mods/common/recipes.hpp"
 
 namespace mods {
 
@@ -45,7 +46,7 @@ void load_duvidiz_lamp() {
         define_circuit_node(lit ? on : off, std::move(def), {{}, std::move(effector), {}});
     }
     const std::string w = "group:zintra_conductor_craftable";
-    shaped_recipe(off + " 1", {{"", "default:glass", ""}, {w, "default:steel_ingot", w}, {"", "default:glass", ""}});
+    mods::recipes::shaped(off + " 1", {{"", "default:glass", ""}, {w, "default:steel_ingot", w}, {"", "default:glass", ""}});
 }
 
 } // namespace mods

@@ -3,6 +3,7 @@
 #include "mods/default/default.hpp"
 #include "mods/master-zintra/devices.hpp"
 #include "mods/master-zintra/duvidiz/device_support.hpp"
+#include "mods/common/recipes.hpp"
 
 namespace mods {
 
@@ -38,7 +39,7 @@ void lightstone_add(const std::string& name, const std::string& base_item, const
         }
         define_circuit_node(lit ? on : off, std::move(def), {{}, std::move(effector), {}});
     }
-    shaped_recipe(off, {{"", base_item, ""}, {base_item, "default:torch", base_item}, {"", "group:zintra_conductor_craftable", ""}});
+    mods::recipes::shaped(off, {{"", base_item, ""}, {base_item, "default:torch", base_item}, {"", "group:zintra_conductor_craftable", ""}});
 }
 
 } // namespace zintra

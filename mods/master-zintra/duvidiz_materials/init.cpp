@@ -1,6 +1,7 @@
 // Glue, fiber and silicon: the ingredients of wires and devices.
 #include "mods/master-zintra/devices.hpp"
 #include "mods/master-zintra/duvidiz/device_support.hpp"
+#include "mods/common/recipes.hpp"
 
 namespace mods {
 
@@ -18,9 +19,9 @@ void load_duvidiz_materials() {
         def.inventory_image = item.image;
         platform::define_craft_item(item.name, std::move(def));
     }
-    zintra::cooking_recipe("duvidiz_materials:glue 2", "default:sapling", 2);
-    zintra::cooking_recipe("duvidiz_materials:fiber 6", "duvidiz_materials:glue", 4);
-    zintra::shaped_recipe("duvidiz_materials:silicon 4",
+    mods::recipes::cooking("duvidiz_materials:glue 2", "default:sapling", 2);
+    mods::recipes::cooking("duvidiz_materials:fiber 6", "duvidiz_materials:glue", 4);
+    mods::recipes::shaped("duvidiz_materials:silicon 4",
                           {{"default:sand", "default:sand"}, {"default:sand", "default:steel_ingot"}});
 }
 

@@ -6,6 +6,7 @@
 #include "platform/content_registry.hpp"
 #include "platform/objects.hpp"
 #include "platform/voxel_world.hpp"
+#include "mods/common/recipes.hpp"
 
 namespace mods {
 
@@ -36,13 +37,6 @@ void define_node(const movestones::Kind& kind) {
     zintra::define_circuit_node(kind.node, std::move(def), {{}, std::move(effector), {}});
 }
 
-void recipe(std::string output, std::vector<std::vector<std::string>> rows) {
-    platform::CraftRecipe r;
-    r.output = std::move(output);
-    r.recipe = std::move(rows);
-    platform::define_craft_recipe(std::move(r));
-}
-
 } // namespace
 
 void load_duvidiz_movestones() {
@@ -51,8 +45,8 @@ void load_duvidiz_movestones() {
         movestones::define_entity(*kind);
     }
     const std::string stone = "default:stone", wire = "group:zintra_conductor_craftable";
-    recipe("duvidiz_movestones:movestone 2", {{stone, stone, stone}, {wire, wire, wire}, {stone, stone, stone}});
-    recipe("duvidiz_movestones:sticky_movestone 2",
+    recipes::shaped("duvidiz_movestones:movestone 2", {{stone, stone, stone}, {wire, wire, wire}, {stone, stone, stone}});
+    recipes::shaped("duvidiz_movestones:sticky_movestone 2",
            {{"duvidiz_materials:glue", "duvidiz_movestones:movestone", "duvidiz_materials:glue"}});
 }
 

@@ -6,6 +6,7 @@
 #include "mods/master-zintra/duvidiz/device_support.hpp"
 #include "mods/master-zintra/duvidiz_noteblock/noteblock.hpp"
 #include "platform/sound.hpp"
+#include "mods/common/recipes.hpp"
 
 namespace mods {
 
@@ -67,7 +68,7 @@ void load_duvidiz_noteblock() {
     };
     define_circuit_node(name, std::move(def), {{}, std::move(effector), {}});
     const std::string w = "group:zintra_conductor_craftable";
-    shaped_recipe(name + " 1", {{"group:wood", "group:wood", "group:wood"}, {w, "default:steel_ingot", w},
+    mods::recipes::shaped(name + " 1", {{"group:wood", "group:wood", "group:wood"}, {w, "default:steel_ingot", w},
                                 {"group:wood", "group:wood", "group:wood"}});
 }
 

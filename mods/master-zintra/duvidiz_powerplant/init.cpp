@@ -3,6 +3,7 @@
 #include "mods/default/default.hpp"
 #include "mods/master-zintra/devices.hpp"
 #include "mods/master-zintra/duvidiz/device_support.hpp"
+#include "mods/common/recipes.hpp"
 
 namespace mods {
 
@@ -22,7 +23,7 @@ void load_duvidiz_powerplant() {
     def.sounds = default_().node_sound_leaves_defaults();
     define_circuit_node("duvidiz_powerplant:power_plant", std::move(def), {receptor(true), {}, {}});
     const std::string w = "group:zintra_conductor_craftable";
-    shaped_recipe("duvidiz_powerplant:power_plant 1", {{w}, {w}, {"default:sapling"}});
+    mods::recipes::shaped("duvidiz_powerplant:power_plant 1", {{w}, {w}, {"default:sapling"}});
 }
 
 } // namespace mods

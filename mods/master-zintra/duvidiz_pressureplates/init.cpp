@@ -4,6 +4,7 @@
 #include "mods/master-zintra/duvidiz/device_support.hpp"
 #include "platform/node_metadata.hpp"
 #include "platform/objects.hpp"
+#include "mods/common/recipes.hpp"
 
 namespace mods {
 
@@ -78,7 +79,7 @@ void register_pressure_plate(const std::string& offstate, const std::string& ons
         def.own.set(pair);
         define_circuit_node(lit ? onstate : offstate, std::move(def), {receptor(lit), {}, {}});
     }
-    shaped_recipe(offstate, std::move(recipe));
+    mods::recipes::shaped(offstate, std::move(recipe));
 }
 
 } // namespace zintra

@@ -2,6 +2,7 @@
 #include "mods/default/default.hpp"
 #include "mods/master-zintra/devices.hpp"
 #include "mods/master-zintra/duvidiz/device_support.hpp"
+#include "mods/common/recipes.hpp"
 
 namespace mods {
 
@@ -46,9 +47,9 @@ void load_duvidiz_random() {
     define_circuit_node(active, std::move(open), {{}, {}, on_conductor(stone, six)});
 
     const std::string w = "group:zintra_conductor_craftable";
-    shaped_recipe("duvidiz_random:removestone 4", {{"", "default:cobble", ""}, {"default:cobble", w, "default:cobble"},
+    mods::recipes::shaped("duvidiz_random:removestone 4", {{"", "default:cobble", ""}, {"default:cobble", w, "default:cobble"},
                                                     {"", "default:cobble", ""}});
-    shaped_recipe(stone + " 4", {{"default:steel_ingot", "default:cobble", "default:steel_ingot"},
+    mods::recipes::shaped(stone + " 4", {{"default:steel_ingot", "default:cobble", "default:steel_ingot"},
                                  {"default:cobble", w, "default:cobble"},
                                  {"default:steel_ingot", "default:cobble", "default:steel_ingot"}});
 }

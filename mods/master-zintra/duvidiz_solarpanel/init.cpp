@@ -2,6 +2,7 @@
 #include "mods/default/default.hpp"
 #include "mods/master-zintra/devices.hpp"
 #include "mods/master-zintra/duvidiz/device_support.hpp"
+#include "mods/common/recipes.hpp"
 
 namespace mods {
 
@@ -50,7 +51,7 @@ void load_duvidiz_solarpanel() {
         platform::add_periodic_node_action(std::move(action));
     }
     const std::string si = "duvidiz_materials:silicon";
-    shaped_recipe(off + " 1", {{si, si}, {si, si}});
+    mods::recipes::shaped(off + " 1", {{si, si}, {si, si}});
 }
 
 } // namespace mods

@@ -3,6 +3,7 @@
 #include "mods/master-zintra/devices.hpp"
 #include "mods/master-zintra/duvidiz/device_support.hpp"
 #include "platform/sound.hpp"
+#include "mods/common/recipes.hpp"
 
 namespace mods {
 
@@ -32,7 +33,7 @@ void load_duvidiz_switch() {
         define_circuit_node(lit ? on : off, std::move(def), {receptor(lit), {}, {}});
     }
     const std::string w = "group:zintra_conductor_craftable";
-    shaped_recipe(off + " 2", {{"default:steel_ingot", "default:cobble", "default:steel_ingot"}, {w, "", w}});
+    mods::recipes::shaped(off + " 2", {{"default:steel_ingot", "default:cobble", "default:steel_ingot"}, {w, "", w}});
 }
 
 } // namespace mods

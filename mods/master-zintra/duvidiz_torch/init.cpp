@@ -2,6 +2,7 @@
 #include "mods/master-zintra/devices.hpp"
 #include "mods/master-zintra/duvidiz/device_support.hpp"
 #include "mods/default/constants.hpp"
+#include "mods/common/recipes.hpp"
 
 namespace mods {
 
@@ -76,7 +77,7 @@ void load_duvidiz_torch() {
         }
     };
     platform::add_periodic_node_action(std::move(action));
-    shaped_recipe(on + " 4", {{"group:zintra_conductor_craftable"}, {"default:stick"}});
+    mods::recipes::shaped(on + " 4", {{"group:zintra_conductor_craftable"}, {"default:stick"}});
 }
 
 } // namespace mods

@@ -4,6 +4,7 @@
 #include "mods/master-zintra/devices.hpp"
 #include "mods/master-zintra/duvidiz/device_support.hpp"
 #include "platform/sound.hpp"
+#include "mods/common/recipes.hpp"
 
 namespace mods {
 
@@ -51,7 +52,7 @@ void load_duvidiz_walllever() {
         };
         define_circuit_node(lit ? on : off, std::move(def), {receptor(lit, zintra::zintra().rules.buttonlike_get), {}, {}});
     }
-    shaped_recipe(off + " 2", {{"group:zintra_conductor_craftable"}, {"default:stone"}, {"default:stick"}});
+    mods::recipes::shaped(off + " 2", {{"group:zintra_conductor_craftable"}, {"default:stone"}, {"default:stick"}});
 }
 
 } // namespace mods

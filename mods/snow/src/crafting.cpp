@@ -5,36 +5,21 @@
 #include <vector>
 
 #include "mods/snow/snow.hpp"
-#include "platform/content_registry.hpp"
+#include "mods/common/recipes.hpp"
 
 namespace mods::snow_files {
 
 namespace {
 
-using platform::CraftRecipe;
+using recipes::fuel;
+using recipes::shaped;
 
-void fuel(const std::string& item, double burn_time) {
-    CraftRecipe r;
-    r.kind = "fuel";
-    r.items = {item};
-    r.burn_time = burn_time;
-    platform::define_craft_recipe(std::move(r));
-}
-
-void shaped(const std::string& output, std::vector<std::vector<std::string>> rows) {
-    CraftRecipe r;
-    r.output = output;
-    r.recipe = std::move(rows);
-    platform::define_craft_recipe(std::move(r));
-}
-
-void shapeless(const std::string& output, std::vector<std::pair<std::string, int>> ingredients) {
-    CraftRecipe r;
-    r.kind = "shapeless";
-    r.output = output;
+// Each ingredient `count` times.
+void shapeless(const std::string& output, const std::vector<std::pair<std::string, int>>& ingredients) {
+    std::vector<std::string> items;
     for (const auto& [item, count] : ingredients)
-        for (int i = 0; i < count; ++i) r.items.push_back(item);
-    platform::define_craft_recipe(std::move(r));
+        for (int i = 0; i < count; ++i) items.push_back(item);
+    recipes::shapeless(output, std::move(items));
 }
 
 } // namespace
@@ -45,12 +30,7 @@ void crafting() {
     fuel("snow:sapling_pine", 10);
     fuel("snow:xmas_tree", 10);
 
-    CraftRecipe cook;
-    cook.kind = "cooking";
-    cook.output = "default:ice";
-    cook.items = {"group:cooks_into_ice"};
-    cook.cook_time = 12;
-    platform::define_craft_recipe(std::move(cook));
+    recipes::cooking("default:ice", "group:cooks_into_ice", 12);
 
     shaped("snow:moss", {{"snow:needles", "snow:needles"}, {"snow:needles", "snow:needles"}});
     shapeless("default:snowblock 2", {{"snow:snow_cobble", 2}});

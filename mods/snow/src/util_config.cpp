@@ -8,20 +8,16 @@
 #include <fstream>
 #include <system_error>
 
+#include "platform/text.hpp"
+
 namespace mods::snow_util {
 
 namespace {
 
-bool is_blank(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
-
-std::string_view trimmed(std::string_view t) {
-    while (!t.empty() && is_blank(t.front())) t.remove_prefix(1);
-    while (!t.empty() && is_blank(t.back())) t.remove_suffix(1);
-    return t;
-}
+bool is_blank(char c) { return platform::c_locale_spaces.find(c) != std::string_view::npos; }
 
 std::optional<double> read_number(std::string_view text) {
-    std::string_view t = trimmed(text);
+    std::string_view t = platform::trimmed(text, platform::c_locale_spaces);
     bool negative = false;
     if (!t.empty() && (t.front() == '+' || t.front() == '-')) {
         negative = t.front() == '-';
@@ -36,8 +32,9 @@ std::optional<double> read_number(std::string_view text) {
         n = static_cast<double>(whole);
     } else {
         if (!std::isdigit(static_cast<unsigned char>(t.front())) && t.front() != '.') return std::nullopt;
-        const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), n);
-        if (ec != std::errc() || end != t.data() + t.size() || !std::isfinite(n)) return std::nullopt;
+        const auto decimal = platform::parse_number(t);
+        if (!decimal) return std::nullopt;
+        n = *decimal;
     }
     return negative ? -n : n;
 }
@@ -66,12 +63,7 @@ platform::Value convert_value(std::string_view text) {
     return std::string(text);
 }
 
-std::string number_text(double n) {
-    if (n == 0) return "0";
-    char buf[64];
-    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, n);
-    return ec == std::errc() ? std::string(buf, end) : std::string("0");
-}
+std::string number_text(double n) { return platform::exact_number_text(n == 0 ? 0.0 : n); }
 
 std::string value_text(const platform::Value& v) {
     if (v.is_boolean()) return v.as_bool() ? "true" : "false";

@@ -247,8 +247,8 @@ TEST_P(ShareTime, BonesGoPublicByTheSetting) {
 INSTANTIATE_TEST_SUITE_P(Settings, ShareTime,
                          ::testing::Values(ShareCase{"60", 60, 70.5}, ShareCase{"0", 3000, 0},
                                            ShareCase{"soon", 1200, 1210.5}, ShareCase{"nan", 1200, 1210.5}),
-                         [](const ::testing::TestParamInfo<ShareCase>& info) {
-                             return std::string("setting_") + info.param.setting;
+                         [](const ::testing::TestParamInfo<ShareCase>& test) {
+                             return std::string("setting_") + test.param.setting;
                          });
 
 } // namespace

@@ -54,7 +54,7 @@ INSTANTIATE_TEST_SUITE_P(
                   SoundSpec{"default_dig_crumbly", 0.4}, soft_place},
         SoundCase{"glass", &mods::DefaultTable::node_sound_glass_defaults, SoundSpec{"default_glass_footstep", 0.5},
                   SoundSpec{"default_break_glass", 1.0}, std::nullopt, hard_place}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(NodeSoundsGiven, CallerEntriesAreNeverReplaced) {
     frostvale_test::TestServer t({{"default", {}, mods::load_default}});

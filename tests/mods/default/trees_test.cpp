@@ -184,7 +184,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ShapeCase{"tree", false, "default:tree", "default:leaves", 4, 5, {-2, -1, -2}, {2, 2, 2}},
                       ShapeCase{"jungle tree", true, "default:jungletree", "default:jungleleaves", 8, 12,
                                 {-3, -2, -3}, {3, 2, 3}}),
-    [](const auto& info) { return info.param.jungle ? std::string("jungle") : std::string("plain"); });
+    [](const auto& test) { return test.param.jungle ? std::string("jungle") : std::string("plain"); });
 
 TEST_F(TreeGrowers, NodesInTheWayStayAndTheTrunkGoesOnAboveThem) {
     put(0, 3, 0, "default:stone");  // a low ceiling over the sapling

@@ -101,6 +101,17 @@ TEST_F(ZovForms, FlagButtonsMoveOntoOwnFlagsOnly) {
     EXPECT_EQ(platform::object_position(handle("ann")), (Position{0, 0, 0}));
 }
 
+TEST_F(ZovForms, TheSpawnButtonOnlyForASpawnPointThatReadsAsNumbers) {
+    z().area.add_flag("red", {1, 0, 20});
+    set("spawn_in_flag_teleport_gui", "true");
+    server().settings().set("static_spawnpoint", "4x,0,0");
+    z().gui.team_flags("ann", "red");
+    EXPECT_FALSE(form_has("ann", ";Spawn]"));
+    server().settings().set("static_spawnpoint", " 4 ,0,0");
+    z().gui.team_flags("ann", "red");
+    EXPECT_TRUE(form_has("ann", "goto_4_0_0;Spawn]"));
+}
+
 TEST_F(ZovForms, APeaceRequestIsSentSeenAndAccepted) {
     z().gui.team_dip("ann", "red");
     EXPECT_TRUE(form_has("ann", "Diplomacy from the perspective of red"));
