@@ -1,5 +1,9 @@
 #include "engine/objects/dropped_item.hpp"
 
+#include "engine/content/registry.hpp"
+#include "engine/core/server.hpp"
+#include "engine/objects/objects.hpp"
+#include "engine/objects/property_change.hpp"
 #include "engine/util/itemstring.hpp"
 #include "platform/objects.hpp"
 
@@ -14,13 +18,24 @@ platform::DroppedItem* dropped_item_of(platform::EntityInstance& instance) {
     return std::any_cast<platform::DroppedItem>(&instance.own);
 }
 
+platform::ObjectHandle spawn_dropped_item(Server& server, const platform::Position& pos, platform::StackValue stack) {
+    if (stack.empty()) return {};
+    stack.name = server.registry().resolve(stack.name);
+    return server.objects().spawn(pos, dropped_item_entity_name(), format_itemstring(stack), 0);
+}
+
+platform::ObjectHandle spawn_dropped_item(Server& server, const platform::Position& pos, std::string_view itemstring) {
+    const auto stack = parse_itemstring(itemstring);
+    return stack ? spawn_dropped_item(server, pos, *stack) : platform::ObjectHandle{};
+}
+
 namespace {
 
 void show_carried_item(const platform::EntityInstance& instance, const std::string& itemstring) {
     const auto stack = parse_itemstring(itemstring);
     platform::EntityPropertiesChange change;
     change.textures = std::vector<platform::TextureSpec>{stack ? stack->name : std::string()};
-    platform::set_object_properties(instance.object, change);
+    change_properties(active().objects(), instance.object, change);
 }
 
 } // namespace
@@ -39,7 +54,7 @@ platform::EntityType make_dropped_item_type() {
     };
     type.on_step = [](platform::EntityInstance& self, double) {
         const auto* item = dropped_item_of(self);
-        if (!item || item->carried_item.empty()) platform::remove_object(self.object);
+        if (!item || item->carried_item.empty()) active().objects().remove(self.object);
     };
     type.get_saved_text = [](platform::EntityInstance& self) {
         const auto* item = dropped_item_of(self);
