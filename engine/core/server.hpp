@@ -76,7 +76,8 @@ public:
     const ServerConfig& config() const { return config_; }
     const std::vector<ModuleEntry>& modules() const { return config_.modules; }
 
-    // Runs every module's entry in order; the server must be the active one.
+    // Runs every module's entry in order; the server must be the active one. Throws
+    // std::invalid_argument, running none, when a module needs one not loaded before it.
     void load_modules();
     bool loading() const { return loading_; }
 

@@ -16,6 +16,7 @@
 #include "engine/mapgen/chunk_generator.hpp"
 #include "engine/objects/objects.hpp"
 #include "engine/rules/digging.hpp"
+#include "engine/server/module_order.hpp"
 #include "engine/storage/world_database.hpp"
 #include "engine/storage/world_lock.hpp"
 #include "engine/world/world_saver.hpp"
@@ -101,6 +102,7 @@ Server::Server(ServerConfig config) : config_(std::move(config)) {
 Server::~Server() = default;
 
 void Server::load_modules() {
+    check_module_order(config_.modules);  // before any module runs
     ServerScope scope(*this);
     loading_ = true;
     for (const auto& module : config_.modules) {
