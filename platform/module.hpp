@@ -4,14 +4,17 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace platform {
 
-// One module of the game: its name, the directory of its files and its entry.
+// One module of the game: its name, the directory of its files, its entry and the modules that
+// must load before it (the server refuses to start when one does not).
 struct ModuleEntry {
     std::string name;
     std::filesystem::path dir;
     std::function<void()> load;
+    std::vector<std::string> needs = {};
 };
 
 namespace detail {

@@ -9,6 +9,7 @@
 #include "engine/objects/dropped_item.hpp"
 #include "engine/objects/look.hpp"
 #include "engine/objects/objects.hpp"
+#include "engine/objects/property_change.hpp"
 #include "engine/objects/punch_damage.hpp"
 #include "engine/util/itemstring.hpp"
 #include "engine/world/attachments.hpp"
@@ -36,12 +37,6 @@ Vector unit_or_zero(const Vector& v) {
     return length > 0 ? v * (1 / length) : Vector{};
 }
 
-ObjectHandle drop_stack(const Position& pos, StackValue stack) {
-    if (stack.empty()) return {};
-    stack.name = engine::active().registry().resolve(stack.name);
-    return objects().spawn(pos, engine::dropped_item_entity_name(), engine::format_itemstring(stack), 0);
-}
-
 } // namespace
 
 std::vector<ObjectHandle> connected_players() {
@@ -63,11 +58,12 @@ ObjectHandle spawn_entity(const Position& pos, std::string_view entity_name) {
     return objects().spawn(pos, entity_name, "", 0);
 }
 
-ObjectHandle spawn_dropped_item(const Position& pos, const StackValue& stack) { return drop_stack(pos, stack); }
+ObjectHandle spawn_dropped_item(const Position& pos, const StackValue& stack) {
+    return engine::spawn_dropped_item(engine::active(), pos, stack);
+}
 
 ObjectHandle spawn_dropped_item(const Position& pos, std::string_view itemstring) {
-    const auto stack = engine::parse_itemstring(itemstring);
-    return stack ? drop_stack(pos, *stack) : ObjectHandle{};
+    return engine::spawn_dropped_item(engine::active(), pos, itemstring);
 }
 
 const std::string& dropped_item_entity_name() { return engine::dropped_item_entity_name(); }
@@ -142,16 +138,7 @@ void set_object_hp(ObjectHandle object, int hp) {
 }
 
 void set_object_properties(ObjectHandle object, const EntityPropertiesChange& change) {
-    objects().visit(object, [&](auto& record) {
-        auto& p = record.properties;
-        if (change.physical) p.physical = *change.physical;
-        if (change.collision_box) p.collision_box = *change.collision_box;
-        if (change.visual) p.visual = *change.visual;
-        if (change.mesh) p.mesh = *change.mesh;
-        if (change.textures) p.textures = *change.textures;
-        if (change.visual_size) p.visual_size = *change.visual_size;
-        if (change.step_height) p.step_height = *change.step_height;
-    });
+    engine::change_properties(objects(), object, change);
 }
 
 void attach_object(ObjectHandle child, ObjectHandle parent, std::string_view bone, const Vector& offset,

@@ -10,6 +10,7 @@
 #include "engine/light/light.hpp"
 #include "engine/map/facing.hpp"
 #include "engine/map/map.hpp"
+#include "engine/map/node_access.hpp"
 #include "engine/map/node_search.hpp"
 #include "engine/map/voxel_region.hpp"
 #include "engine/world/emerge.hpp"
@@ -27,82 +28,17 @@ using engine::NodePos;
 
 constexpr int level_mask = 0x3f;  // a leveled node keeps its level in param2's low six bits
 
-NodeRecord record_of(engine::Registry& registry, const MapBlock& block, int index) {
-    return {registry.node_name(block.content[index]), block.param1[index], block.param2[index]};
-}
-
 bool is_leveled(const NodeDef& def) { return def.node_box && def.node_box->kind == "leveled"; }
-
-// Writes the node into its block: the node's metadata and timer go, and light follows.
-void store_node(engine::Map& map, MapBlock& block, const NodePos& p, int i, const NodeRecord& node, ContentId new_id) {
-    const auto index = static_cast<std::uint16_t>(i);
-    if (!block.meta.empty()) block.meta.erase(index);
-    if (!block.timers.empty()) block.timers.erase(index);
-    map.write_cell(block, i, p, {new_id, node.param1, node.param2});
-}
-
-void run_on_created(engine::Registry& registry, ContentId id, const NodePos& p) {
-    if (const auto& on_created = registry.node_def(id).on_created) {
-        const auto callback = on_created;  // the callback may redefine the node
-        callback(engine::to_position(p));
-    }
-}
-
-// Replaces the node at a loaded position, running the old type's removal callbacks and,
-// when `run_created`, the new type's creation callback. The node's metadata and timer go.
-void replace_node(const NodePos& p, const NodeRecord& node, bool run_created) {
-    auto& server = engine::active();
-    auto& map = server.map();
-    auto& registry = server.registry();
-    MapBlock* block = map.block_at(p);
-    if (!block || node.name.empty()) return;
-    const ContentId new_id = registry.content_id(node.name);
-    if (new_id == engine::content_ignore) return;  // "ignore" means unloaded space; never stored
-    const int i = engine::local_index(p);
-
-    const NodeDef& old_def = registry.node_def(block->content[i]);
-    if (!old_def.on_removing && !old_def.on_removed) {
-        store_node(map, *block, p, i, node, new_id);
-        if (run_created) run_on_created(registry, new_id, p);
-        return;
-    }
-
-    const Position at = engine::to_position(p);
-    const NodeRecord old_record = record_of(registry, *block, i);
-    const auto on_removed = old_def.on_removed;
-    if (auto on_removing = old_def.on_removing) {
-        on_removing(at);
-        block = map.block_at(p);  // the callback may have changed the map
-        if (!block) return;
-    }
-    store_node(map, *block, p, i, node, new_id);
-    if (on_removed) on_removed(at, old_record);
-    if (run_created) run_on_created(registry, new_id, p);
-}
 
 } // namespace
 
-NodeRecord read_node(const Position& pos) {
-    auto& server = engine::active();
-    if (auto p = engine::world_node_pos(pos)) {
-        if (const MapBlock* block = server.map().block_at(*p))
-            return record_of(server.registry(), *block, engine::local_index(*p));
-    }
-    return {NodeName::ignore(), 0, 0};
-}
+NodeRecord read_node(const Position& pos) { return engine::read_node(engine::active(), pos); }
 
 std::optional<NodeRecord> read_node_if_loaded(const Position& pos) {
-    auto& server = engine::active();
-    auto p = engine::world_node_pos(pos);
-    if (!p) return std::nullopt;
-    const MapBlock* block = server.map().block_at(*p);
-    if (!block) return std::nullopt;
-    return record_of(server.registry(), *block, engine::local_index(*p));
+    return engine::read_node_if_loaded(engine::active(), pos);
 }
 
-void write_node(const Position& pos, const NodeRecord& node) {
-    if (auto p = engine::world_node_pos(pos)) replace_node(*p, node, true);
-}
+void write_node(const Position& pos, const NodeRecord& node) { engine::write_node(engine::active(), pos, node); }
 
 void swap_node_keep_meta(const Position& pos, const NodeRecord& node) {
     auto& server = engine::active();
@@ -113,9 +49,7 @@ void swap_node_keep_meta(const Position& pos, const NodeRecord& node) {
     server.map().set_cell(*p, {id, node.param1, node.param2});
 }
 
-void clear_node(const Position& pos) {
-    if (auto p = engine::world_node_pos(pos)) replace_node(*p, NodeRecord{NodeName::air(), 0, 0}, false);
-}
+void clear_node(const Position& pos) { engine::clear_node(engine::active(), pos); }
 
 void dig_node_as_world(const Position& pos) { engine::dig_as_world(engine::active(), pos); }
 

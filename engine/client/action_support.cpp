@@ -5,6 +5,7 @@
 #include "engine/content/registry.hpp"
 #include "engine/core/server.hpp"
 #include "engine/map/map.hpp"
+#include "engine/map/node_access.hpp"
 #include "engine/objects/objects.hpp"
 #include "engine/objects/player_record.hpp"
 #include "engine/util/serialized_table.hpp"
@@ -107,7 +108,7 @@ bool object_within_reach(Server& server, const PlayerRecord& player, platform::O
 
 bool pointed_node(Server& server, const PlayerRecord& player, const platform::Position& pos, platform::NodeRecord& node,
                   ActionResult& refusal) {
-    const auto found = platform::read_node_if_loaded(pos);
+    const auto found = read_node_if_loaded(server, pos);
     if (!found || found->name == "ignore") {
         refusal = ActionResult::refused(not_loaded_reason(pos));
         return false;

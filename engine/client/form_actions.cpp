@@ -10,6 +10,7 @@
 #include "engine/client/player_actions.hpp"
 #include "engine/core/server.hpp"
 #include "engine/map/map.hpp"
+#include "engine/map/node_access.hpp"
 #include "engine/map/node_meta_data.hpp"
 #include "engine/map/world_pos.hpp"
 #include "engine/objects/player_record.hpp"
@@ -66,7 +67,7 @@ ActionResult submit(Server& server, PlayerRecord& player, const platform::FormFi
     if (form.node_pos) {
         const platform::Position pos = *form.node_pos;
         return guarded_action(server, player.name + " form at " + where(pos), [&] {
-            const platform::NodeRecord node = platform::read_node(pos);
+            const platform::NodeRecord node = read_node(server, pos);
             if (const auto on_form_submit = node_def_of(server, node.name).on_form_submit)
                 on_form_submit(pos, "", fields, handle);
             return ActionResult::done(player.name + " submitted the form of " + node.name + " at " + where(pos));

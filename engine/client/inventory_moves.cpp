@@ -14,6 +14,7 @@
 #include "engine/client/inventory_access.hpp"
 #include "engine/inventory/stack_rules.hpp"
 #include "engine/map/map.hpp"
+#include "engine/map/node_access.hpp"
 #include "engine/map/world_pos.hpp"
 #include "engine/objects/player_record.hpp"
 #include "engine/util/itemstring.hpp"
@@ -183,7 +184,7 @@ private:
     // may redefine what it belongs to.
     template <auto NodeMember, auto DetachedMember, class... Args> std::optional<int> ask(const Args&... args) const {
         if (end_.inventory.owner == Owner::node) {
-            const auto fn = node_def_of(server_, platform::read_node(end_.inventory.pos).name).*NodeMember;
+            const auto fn = node_def_of(server_, read_node(server_, end_.inventory.pos).name).*NodeMember;
             if (!fn) return std::nullopt;
             return answer(fn, end_.inventory.pos, args...);
         }

@@ -7,6 +7,7 @@
 #include "engine/content/registry.hpp"
 #include "engine/core/contained_handlers.hpp"
 #include "engine/core/server.hpp"
+#include "engine/map/node_access.hpp"
 #include "engine/objects/objects.hpp"
 #include "engine/rules/digging.hpp"
 #include "engine/rules/placing.hpp"
@@ -57,16 +58,16 @@ PlayerRecord* face_aiming_actor(Server& server, std::string_view name, const Pos
 
 // What a use at a node did to the node and its neighbour on the pointed face, as the dig
 // answers say what a dig did.
-std::string what_the_use_did(const PointedTarget& pointed, const NodeRecord& under_before,
+std::string what_the_use_did(Server& server, const PointedTarget& pointed, const NodeRecord& under_before,
                              const NodeRecord& above_before) {
     const auto change = [](const NodeRecord& before, const NodeRecord& now) {
         if (before.name != now.name) return before.name.str() + " became " + now.name.str();
         return before.name.str() + " turned (param2 " + std::to_string(before.param2) + " to " + std::to_string(now.param2) + ")";
     };
-    const NodeRecord under_now = platform::read_node(pointed.under);
+    const NodeRecord under_now = read_node(server, pointed.under);
     if (under_now.name != under_before.name || under_now.param2 != under_before.param2)
         return change(under_before, under_now);
-    const NodeRecord above_now = platform::read_node(pointed.above);
+    const NodeRecord above_now = read_node(server, pointed.above);
     if (above_now.name != above_before.name || above_now.param2 != above_before.param2)
         return change(above_before, above_now) + " at " + where(pointed.above);
     return under_before.name.str() + " stays as it was";
@@ -80,12 +81,12 @@ ActionResult use_on(Server& server, PlayerRecord& player, const PointedTarget& p
     const platform::ItemDef* item = held_item_def(server, held);
     if (item && item->on_use) {
         const auto on_use = item->on_use;  // the callback may redefine its own item
-        const NodeRecord above_before = node ? platform::read_node(pointed.above) : NodeRecord{};
+        const NodeRecord above_before = node ? read_node(server, pointed.above) : NodeRecord{};
         if (const auto left = on_use(held, handle, pointed)) platform::set_wielded_stack(handle, *left);
         const std::string used = player.name + " used " + (held.empty() ? std::string("the hand") : held.name);
         if (!node) return ActionResult::done(used);
         return ActionResult::done(used + " at " + where(pointed.under) + ": " +
-                                  what_the_use_did(pointed, *node, above_before));
+                                  what_the_use_did(server, pointed, *node, above_before));
     }
     if (!node) return ActionResult::done(player.name + " used nothing: the held item has no use");
     punch_node(server, pointed.under, *node, handle);
@@ -97,10 +98,10 @@ ActionResult use_on(Server& server, PlayerRecord& player, const PointedTarget& p
 std::string placing_outcome(Server& server, const PointedTarget& pointed, const NodeRecord& under_before,
                             const NodeRecord& above_before) {
     if (const auto placed_at = server.module_table<LastPlacement>().pos)
-        return "placed " + platform::read_node(*placed_at).name + " at " + where(*placed_at);
-    const NodeRecord under_now = platform::read_node(pointed.under);
+        return "placed " + read_node(server, *placed_at).name + " at " + where(*placed_at);
+    const NodeRecord under_now = read_node(server, pointed.under);
     if (under_now != under_before) return "placed " + under_now.name + " at " + where(pointed.under);
-    const NodeRecord above_now = platform::read_node(pointed.above);
+    const NodeRecord above_now = read_node(server, pointed.above);
     if (above_now != above_before) return "placed " + above_now.name + " at " + where(pointed.above);
     return "placed nothing";
 }
@@ -132,7 +133,7 @@ ActionResult dig(Server& server, std::string_view name, const Position& pos) {
     return guarded_action(server, player->name + " dig at " + where(pos), [&] {
         const StackValue held = platform::wielded_stack(player->handle);
         const DigResult outcome = dig_by_player(server, pos, player->handle);
-        const NodeRecord now = platform::read_node(pos);
+        const NodeRecord now = read_node(server, pos);
         if (now != node) return ActionResult::done(player->name + " dug " + node.name + " at " + where(pos));
         return ActionResult::done(node.name + " at " + where(pos) + " stays: " + why_it_stays(outcome, held));
     });
@@ -162,7 +163,7 @@ ActionResult place(Server& server, std::string_view name, const Position& under,
 
         const PointedTarget pointed = PointedTarget::at_node(under, under + face);
         server.module_table<LastPlacement>().pos.reset();
-        const NodeRecord above_before = platform::read_node(pointed.above);
+        const NodeRecord above_before = read_node(server, pointed.above);
         const StackValue held = platform::wielded_stack(handle);
         const platform::ItemDef* item = held_item_def(server, held);
         if (item && item->on_place) {

@@ -76,7 +76,8 @@ public:
     const ServerConfig& config() const { return config_; }
     const std::vector<ModuleEntry>& modules() const { return config_.modules; }
 
-    // Runs every module's entry in order; the server must be the active one.
+    // Runs every module's entry in order; the server must be the active one. Throws
+    // std::invalid_argument, running none, when a module needs one not loaded before it.
     void load_modules();
     bool loading() const { return loading_; }
 
@@ -101,6 +102,14 @@ public:
     // The protection test in place; the engine's own answers false everywhere.
     const platform::ProtectionTest& protection_test() const { return protection_test_; }
     void set_protection_test(platform::ProtectionTest test) { protection_test_ = std::move(test); }
+
+    // Digs the node at pos as the world does, with no digger (falling and attached nodes): the
+    // rules' dig, which the server installs, so that the layers below the rules may ask for it.
+    using WorldDig = void (*)(Server& server, const platform::Position& pos);
+    void dig_as_world(const platform::Position& pos) {
+        if (world_dig_) world_dig_(*this, pos);
+    }
+    void set_world_dig(WorldDig dig) { world_dig_ = dig; }
 
     // A new handle for a sound played.
     int next_sound_handle() { return ++last_sound_handle_; }
@@ -155,6 +164,7 @@ private:
     double time_speed_ = 72;
     platform::ProtectionTest protection_test_;
     int last_sound_handle_ = 0;
+    WorldDig world_dig_ = nullptr;
     bool loading_ = false;
     bool shut_down_ = false;
     bool shutdown_saved_ = true;

@@ -4,12 +4,14 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "engine/content/registry.hpp"
 #include "engine/core/server.hpp"
 #include "engine/core/settings.hpp"
-#include "engine/objects/objects.hpp"
+#include "engine/inventory/stack_rules.hpp"
 #include "engine/objects/dropped_item_rules.hpp"
+#include "engine/objects/objects.hpp"
+#include "engine/objects/property_change.hpp"
 #include "engine/util/itemstring.hpp"
-#include "platform/inventory.hpp"
 #include "platform/objects.hpp"
 
 namespace engine {
@@ -30,6 +32,15 @@ double dropped_item_lifetime(Server& server) {
     const double value = std::strtod(text->c_str(), &end);
     if (end == text->c_str() || *end != '\0' || !std::isfinite(value)) return default_dropped_item_lifetime;
     return value;
+platform::ObjectHandle spawn_dropped_item(Server& server, const platform::Position& pos, platform::StackValue stack) {
+    if (stack.empty()) return {};
+    stack.name = server.registry().resolve(stack.name);
+    return server.objects().spawn(pos, dropped_item_entity_name(), format_itemstring(stack), 0);
+}
+
+platform::ObjectHandle spawn_dropped_item(Server& server, const platform::Position& pos, std::string_view itemstring) {
+    const auto stack = parse_itemstring(itemstring);
+    return stack ? spawn_dropped_item(server, pos, *stack) : platform::ObjectHandle{};
 }
 
 namespace {
@@ -38,7 +49,7 @@ void show_carried_item(const platform::EntityInstance& instance, const std::stri
     const auto stack = parse_itemstring(itemstring);
     platform::EntityPropertiesChange change;
     change.textures = std::vector<platform::TextureSpec>{stack ? stack->name : std::string()};
-    platform::set_object_properties(instance.object, change);
+    change_properties(active().objects(), instance.object, change);
 }
 
 bool at_rest(const EntityRecord& record, const platform::DroppedItem& item) {
@@ -53,11 +64,12 @@ bool same_kind(const platform::StackValue& a, const platform::StackValue& b) {
 
 // The older item (the lower handle) takes what it can hold from each younger identical item at
 // rest within reach; an item left empty goes. The joined stack keeps the younger age.
-void join_neighbours(Objects& objects, EntityRecord& self, platform::DroppedItem& item) {
+void join_neighbours(Server& server, EntityRecord& self, platform::DroppedItem& item) {
+    Objects& objects = server.objects();
     if (!at_rest(self, item)) return;
     auto mine = parse_itemstring(item.carried_item);
     if (!mine || mine->empty()) return;
-    const int most = platform::stack_max(*mine);
+    const int most = max_stack_of(server.registry(), mine->name);
     if (mine->count >= most) return;
     bool changed = false;
     for (const platform::ObjectHandle other : objects.in_radius(self.position, join_radius)) {
@@ -98,7 +110,7 @@ void age_dropped_item(Server& server, EntityRecord& record, double dtime) {
         server.objects().remove(record.handle);
         return;
     }
-    join_neighbours(server.objects(), record, *item);
+    join_neighbours(server, record, *item);
 }
 
 platform::EntityType make_dropped_item_type() {
@@ -115,7 +127,7 @@ platform::EntityType make_dropped_item_type() {
     };
     type.on_step = [](platform::EntityInstance& self, double) {
         const auto* item = dropped_item_of(self);
-        if (!item || item->carried_item.empty()) platform::remove_object(self.object);
+        if (!item || item->carried_item.empty()) active().objects().remove(self.object);
     };
     type.get_saved_text = [](platform::EntityInstance& self) {
         const auto* item = dropped_item_of(self);

@@ -1,6 +1,7 @@
 #pragma once
 // The engine's own entity type for items lying in the world.
 #include <string>
+#include <string_view>
 
 #include "platform/definitions.hpp"
 
@@ -22,5 +23,10 @@ void age_dropped_item(Server& server, EntityRecord& record, double dtime);
 
 // The dropped item an instance owns, or nullptr when it is not one.
 platform::DroppedItem* dropped_item_of(platform::EntityInstance& instance);
+
+// A dropped item carrying the stack (its name resolved through aliases) at pos; no object for an
+// empty stack or an ItemString that does not read.
+platform::ObjectHandle spawn_dropped_item(Server& server, const platform::Position& pos, platform::StackValue stack);
+platform::ObjectHandle spawn_dropped_item(Server& server, const platform::Position& pos, std::string_view itemstring);
 
 } // namespace engine

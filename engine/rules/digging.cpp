@@ -7,6 +7,7 @@
 #include "engine/content/registry.hpp"
 #include "engine/core/contained_handlers.hpp"
 #include "engine/core/server.hpp"
+#include "engine/map/node_access.hpp"
 #include "engine/rules/dig_rules.hpp"
 #include "engine/rules/drops.hpp"
 #include "platform/inventory.hpp"
@@ -58,7 +59,7 @@ std::vector<StackValue> drop_stacks(Server& server, const std::string& node_name
 }
 
 DigResult dig_with(Server& server, const Position& pos, ObjectHandle digger) {
-    const NodeRecord node = platform::read_node(pos);
+    const NodeRecord node = read_node(server, pos);
     if (node.name == "ignore") return DigResult::not_loaded;
     if (const auto on_dig = def_of(server.registry(), node.name).on_dig) {
         on_dig(pos, node, digger);
@@ -70,7 +71,7 @@ DigResult dig_with(Server& server, const Position& pos, ObjectHandle digger) {
 } // namespace
 
 DigResult standard_dig(Server& server, const Position& pos, const NodeRecord& node, ObjectHandle digger) {
-    if (!platform::read_node_if_loaded(pos)) return DigResult::not_loaded;
+    if (!read_node_if_loaded(server, pos)) return DigResult::not_loaded;
     auto& registry = server.registry();
     const NodeDef& def = def_of(registry, node.name);
     if (!def.diggable) return DigResult::not_diggable;
@@ -88,7 +89,7 @@ DigResult standard_dig(Server& server, const Position& pos, const NodeRecord& no
 
     hand_out_drops(server, pos, drop_stacks(server, node.name), digger);
     const platform::NodeMetaSnapshot meta = platform::export_meta(platform::node_meta(pos));
-    platform::clear_node(pos);
+    clear_node(server, pos);
     if (on_dug) server.guarded(("on_dug of " + node.name).c_str(), [&] { on_dug(pos, node, meta, digger); });
     run_each_contained(server, server.hooks().node_dug, "on_node_dug handler",
                        [&](const auto& handler) { handler(pos, node, digger); });

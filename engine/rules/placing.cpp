@@ -7,6 +7,7 @@
 #include "engine/content/registry.hpp"
 #include "engine/core/contained_handlers.hpp"
 #include "engine/core/server.hpp"
+#include "engine/map/node_access.hpp"
 #include "platform/inventory.hpp"
 #include "platform/objects.hpp"
 #include "platform/protection.hpp"
@@ -52,9 +53,9 @@ Position support_of(const NodeDef& def, const Position& pos, int param2) {
     return pos + Position{0, -1, 0};
 }
 
-bool attachable(Registry& registry, const NodeDef& def, const Position& pos, int param2) {
+bool attachable(Server& server, const NodeDef& def, const Position& pos, int param2) {
     if (!def.groups.has("attached_node")) return true;
-    return def_of(registry, platform::read_node(support_of(def, pos, param2)).name).walkable;
+    return def_of(server.registry(), read_node(server, support_of(def, pos, param2)).name).walkable;
 }
 
 int param2_for(const NodeDef& def, platform::ObjectHandle placer, const platform::PointedTarget& pointed,
@@ -89,10 +90,10 @@ PlaceOutcome place_node(Server& server, const StackValue& stack, platform::Objec
     if (!def) return {stack, false};
 
     Position place_at = pointed.under;
-    auto old = platform::read_node_if_loaded(place_at);
+    auto old = read_node_if_loaded(server, place_at);
     if (!replaceable(registry, old)) {
         place_at = pointed.above;
-        old = platform::read_node_if_loaded(place_at);
+        old = read_node_if_loaded(server, place_at);
         if (!replaceable(registry, old)) return {stack, false};
     }
 
@@ -105,9 +106,9 @@ PlaceOutcome place_node(Server& server, const StackValue& stack, platform::Objec
     }
 
     const NodeRecord placed{def->name, 0, static_cast<std::uint8_t>(param2_for(*def, placer, pointed, place_at, param2))};
-    if (!attachable(registry, *def, place_at, placed.param2)) return {stack, false};
+    if (!attachable(server, *def, place_at, placed.param2)) return {stack, false};
     const auto on_placed = def->on_placed;  // copies: callbacks may redefine the node
-    platform::write_node(place_at, placed);
+    write_node(server, place_at, placed);
     if (auto& last = server.module_table<LastPlacement>(); !last.pos) last.pos = place_at;
 
     // Each handler on its own: one that fails neither stops the others nor keeps the item.
@@ -130,7 +131,7 @@ PlaceOutcome place_item(Server& server, const StackValue& stack, platform::Objec
     if (pointed.kind == platform::PointedTarget::Kind::node && pointed.above == pointed.under)
         throw std::logic_error("pointed_thing.above and under are the same!");
     if (pointed.kind == platform::PointedTarget::Kind::node && placer && !platform::player_controls(placer).sneak) {
-        const NodeRecord under = platform::read_node(pointed.under);
+        const NodeRecord under = read_node(server, pointed.under);
         if (const auto on_right_click = def_of(server.registry(), under.name).on_right_click) {
             auto answer = on_right_click(pointed.under, under, placer, stack);
             return {answer ? *answer : stack, false};

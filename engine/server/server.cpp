@@ -15,6 +15,8 @@
 #include "engine/map/map.hpp"
 #include "engine/mapgen/chunk_generator.hpp"
 #include "engine/objects/objects.hpp"
+#include "engine/rules/digging.hpp"
+#include "engine/server/module_order.hpp"
 #include "engine/storage/world_database.hpp"
 #include "engine/storage/world_lock.hpp"
 #include "engine/world/world_saver.hpp"
@@ -26,11 +28,8 @@
 #include "engine/world/movement_settings.hpp"
 #include "engine/world/world_step.hpp"
 
-#include <exception>
 
 namespace engine {
-
-Server* detail::active_server = nullptr;
 
 namespace {
 
@@ -74,16 +73,6 @@ template <class List, class... Args> void run_guarded(Server& server, const char
 }
 } // namespace
 
-double wrap_time_of_day(double time) {
-    const double wrapped = time - std::floor(time);
-    return wrapped < 1 ? wrapped : 0;
-}
-
-bool has_active() { return detail::active_server != nullptr; }
-
-ServerScope::ServerScope(Server& server) : previous_(detail::active_server) { detail::active_server = &server; }
-ServerScope::~ServerScope() { detail::active_server = previous_; }
-
 Server::Server(ServerConfig config) : config_(std::move(config)) {
     keep_freed_memory_for_reuse();
     if (config_.storage) {
@@ -99,6 +88,7 @@ Server::Server(ServerConfig config) : config_(std::move(config)) {
     map_->subscribe(liquid_map_observer(*this));
     objects_ = std::make_unique<Objects>(*this);
     define_falling_node_type(*this);
+    set_world_dig(&engine::dig_as_world);
     detached_ = std::make_unique<DetachedInventories>(*this);
     database_ = std::make_unique<WorldDatabase>(*this, config_.world_dir / "map.sqlite", config_.storage);
     client_events_ = std::make_unique<ClientEvents>();
@@ -115,6 +105,7 @@ Server::Server(ServerConfig config) : config_(std::move(config)) {
 Server::~Server() = default;
 
 void Server::load_modules() {
+    check_module_order(config_.modules);  // before any module runs
     ServerScope scope(*this);
     loading_ = true;
     for (const auto& module : config_.modules) {
@@ -125,18 +116,6 @@ void Server::load_modules() {
 }
 
 bool Server::save() { return save_world(*this); }
-
-bool Server::guarded(const char* what, const std::function<void()>& fn) {
-    try {
-        fn();
-        return true;
-    } catch (const std::exception& e) {
-        log().write("error", std::string(what) + ": " + e.what());
-    } catch (...) {
-        log().write("error", std::string(what) + ": unknown error");
-    }
-    return false;
-}
 
 void Server::step(double dtime) {
     if (shut_down_ || !(dtime > 0) || !std::isfinite(dtime)) return;

@@ -6,7 +6,10 @@
 #include "engine/content/registry.hpp"
 #include "engine/core/server.hpp"
 #include "engine/map/map.hpp"
+#include "engine/map/node_access.hpp"
+#include "engine/objects/dropped_item.hpp"
 #include "engine/objects/objects.hpp"
+#include "engine/objects/property_change.hpp"
 #include "engine/world/movement_settings.hpp"
 #include "engine/world/node_shapes.hpp"
 #include "engine/world/node_updates.hpp"
@@ -41,15 +44,15 @@ bool passable(Server& server, const NodePos& p) {
 // Where the node ends up: the cell it stopped in (a node there that it fell through is dug
 // first), else the cell above when a node landed in its cell just before, else an item.
 void land(Server& server, platform::ObjectHandle self, const platform::NodeRecord& node, const NodePos& at) {
-    platform::remove_object(self);
-    if (!takes_node(server, at) && passable(server, at)) platform::dig_node_as_world(to_position(at));
+    server.objects().remove(self);
+    if (!takes_node(server, at) && passable(server, at)) server.dig_as_world(to_position(at));
     for (const NodePos& p : {at, at + NodePos{0, 1, 0}}) {
         if (!takes_node(server, p)) continue;
-        platform::write_node(to_position(p), node);
+        write_node(server, to_position(p), node);
         update_nodes_around(server, p);
         return;
     }
-    platform::spawn_dropped_item(to_position(at), node.name);
+    spawn_dropped_item(server, to_position(at), node.name.str());
 }
 
 // How far under its centre a falling node looks for what stops it: the top of a node box there.
@@ -61,7 +64,7 @@ void step(platform::EntityInstance& self, double) {
     EntityRecord* record = server.objects().entity(self.object);
     if (!falling || !record) return;
     if (falling->name.empty()) {
-        platform::remove_object(self.object);
+        server.objects().remove(self.object);
         return;
     }
     const NodePos at = to_node_pos(record->position);
@@ -85,15 +88,17 @@ platform::EntityType make_type() {
     type.own_defaults = FallingNode{{"", 0, 0}};
     type.on_activate = [](platform::EntityInstance& self, const std::string& saved_text, std::int64_t) {
         const auto node = parse_falling_node_text(saved_text);
+        Server& server = active();
         if (!node) {
-            platform::remove_object(self.object);
+            server.objects().remove(self.object);
             return;
         }
         self.own = FallingNode{*node};
         platform::EntityPropertiesChange look;
         look.textures = std::vector<platform::TextureSpec>{node->name.str()};
-        platform::set_object_properties(self.object, look);
-        platform::set_object_acceleration(self.object, {0, -movement_gravity(active()), 0});
+        change_properties(server.objects(), self.object, look);
+        if (auto* entity = server.objects().entity(self.object))
+            entity->acceleration = {0, -movement_gravity(server), 0};
     };
     type.on_step = step;
     type.get_saved_text = [](platform::EntityInstance& self) {
@@ -145,7 +150,7 @@ platform::ObjectHandle start_falling(Server& server, const NodePos& pos) {
     const platform::ObjectHandle falling =
         server.objects().spawn(where, falling_node_entity_name(), falling_node_text(node), 0);
     if (!falling) return {};
-    platform::clear_node(where);
+    clear_node(server, where);
     // A node whose removal callbacks put something back stays where it is.
     const auto after = server.map().cell(pos);
     if (!after || after->content != content_air) {

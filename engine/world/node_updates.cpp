@@ -40,7 +40,7 @@ bool settle(Server& server, const NodePos& p) {
     if (registry.in_group(cell->content, "attached_node")) {
         const bool wallmounted = registry.node_def(cell->content).param2_mode == "wallmounted";
         if (holds_up(server, attached_support(p, wallmounted, cell->param2))) return false;
-        platform::dig_node_as_world(to_position(p));
+        server.dig_as_world(to_position(p));
         const auto after = server.map().cell(p);
         return !after || after->content != cell->content;
     }

@@ -19,9 +19,24 @@ namespace mods::zintra {
 
 using platform::Value;
 
-void ActionQueue::add_function(const std::string& name, QueueFunction fn) { funcs_[name] = std::move(fn); }
+namespace {
+// By QueueFunction; the words the stored file holds, never to change.
+constexpr std::array<std::string_view, queue_function_count> function_names{
+    "receptor_on", "receptor_off", "turnon", "turnoff", "activate", "deactivate", "change", "cooldown", "lc_interrupt",
+};
+} // namespace
 
-void ActionQueue::add_action(const platform::Position& pos, const std::string& func, QueueParams params, double time,
+std::string_view queue_function_name(QueueFunction func) { return function_names[static_cast<std::size_t>(func)]; }
+
+std::optional<QueueFunction> queue_function_named(std::string_view name) {
+    for (std::size_t i = 0; i < function_names.size(); ++i)
+        if (function_names[i] == name) return static_cast<QueueFunction>(i);
+    return std::nullopt;
+}
+
+void ActionQueue::add_function(QueueFunction func, QueueHandler handler) { handlers_[index(func)] = std::move(handler); }
+
+void ActionQueue::add_action(const platform::Position& pos, QueueFunction func, QueueParams params, double time,
                              std::optional<Value> overwritecheck, double priority) {
     QueuedAction action{pos, func, std::move(params), time, std::move(overwritecheck), priority};
     if (action.owcheck) {
@@ -34,17 +49,17 @@ void ActionQueue::add_action(const platform::Position& pos, const std::string& f
 }
 
 void ActionQueue::execute(const QueuedAction& action) const {
-    const auto fn = funcs_.find(action.func);
-    if (fn == funcs_.end()) {
-        platform::write_log("error", "Duvidiz: dropped queued action \"" + action.func + "\" at " +
+    const auto name = [&] { return std::string(queue_function_name(action.func)); };
+    if (!has_function(action.func)) {
+        platform::write_log("error", "Duvidiz: dropped queued action \"" + name() + "\" at " +
                                          platform::position_text(action.pos) + ": no such function");
         return;
     }
-    const QueueFunction call = fn->second;  // the action may register functions
+    const QueueHandler call = handlers_[index(action.func)];  // the action may register functions
     try {
         call(action.pos, action.params);
     } catch (const std::exception& e) {
-        platform::write_log("error", "Duvidiz: queued action \"" + action.func + "\" at " +
+        platform::write_log("error", "Duvidiz: queued action \"" + name() + "\" at " +
                                          platform::position_text(action.pos) + " failed: " + e.what());
     }
 }
@@ -73,7 +88,7 @@ void ActionQueue::step(double dt) {
 Value action_to_value(const QueuedAction& action) {
     Value v = Value::table();
     v.set("pos", position_to_value(action.pos));
-    v.set("func", action.func);
+    v.set("func", std::string(queue_function_name(action.func)));
     Value params = Value::table();
     for (std::size_t i = 0; i < action.params.size(); ++i)
         params.set(static_cast<double>(i + 1), action.params[i]);  // a nil leaves a gap, read back as nil
@@ -103,13 +118,15 @@ std::optional<QueuedAction> value_to_action(const Value& value) {
     const Value& time = value.get("time");
     const Value& priority = value.get("priority");
     if (!pos || !func.is_text() || !(params.is_nil() || params.is_table())) return std::nullopt;
+    const auto named = queue_function_named(func.as_text());
+    if (!named) return std::nullopt;
     if (!(time.is_nil() || time.is_number()) || !(priority.is_nil() || priority.is_number())) return std::nullopt;
     if (!finite_values(params) || !finite_values(time) || !finite_values(priority) ||
         !finite_values(value.get("owcheck")))
         return std::nullopt;
     QueuedAction action;
     action.pos = *pos;
-    action.func = func.as_text();
+    action.func = *named;
     double top = 0;
     for (const auto& [key, v] : params.entries()) {
         if (!key.is_number() || key.as_number() < 1 || std::floor(key.as_number()) != key.as_number() ||

@@ -1,5 +1,23 @@
 // The signal engine: power tests, the receptor search, the turn-on and turn-off walks, the
-// effector actions and the receptor actions. Walks and searches keep their own stack of frames
+// effector actions and the receptor actions.
+//
+// From a switch to a lamp:
+// 1. The switch's punch swaps it to its "on" twin and calls `receptor_on(pos)`, which only
+//    queues a `receptor_on` action (keyed by its rules, so a later call replaces it).
+// 2. The queue runs it at its next step (actionqueue.cpp): `run_receptor_on` waits, queued
+//    again, until every neighbour the receptor's rules name is loaded, then starts a turn-on
+//    walk at each neighbour one of its rules links to.
+// 3. The walk (`Walk`) swaps each off conductor it meets (a wire) to its on twin and goes on
+//    along the rules of that conductor's wire; a node that is not loaded is retried later as a
+//    `turnon` action.
+// 4. At an effector (the lamp) the walk does not go on: it queues a `change` action and, when
+//    the effector has an `action_on`, an `activate` action for the rule it came in by.
+// 5. The queue's next step runs `activate` (`run_effector`): the lamp's `action_on` swaps it to
+//    its lit twin. Turning the switch off runs the same way with `receptor_off` (a neighbour
+//    still connected to another source keeps its power), the turn-off walk and `deactivate`
+//    (only for an effector no longer powered).
+//
+// Walks and searches keep their own stack of frames
 // and have no depth limit: each runs through the whole loaded network within the step, so the
 // network ends as its sources say whatever its size. Splitting a walk over steps would let a
 // later change of a source race the walk still going on; the loaded map bounds the work.
@@ -174,11 +192,11 @@ bool search(const Position& start, Visited& visited, const Rule& start_rule) {
 
 // One side of a walk: which conductors it swaps and what it asks of effectors.
 struct WalkKind {
-    const char* retry;  // the queue function that retries an unloaded node
+    QueueFunction retry;  // the queue function that retries an unloaded node
     bool on;
 };
-const WalkKind walk_on{"turnon", true};
-const WalkKind walk_off{"turnoff", false};
+const WalkKind walk_on{QueueFunction::turnon, true};
+const WalkKind walk_off{QueueFunction::turnoff, false};
 
 void queue_retry(const WalkKind& kind, const Position& pos, const std::optional<Rule>& rule, int depth, int tries) {
     zintra().queue.add_action(pos, kind.retry, {rule_param(rule), depth, tries}, 0, Value(true));
@@ -285,11 +303,11 @@ void retry(const WalkKind& kind, const Position& pos, const QueueParams& params)
     walk(kind, pos, rule, depth);
 }
 
-void queue_effector(const char* func, const Position& pos, const Value& input, QueueParams params, int depth) {
+void queue_effector(QueueFunction func, const Position& pos, const Value& input, QueueParams params, int depth) {
     zintra().queue.add_action(pos, func, std::move(params), 0, input, 1.0 / depth);
 }
 
-void effector_action(const char* func, const Position& pos, const NodeRecord& node, const std::optional<Rule>& rule,
+void effector_action(QueueFunction func, const Position& pos, const NodeRecord& node, const std::optional<Rule>& rule,
                      int depth) {
     if (rule) {
         const Value input = rule_to_value(*rule);
@@ -300,7 +318,7 @@ void effector_action(const char* func, const Position& pos, const NodeRecord& no
 }
 
 // Checks that every place the rules name is loaded; otherwise queues the action again.
-bool rules_loaded(const char* func, const Position& pos, const RulesRef& rules) {
+bool rules_loaded(QueueFunction func, const Position& pos, const RulesRef& rules) {
     for (const Rule& r : flattenrules(*rules)) {
         if (is_ignore(addPosRule(pos, r))) {
             const Value list = rules_to_value(*rules);
@@ -318,13 +336,13 @@ RulesRef param_rules(const QueueParams& params) {
 }
 
 void run_receptor_on(const Position& pos, const RulesRef& rules) {
-    if (!rules_loaded("receptor_on", pos, rules)) return;
+    if (!rules_loaded(QueueFunction::receptor_on, pos, rules)) return;
     for (const Rule& r : flattenrules(*rules))
         for (const Rule& s : rules_link_rule_all(pos, r)) turnon(addPosRule(pos, r), s, 2);
 }
 
 void run_receptor_off(const Position& pos, const RulesRef& rules) {
-    if (!rules_loaded("receptor_off", pos, rules)) return;
+    if (!rules_loaded(QueueFunction::receptor_off, pos, rules)) return;
     for (const Rule& r : flattenrules(*rules)) {
         for (const Rule& s : rules_link_rule_all(pos, r)) {
             const Position n = addPosRule(pos, r);
@@ -334,20 +352,21 @@ void run_receptor_off(const Position& pos, const RulesRef& rules) {
     }
 }
 
-// Runs an effector callback on the node now at pos, if it still has that callback.
-void run_effector(const Position& pos, const QueueParams& params, int which) {
+// Runs the effector callback of an effector action (activate, deactivate or change) on the node
+// now at pos, if it still has that callback.
+void run_effector(const Position& pos, const QueueParams& params, QueueFunction action_kind) {
     const auto node = platform::read_node_if_loaded(pos);
     if (!node) return;
     const Effector* e = get_effector(node->name);
     if (!e) return;
-    if (which == 2) {
+    if (action_kind == QueueFunction::change) {
         if (!e->action_change || params.empty()) return;
         const std::string newstate = params.size() > 1 && params[1].is_text() ? params[1].as_text() : "";
         if (auto rule = value_to_rule(params[0])) e->action_change(pos, *node, ChangeInput(*rule), newstate);
         else if (auto list = value_to_rules(params[0])) e->action_change(pos, *node, ChangeInput(*list), newstate);
         return;
     }
-    const auto& action = which == 0 ? e->action_on : e->action_off;
+    const auto& action = action_kind == QueueFunction::activate ? e->action_on : e->action_off;
     if (!action) return;
     if (auto rule = param_rule(params, 0)) action(pos, *node, *rule);
 }
@@ -394,11 +413,11 @@ void turnon(const Position& pos, const std::optional<Rule>& rule, int depth) { w
 void turnoff(const Position& pos, const std::optional<Rule>& rule, int depth) { walk(walk_off, pos, rule, depth); }
 
 void activate(const Position& pos, const NodeRecord& node, const std::optional<Rule>& rule, int depth) {
-    effector_action("activate", pos, node, rule, depth);
+    effector_action(QueueFunction::activate, pos, node, rule, depth);
 }
 
 void deactivate(const Position& pos, const NodeRecord& node, const std::optional<Rule>& rule, int depth) {
-    effector_action("deactivate", pos, node, rule, depth);
+    effector_action(QueueFunction::deactivate, pos, node, rule, depth);
 }
 
 void changesignal(const Position& pos, const NodeRecord& node, const std::optional<ChangeInput>& rule,
@@ -406,7 +425,7 @@ void changesignal(const Position& pos, const NodeRecord& node, const std::option
     if (rule) {
         const Value input = std::holds_alternative<Rule>(*rule) ? rule_to_value(std::get<Rule>(*rule))
                                                                 : rules_to_value(std::get<RuleList>(*rule));
-        queue_effector("change", pos, input, {input, newstate}, depth);
+        queue_effector(QueueFunction::change, pos, input, {input, newstate}, depth);
         return;
     }
     for (const Rule& r : flattenrules(*effector_get_rules(node)))
@@ -415,18 +434,18 @@ void changesignal(const Position& pos, const NodeRecord& node, const std::option
 
 void receptor_on(const Position& pos, const RulesRef& rules) {
     const Value key = rules ? rules_to_value(*rules) : Value();
-    zintra().queue.add_action(pos, "receptor_on", {key}, 0, rules ? std::optional<Value>(key) : std::nullopt, 1);
+    zintra().queue.add_action(pos, QueueFunction::receptor_on, {key}, 0, rules ? std::optional<Value>(key) : std::nullopt, 1);
 }
 
 void receptor_off(const Position& pos, const RulesRef& rules) {
     const Value key = rules ? rules_to_value(*rules) : Value();
-    zintra().queue.add_action(pos, "receptor_off", {key}, 0, rules ? std::optional<Value>(key) : std::nullopt, 1);
+    zintra().queue.add_action(pos, QueueFunction::receptor_off, {key}, 0, rules ? std::optional<Value>(key) : std::nullopt, 1);
 }
 
 void register_receptor_functions() {
     auto& q = zintra().queue;
-    q.add_function("receptor_on", [](const Position& pos, const QueueParams& p) { run_receptor_on(pos, param_rules(p)); });
-    q.add_function("receptor_off", [](const Position& pos, const QueueParams& p) { run_receptor_off(pos, param_rules(p)); });
+    q.add_function(QueueFunction::receptor_on, [](const Position& pos, const QueueParams& p) { run_receptor_on(pos, param_rules(p)); });
+    q.add_function(QueueFunction::receptor_off, [](const Position& pos, const QueueParams& p) { run_receptor_off(pos, param_rules(p)); });
 }
 
 } // namespace mods::zintra
@@ -436,11 +455,10 @@ namespace mods::duvidiz_files {
 void internal() {
     using namespace zintra;
     auto& q = zintra::zintra().queue;
-    q.add_function("turnon", [](const Position& pos, const QueueParams& p) { retry(walk_on, pos, p); });
-    q.add_function("turnoff", [](const Position& pos, const QueueParams& p) { retry(walk_off, pos, p); });
-    q.add_function("activate", [](const Position& pos, const QueueParams& p) { run_effector(pos, p, 0); });
-    q.add_function("deactivate", [](const Position& pos, const QueueParams& p) { run_effector(pos, p, 1); });
-    q.add_function("change", [](const Position& pos, const QueueParams& p) { run_effector(pos, p, 2); });
+    q.add_function(QueueFunction::turnon, [](const Position& pos, const QueueParams& p) { retry(walk_on, pos, p); });
+    q.add_function(QueueFunction::turnoff, [](const Position& pos, const QueueParams& p) { retry(walk_off, pos, p); });
+    for (const auto action : {QueueFunction::activate, QueueFunction::deactivate, QueueFunction::change})
+        q.add_function(action, [action](const Position& pos, const QueueParams& p) { run_effector(pos, p, action); });
 }
 
 } // namespace mods::duvidiz_files

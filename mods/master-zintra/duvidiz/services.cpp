@@ -48,7 +48,7 @@ bool do_overheat(const Position& pos) {
     const auto heat = platform::get_integer(meta, "heat") + 1;
     platform::set_integer(meta, "heat", heat);
     if (heat < OVERHEAT_MAX) {
-        zintra().queue.add_action(pos, "cooldown", {}, 1, std::nullopt, 0);
+        zintra().queue.add_action(pos, QueueFunction::cooldown, {}, 1, std::nullopt, 0);
         return false;
     }
     return true;
@@ -61,7 +61,7 @@ namespace mods::duvidiz_files {
 void services() {
     using platform::NodeRecord;
     using platform::Position;
-    zintra::zintra().queue.add_function("cooldown", [](const Position& pos, const zintra::QueueParams&) {
+    zintra::zintra().queue.add_function(zintra::QueueFunction::cooldown, [](const Position& pos, const zintra::QueueParams&) {
         const auto node = platform::read_node_if_loaded(pos);
         if (!node || platform::item_group_rating(node->name, "overheat") == 0) return;
         const auto meta = platform::node_meta(pos);

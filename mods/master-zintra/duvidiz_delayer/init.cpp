@@ -34,7 +34,7 @@ void delayer_change(const platform::Position& pos, const platform::NodeRecord& n
     if (!d) return;
     const Delayer fields = *d;  // the swap below must not read a replaced definition
     swap_to(pos, node, on ? fields.delayer_onstate : fields.delayer_offstate);
-    zintra().queue.add_action(pos, on ? "receptor_on" : "receptor_off", {rules_to_value(delayer_get_output_rules(node))},
+    zintra().queue.add_action(pos, on ? QueueFunction::receptor_on : QueueFunction::receptor_off, {rules_to_value(delayer_get_output_rules(node))},
                               fields.delayer_time);
 }
 } // namespace

@@ -148,7 +148,7 @@ std::optional<std::string> run_once(const Position& pos, const Value& event) {
             key = Value::table();
             key->set("lc_interrupt", iid);
         }
-        zintra::zintra().queue.add_action(pos, "lc_interrupt", {Value(static_cast<double>(luac_id)), iid}, time,
+        zintra::zintra().queue.add_action(pos, zintra::QueueFunction::lc_interrupt, {Value(static_cast<double>(luac_id)), iid}, time,
                                           key, 1);
     };
     in.print = [](const std::string& line) { platform::console_line(line); };
@@ -196,7 +196,7 @@ void program(const Position& pos, const std::string& code) {
 
 void define_nodes() {
     zintra::programs::install();
-    zintra::zintra().queue.add_function("lc_interrupt", [](const Position& pos, const zintra::QueueParams& params) {
+    zintra::zintra().queue.add_function(zintra::QueueFunction::lc_interrupt, [](const Position& pos, const zintra::QueueParams& params) {
         if (params.empty() || !params[0].is_number()) return;
         if (double(platform::get_integer(platform::node_meta(pos), "luac_id")) != params[0].as_number()) return;
         Value event = event_of("interrupt");

@@ -41,7 +41,7 @@ protected:
         const auto at = form.rfind("label[0.1,5;");
         return form.substr(at + 12, form.size() - at - 13);
     }
-    int pending(const std::string& func) {
+    int pending(zintra::QueueFunction func) {
         int n = 0;
         for (const auto& a : zintra::zintra().queue.actions()) n += a.func == func;
         return n;
@@ -110,16 +110,16 @@ TEST_F(Controller, AJustPlacedControllerSeesAllItsInputRules) {
 TEST_F(Controller, InterruptsReplaceByIdOnlyAndSurviveAFailedRun) {
     place_controller();
     program("interrupt(5, 7) interrupt(5, 7) interrupt(5) interrupt(5) interrupt(0/0, 1) interrupt(math.huge, 2)");
-    EXPECT_EQ(pending("lc_interrupt"), 3);
+    EXPECT_EQ(pending(zintra::QueueFunction::lc_interrupt), 3);
     program("interrupt(1, 8) nosuch()");
     EXPECT_NE(form_error().find("attempt to call global 'nosuch'"), std::string::npos) << form_error();
-    EXPECT_EQ(pending("lc_interrupt"), 4);
+    EXPECT_EQ(pending(zintra::QueueFunction::lc_interrupt), 4);
     // An id shaped like a rule does not replace the node's signal actions.
     zintra::Rule port_a;
     port_a.x = -1;
-    zintra::zintra().queue.add_action(origin, "change", {}, 10, zintra::rule_to_value(port_a), 1);
+    zintra::zintra().queue.add_action(origin, zintra::QueueFunction::change, {}, 10, zintra::rule_to_value(port_a), 1);
     program("interrupt(5, {x = -1, y = 0, z = 0})");
-    EXPECT_EQ(pending("change"), 1);
+    EXPECT_EQ(pending(zintra::QueueFunction::change), 1);
 }
 
 TEST_F(Controller, ReprogrammingDropsPendingInterrupts) {

@@ -12,7 +12,7 @@ protected:
     std::vector<std::string> queued_at(const Position& pos) {
         std::vector<std::string> out;
         for (const auto& a : zintra::zintra().queue.actions())
-            if (a.pos == pos) out.push_back(a.func);
+            if (a.pos == pos) out.emplace_back(zintra::queue_function_name(a.func));
         return out;
     }
 };
@@ -29,10 +29,10 @@ TEST_F(Services, APlacedLampAsksForItsStateThroughTheQueue) {
     const auto& actions = zintra::zintra().queue.actions();
     const auto rules = zintra::flattenrules(*zintra::zintra().rules.default_);
     ASSERT_EQ(actions.size(), 1 + rules.size());
-    EXPECT_EQ(actions[0].func, "change");
+    EXPECT_EQ(actions[0].func, zintra::QueueFunction::change);
     EXPECT_DOUBLE_EQ(actions[0].priority, 1);
     EXPECT_EQ(actions[0].params[1], platform::Value("on"));
-    EXPECT_EQ(actions[1].func, "activate");
+    EXPECT_EQ(actions[1].func, zintra::QueueFunction::activate);
     EXPECT_DOUBLE_EQ(actions[1].priority, 0.5);
     step();
     EXPECT_EQ(name_at({2, 0, 0}), "test:lamp_on");

@@ -9,7 +9,7 @@ using namespace circuit_test;
 class Signal : public Circuit {
 protected:
     bool lit(double x, double y, double z) { return name_at({x, y, z}).ends_with("_on"); }
-    int queued(const std::string& func) {
+    int queued(zintra::QueueFunction func) {
         int n = 0;
         for (const auto& a : zintra::zintra().queue.actions()) n += a.func == func;
         return n;
@@ -25,7 +25,7 @@ TEST_F(Signal, SwitchWiresLampTurnOnAndOffStepByStep) {
     step();  // the source's action: every wire switches within the step
     for (int x = 1; x <= 3; ++x) EXPECT_TRUE(lit(x, 0, 0)) << x;
     EXPECT_EQ(name_at({4, 0, 0}), "test:lamp_off");
-    ASSERT_EQ(queued("activate"), 1);
+    ASSERT_EQ(queued(zintra::QueueFunction::activate), 1);
     EXPECT_DOUBLE_EQ(zintra::zintra().queue.actions().back().priority, 1.0 / 5);  // 2 + three wires
     step();  // the lamp reacts on the next step; its activate replaced the change
     EXPECT_EQ(name_at({4, 0, 0}), "test:lamp_on");
@@ -107,12 +107,12 @@ TEST_F(Signal, OnAndOffBeforeTheNextStepRunOnlyTheOffWhenRulesAreGiven) {
     const auto rules = zintra::zintra().rules.default_;
     zintra::receptor_on({0, 0, 0}, rules);
     zintra::receptor_off({0, 0, 0}, rules);
-    EXPECT_EQ(queued("receptor_on"), 0);
-    EXPECT_EQ(queued("receptor_off"), 1);
+    EXPECT_EQ(queued(zintra::QueueFunction::receptor_on), 0);
+    EXPECT_EQ(queued(zintra::QueueFunction::receptor_off), 1);
     zintra::receptor_on({0, 0, 0});
     zintra::receptor_off({0, 0, 0});
-    EXPECT_EQ(queued("receptor_on"), 1);
-    EXPECT_EQ(queued("receptor_off"), 2);
+    EXPECT_EQ(queued(zintra::QueueFunction::receptor_on), 1);
+    EXPECT_EQ(queued(zintra::QueueFunction::receptor_off), 2);
 }
 
 TEST_F(Signal, AnUnloadedStretchOfWireResumesWhenLoaded) {
@@ -126,7 +126,7 @@ TEST_F(Signal, AnUnloadedStretchOfWireResumesWhenLoaded) {
     switch_source({9, 0, 0}, true);
     step(3);
     EXPECT_TRUE(lit(15, 0, 0));
-    EXPECT_EQ(queued("turnon"), 2);  // the two unloaded places beside the last loaded wire
+    EXPECT_EQ(queued(zintra::QueueFunction::turnon), 2);  // the two unloaded places beside the last loaded wire
     ASSERT_NE(t_.server().map().load_block({1, 0, 0}), nullptr);
     step();
     for (int x = 16; x <= 20; ++x) EXPECT_TRUE(lit(x, 0, 0)) << x;
@@ -144,7 +144,7 @@ TEST_F(Signal, ASourceWaitsWholeUntilEveryPlaceItNamesIsLoaded) {
     switch_source({15, 0, 0}, true);
     step(3);
     EXPECT_FALSE(lit(14, 0, 0));
-    EXPECT_EQ(queued("receptor_on"), 1);
+    EXPECT_EQ(queued(zintra::QueueFunction::receptor_on), 1);
     t_.server().map().load_block({1, 0, 0});
     step();
     EXPECT_TRUE(lit(14, 0, 0));
