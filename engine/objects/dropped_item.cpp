@@ -32,6 +32,8 @@ double dropped_item_lifetime(Server& server) {
     const double value = std::strtod(text->c_str(), &end);
     if (end == text->c_str() || *end != '\0' || !std::isfinite(value)) return default_dropped_item_lifetime;
     return value;
+}
+
 platform::ObjectHandle spawn_dropped_item(Server& server, const platform::Position& pos, platform::StackValue stack) {
     if (stack.empty()) return {};
     stack.name = server.registry().resolve(stack.name);

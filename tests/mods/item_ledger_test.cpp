@@ -132,8 +132,8 @@ protected:
             if (!entity) continue;
             if (const auto* item = std::any_cast<platform::DroppedItem>(&entity->own))
                 add(counts, platform::make_stack(item->carried_item));
-            else if (const std::string item = item_of_entity(entity->name); !item.empty())
-                ++counts[item];
+            else if (const std::string held = item_of_entity(entity->name); !held.empty())
+                ++counts[held];
         }
         return counts;
     }

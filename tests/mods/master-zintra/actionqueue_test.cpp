@@ -154,7 +154,7 @@ TEST_F(Queue, PendingActionsSurviveARestartAndResumeAfterTheWait) {
 // stored queue is that of the stored map, so actions that ran before the save do not run again.
 TEST_F(Queue, ThePendingActionsAreStoredWithEverySaveAndNotReplayedAfterACrash) {
     warm_up();
-    q().add_action({1, 0, 0}, "a", {}, 30);
+    q().add_action({1, 0, 0}, a, {}, 30);
     step(0.1, 60);  // a periodic save passes
     t_.crash_and_restart(queue_modules());
     ASSERT_EQ(q().actions().size(), 1u) << "the periodic save stored the queue";
