@@ -20,8 +20,10 @@ struct NodeIds {
 };
 std::optional<NodeIds> read_node_ids(const Position& pos);
 std::optional<NodeRecord> read_node_if_loaded(const Position& pos);
-void write_node(const Position& pos, const NodeRecord& node);
-void swap_node_keep_meta(const Position& pos, const NodeRecord& node);
+// Runs the removal and creation callbacks; false (nothing written) where not loaded, for "" or "ignore".
+bool write_node(const Position& pos, const NodeRecord& node);
+// No callbacks, metadata kept; false (nothing written) where not loaded, for "" or "ignore".
+bool swap_node_keep_meta(const Position& pos, const NodeRecord& node);
 void clear_node(const Position& pos);
 void dig_node_as_world(const Position& pos);
 std::optional<LightLevel> node_light(const Position& pos, std::optional<TimeOfDay> time_of_day = {});

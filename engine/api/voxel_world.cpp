@@ -49,21 +49,22 @@ void run_on_created(engine::Registry& registry, ContentId id, const NodePos& p) 
 
 // Replaces the node at a loaded position, running the old type's removal callbacks and,
 // when `run_created`, the new type's creation callback. The node's metadata and timer go.
-void replace_node(const NodePos& p, const NodeRecord& node, bool run_created) {
+// False when nothing was stored: not loaded, an empty name or "ignore", or the block unloaded by a callback.
+bool replace_node(const NodePos& p, const NodeRecord& node, bool run_created) {
     auto& server = engine::active();
     auto& map = server.map();
     auto& registry = server.registry();
     MapBlock* block = map.block_at(p);
-    if (!block || node.name.empty()) return;
+    if (!block || node.name.empty()) return false;
     const ContentId new_id = registry.content_id(node.name);
-    if (new_id == engine::content_ignore) return;  // "ignore" means unloaded space; never stored
+    if (new_id == engine::content_ignore) return false;  // "ignore" means unloaded space; never stored
     const int i = engine::local_index(p);
 
     const NodeDef& old_def = registry.node_def(block->content[i]);
     if (!old_def.on_removing && !old_def.on_removed) {
         store_node(map, *block, p, i, node, new_id);
         if (run_created) run_on_created(registry, new_id, p);
-        return;
+        return true;
     }
 
     const Position at = engine::to_position(p);
@@ -72,11 +73,12 @@ void replace_node(const NodePos& p, const NodeRecord& node, bool run_created) {
     if (auto on_removing = old_def.on_removing) {
         on_removing(at);
         block = map.block_at(p);  // the callback may have changed the map
-        if (!block) return;
+        if (!block) return false;
     }
     store_node(map, *block, p, i, node, new_id);
     if (on_removed) on_removed(at, old_record);
     if (run_created) run_on_created(registry, new_id, p);
+    return true;
 }
 
 } // namespace
@@ -99,17 +101,19 @@ std::optional<NodeRecord> read_node_if_loaded(const Position& pos) {
     return record_of(server.registry(), *block, engine::local_index(*p));
 }
 
-void write_node(const Position& pos, const NodeRecord& node) {
-    if (auto p = engine::world_node_pos(pos)) replace_node(*p, node, true);
+bool write_node(const Position& pos, const NodeRecord& node) {
+    auto p = engine::world_node_pos(pos);
+    return p && replace_node(*p, node, true);
 }
 
-void swap_node_keep_meta(const Position& pos, const NodeRecord& node) {
+bool swap_node_keep_meta(const Position& pos, const NodeRecord& node) {
     auto& server = engine::active();
     auto p = engine::world_node_pos(pos);
-    if (!p || node.name.empty() || !server.map().is_loaded(*p)) return;
+    if (!p || node.name.empty() || !server.map().is_loaded(*p)) return false;
     const ContentId id = server.registry().content_id(node.name);
-    if (id == engine::content_ignore) return;
+    if (id == engine::content_ignore) return false;
     server.map().set_cell(*p, {id, node.param1, node.param2});
+    return true;
 }
 
 void clear_node(const Position& pos) {
