@@ -24,7 +24,7 @@ constexpr double dtime = 0.1;
 
 enum class Ground { cubes, layers, mixed };
 
-platform::NodeDef boxed(const char* kind, std::vector<platform::Box> boxes) {
+platform::NodeDef boxed(platform::BoxKind kind, std::vector<platform::Box> boxes) {
     platform::NodeDef def;
     def.draw_kind = "nodebox";
     platform::BoxSpec spec;

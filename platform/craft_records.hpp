@@ -1,17 +1,30 @@
 #pragma once
 // Craft rules, queries and listings.
+#include <array>
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "platform/closed_set.hpp"
 #include "platform/stack.hpp"
 
 namespace platform {
 
+enum class CraftKindId : std::uint8_t { shaped, shapeless, cooking, fuel, toolrepair };
+// A shaped recipe's word is the empty one.
+struct CraftKind : ClosedSet<CraftKind, CraftKindId> {
+    constexpr CraftKind(Id id = {}) : ClosedSet(id) {}
+    template <std::size_t N>
+    consteval CraftKind(const char (&word)[N]) : ClosedSet(word) {}
+    using enum CraftKindId;
+    static constexpr std::array<std::string_view, 5> words{"", "shapeless", "cooking", "fuel", "toolrepair"};
+};
+
 struct CraftRecipe {
-    std::string kind;  // "" = shaped; "shapeless", "cooking", "fuel", "toolrepair"
+    CraftKind kind = "";
     std::string output;
     std::vector<std::vector<std::string>> recipe;  // shaped: rows of cells
     std::vector<std::string> items;                // shapeless list; cooking and fuel: one entry

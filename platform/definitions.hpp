@@ -8,6 +8,7 @@
 #include <variant>
 #include <vector>
 
+#include "platform/definition_kinds.hpp"
 #include "platform/geometry.hpp"
 #include "platform/media.hpp"
 #include "platform/node_record.hpp"
@@ -50,7 +51,7 @@ using UseCallback =
 
 struct ItemDef {
     std::string name;                   // set by the defining operation
-    std::string item_kind = "none";     // "node", "craft", "tool", "none"
+    ItemKind item_kind = "none";        // set by the defining operation
     std::string description;
     TextureSpec inventory_image;        // empty = the engine's own picture
     TextureSpec wield_image;
@@ -71,7 +72,7 @@ struct ItemDef {
 using NodeFormFields = std::map<std::string, std::string>;
 
 struct NodeDef : ItemDef {
-    std::string draw_kind = "normal";
+    DrawKind draw_kind = "normal";
     std::vector<TextureSpec> face_textures;
     std::vector<TextureSpec> surface_textures;
     double visual_scale = 1.0;
@@ -79,8 +80,8 @@ struct NodeDef : ItemDef {
     int alpha = 255;
     bool texture_alpha = false;
     std::optional<Colour> inside_tint;
-    std::string param1_mode = "none";   // "light", "none"
-    std::string param2_mode = "none";   // "facedir", "wallmounted", "flowingliquid", "none"
+    Param1Mode param1_mode = "none";
+    Param2Mode param2_mode = "none";
     int light_source = 0;
     bool passes_sunlight = false;
     bool walkable = true;
@@ -89,7 +90,7 @@ struct NodeDef : ItemDef {
     bool climbable = false;
     bool replaceable = false;
     bool ground_content = true;
-    std::string liquid_kind = "none";   // "source", "flowing", "none"
+    LiquidKind liquid_kind = "none";
     std::string liquid_flowing_name;
     std::string liquid_source_name;
     int liquid_viscosity = 0;

@@ -1,9 +1,12 @@
 #pragma once
 // Sounds, textures and drawn shapes.
+#include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/closed_set.hpp"
 #include "platform/geometry.hpp"
 
 namespace platform {
@@ -46,8 +49,17 @@ struct TextureSpec {
     friend bool operator==(const TextureSpec&, const TextureSpec&) = default;
 };
 
+enum class BoxKindId : std::uint8_t { fixed, wallmounted, leveled };
+struct BoxKind : ClosedSet<BoxKind, BoxKindId> {
+    constexpr BoxKind(Id id = {}) : ClosedSet(id) {}
+    template <std::size_t N>
+    consteval BoxKind(const char (&word)[N]) : ClosedSet(word) {}
+    using enum BoxKindId;
+    static constexpr std::array<std::string_view, 3> words{"fixed", "wallmounted", "leveled"};
+};
+
 struct BoxSpec {
-    std::string kind = "fixed";  // "fixed", "wallmounted", "leveled"
+    BoxKind kind = "fixed";
     std::vector<Box> fixed;
     std::optional<Box> wall_top;
     std::optional<Box> wall_bottom;

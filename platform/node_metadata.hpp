@@ -12,8 +12,9 @@ namespace platform {
 
 NodeMeta node_meta(const Position& pos);
 std::string get_text(const NodeMeta& meta, std::string_view key);
-void set_text(const NodeMeta& meta, std::string_view key, std::string_view text);
-void set_text(const NodeMeta& meta, std::string_view key, double number);
+// "" removes the key; false (nothing stored) where the place is not loaded.
+bool set_text(const NodeMeta& meta, std::string_view key, std::string_view text);
+bool set_text(const NodeMeta& meta, std::string_view key, double number);
 std::int64_t get_integer(const NodeMeta& meta, std::string_view key);
 void set_integer(const NodeMeta& meta, std::string_view key, std::int64_t value);
 double get_number(const NodeMeta& meta, std::string_view key);

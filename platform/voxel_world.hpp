@@ -11,6 +11,7 @@
 
 namespace platform {
 
+// "ignore" where not loaded or outside the world.
 NodeRecord read_node(const Position& pos);
 // A node's content id and params without its name, for hot paths; nothing where not loaded.
 struct NodeIds {
@@ -19,23 +20,31 @@ struct NodeIds {
     std::uint8_t param2 = 0;
 };
 std::optional<NodeIds> read_node_ids(const Position& pos);
+// Nothing where not loaded or outside the world.
 std::optional<NodeRecord> read_node_if_loaded(const Position& pos);
-void write_node(const Position& pos, const NodeRecord& node);
-void swap_node_keep_meta(const Position& pos, const NodeRecord& node);
+// Runs removal and creation callbacks; false where not loaded or for ""/"ignore"; an unknown name is stored.
+bool write_node(const Position& pos, const NodeRecord& node);
+// No callbacks, metadata kept; false (nothing written) where not loaded, for "" or "ignore".
+bool swap_node_keep_meta(const Position& pos, const NodeRecord& node);
+// Writes air without the creation callback; nothing where not loaded.
 void clear_node(const Position& pos);
 void dig_node_as_world(const Position& pos);
 std::optional<LightLevel> node_light(const Position& pos, std::optional<TimeOfDay> time_of_day = {});
+// 0 where not loaded or for a node whose box is not leveled.
 int read_node_level(const Position& pos);
+// Clamped to the level bits; nothing where not loaded or for a node whose box is not leveled.
 void write_node_level(const Position& pos, int level);
 std::optional<Position> find_nearby_node(const Position& pos, int radius, const std::vector<std::string>& names);
 std::optional<Position> find_nearby_node(const Position& pos, int radius, std::string_view name);
 std::vector<Position> find_nodes_in_box(const Position& min, const Position& max,
                                         const std::vector<std::string>& names);
 
+// An unknown name gets an id of its own (aliases resolved first).
 ContentId node_content_id(std::string_view name);
 ContentId node_content_id(const std::string& name);
 ContentId node_content_id(const char* name);
 ContentId node_content_id(const NodeName& name);  // the quickest: a table read once asked
+// "" for an id never handed out.
 std::string content_name(ContentId id);
 VoxelBuffer open_voxel_buffer();
 std::pair<Position, Position> load_region(VoxelBuffer& buffer, const Position& min, const Position& max);

@@ -196,7 +196,7 @@ std::string sounds_text(const std::optional<platform::NodeSoundSet>& sounds) {
 Answer def(VerbContext&, const Args& args) {
     const platform::ItemDef* item = platform::lookup_item_def(args.text(0));
     if (!item) return Answer::refused("no item is named " + args.text(0));
-    std::vector<std::string> lines{"def " + item->name + " " + item->item_kind,
+    std::vector<std::string> lines{"def " + item->name + " " + std::string(item->item_kind.text()),
                                    "description=" + c_escaped(item->description),
                                    "groups=" + groups_text(item->groups)};
     if (const auto* node = dynamic_cast<const platform::NodeDef*>(item)) {

@@ -40,25 +40,28 @@ const std::string* field(const NodeMeta& meta, std::string_view key) {
     return it == data->fields.end() ? nullptr : &it->second;
 }
 
-void store_field(const NodeMeta& meta, std::string_view key, std::string_view text) {
+// False where nothing could be stored: outside the world or not loaded.
+bool store_field(const NodeMeta& meta, std::string_view key, std::string_view text) {
     auto p = node_of(meta);
-    if (!p) return;
+    if (!p) return false;
     auto& map = engine::active().map();
+    if (!map.is_loaded(*p)) return false;
     if (text.empty()) {
         NodeMetaData* data = map.meta(*p, false);
-        if (!data) return;
+        if (!data) return true;
         auto it = data->fields.find(key);
-        if (it == data->fields.end()) return;
+        if (it == data->fields.end()) return true;
         data->fields.erase(it);
         map.drop_meta_if_empty(*p);
     } else {
         NodeMetaData* data = map.meta(*p, true);
-        if (!data) return;
+        if (!data) return false;
         auto it = data->fields.find(key);
         if (it == data->fields.end()) data->fields.emplace(std::string(key), std::string(text));
         else it->second.assign(text);
     }
     map.mark_dirty(*p);
+    return true;
 }
 
 } // namespace
@@ -73,10 +76,12 @@ std::string get_text(const NodeMeta& meta, std::string_view key) {
     return value ? *value : std::string();
 }
 
-void set_text(const NodeMeta& meta, std::string_view key, std::string_view text) { store_field(meta, key, text); }
+bool set_text(const NodeMeta& meta, std::string_view key, std::string_view text) {
+    return store_field(meta, key, text);
+}
 
-void set_text(const NodeMeta& meta, std::string_view key, double number) {
-    store_field(meta, key, platform::exact_number_text(number));
+bool set_text(const NodeMeta& meta, std::string_view key, double number) {
+    return store_field(meta, key, platform::exact_number_text(number));
 }
 
 std::int64_t get_integer(const NodeMeta& meta, std::string_view key) {

@@ -38,15 +38,16 @@ std::optional<NodeRecord> read_node_if_loaded(const Position& pos) {
     return engine::read_node_if_loaded(engine::active(), pos);
 }
 
-void write_node(const Position& pos, const NodeRecord& node) { engine::write_node(engine::active(), pos, node); }
+bool write_node(const Position& pos, const NodeRecord& node) { return engine::write_node(engine::active(), pos, node); }
 
-void swap_node_keep_meta(const Position& pos, const NodeRecord& node) {
+bool swap_node_keep_meta(const Position& pos, const NodeRecord& node) {
     auto& server = engine::active();
     auto p = engine::world_node_pos(pos);
-    if (!p || node.name.empty() || !server.map().is_loaded(*p)) return;
+    if (!p || node.name.empty() || !server.map().is_loaded(*p)) return false;
     const ContentId id = server.registry().content_id(node.name);
-    if (id == engine::content_ignore) return;
+    if (id == engine::content_ignore) return false;
     server.map().set_cell(*p, {id, node.param1, node.param2});
+    return true;
 }
 
 void clear_node(const Position& pos) { engine::clear_node(engine::active(), pos); }

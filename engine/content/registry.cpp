@@ -85,7 +85,7 @@ bool Registry::define_tool(std::string_view name, platform::ItemDef def) {
 bool Registry::define_item(std::string_view name, platform::ItemDef def) {
     const auto& kind = def.item_kind;
     if (kind != "craft" && kind != "tool" && kind != "none")
-        return refuse("define_item", "an item of kind \"" + kind + "\" needs its own operation");
+        return refuse("define_item", "an item of kind \"" + std::string(kind.text()) + "\" needs its own operation");
     return store_item("define_item", name, std::make_unique<platform::ItemDef>(std::move(def)));
 }
 

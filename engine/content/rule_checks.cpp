@@ -21,7 +21,7 @@ std::optional<std::string> shaped_fault(const platform::CraftRecipe& recipe) {
 
 std::optional<std::string> single_input_fault(const platform::CraftRecipe& recipe) {
     if (recipe.items.size() != 1 || recipe.items.front().empty())
-        return "a " + recipe.kind + " recipe needs exactly one input item";
+        return "a " + std::string(recipe.kind.text()) + " recipe needs exactly one input item";
     return std::nullopt;
 }
 
@@ -29,10 +29,9 @@ std::optional<std::string> single_input_fault(const platform::CraftRecipe& recip
 
 std::optional<std::string> craft_recipe_fault(const platform::CraftRecipe& recipe) {
     const auto& kind = recipe.kind;
-    const bool makes_output = kind.empty() || kind == "shapeless" || kind == "cooking";
-    if (!makes_output && kind != "fuel" && kind != "toolrepair") return "unknown recipe kind \"" + kind + "\"";
+    const bool makes_output = kind == platform::CraftKind::shaped || kind == "shapeless" || kind == "cooking";
     if (makes_output && recipe.output.empty()) return "the recipe has no output";
-    if (kind.empty()) return shaped_fault(recipe);
+    if (kind == platform::CraftKind::shaped) return shaped_fault(recipe);
     if (kind == "shapeless") {
         if (recipe.items.empty() || recipe.items.size() > grid_side * grid_side)
             return "a shapeless recipe needs 1 to 9 items";

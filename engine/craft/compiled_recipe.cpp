@@ -10,15 +10,6 @@ namespace engine {
 
 namespace {
 
-std::optional<RecipeKind> kind_of(const std::string& kind) {
-    if (kind.empty()) return RecipeKind::shaped;
-    if (kind == "shapeless") return RecipeKind::shapeless;
-    if (kind == "cooking") return RecipeKind::cooking;
-    if (kind == "fuel") return RecipeKind::fuel;
-    if (kind == "toolrepair") return RecipeKind::toolrepair;
-    return std::nullopt;
-}
-
 std::optional<platform::StackValue> resolved_stack(const Registry& registry, const std::string& text) {
     auto stack = parse_itemstring(text);
     if (!stack || stack->empty()) return std::nullopt;
@@ -83,11 +74,9 @@ const platform::StackValue* CompiledRecipe::replacement_for(const CraftCell& cel
 
 std::optional<CompiledRecipe> compile_recipe(const Registry& registry, const platform::CraftRecipe& recipe,
                                              std::size_t source) {
-    const auto kind = kind_of(recipe.kind);
-    if (!kind) return std::nullopt;
     CompiledRecipe out;
     out.source = source;
-    out.kind = *kind;
+    out.kind = recipe.kind.id();
     out.additional_wear = recipe.additional_wear;
 
     switch (out.kind) {

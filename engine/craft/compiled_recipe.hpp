@@ -15,7 +15,7 @@ class Registry;
 // Seconds a cooking recipe takes when it gives no cook time.
 inline constexpr double default_cook_time = 3.0;
 
-enum class RecipeKind { shaped, shapeless, cooking, fuel, toolrepair };
+using RecipeKind = platform::CraftKindId;
 
 // A consumed item that leaves another item behind in its place.
 struct Replacement {

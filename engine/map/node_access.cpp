@@ -37,20 +37,21 @@ void run_on_created(Registry& registry, platform::ContentId id, const NodePos& p
 
 // Replaces the node at a loaded position, running the old type's removal callbacks and,
 // when `run_created`, the new type's creation callback. The node's metadata and timer go.
-void replace_node(Server& server, const NodePos& p, const NodeRecord& node, bool run_created) {
+// False when nothing was stored: not loaded, an empty name or "ignore", or the block unloaded by a callback.
+bool replace_node(Server& server, const NodePos& p, const NodeRecord& node, bool run_created) {
     auto& map = server.map();
     auto& registry = server.registry();
     MapBlock* block = map.block_at(p);
-    if (!block || node.name.empty()) return;
+    if (!block || node.name.empty()) return false;
     const platform::ContentId new_id = registry.content_id(node.name);
-    if (new_id == content_ignore) return;  // "ignore" means unloaded space; never stored
+    if (new_id == content_ignore) return false;  // "ignore" means unloaded space; never stored
     const int i = local_index(p);
 
     const platform::NodeDef& old_def = registry.node_def(block->content[i]);
     if (!old_def.on_removing && !old_def.on_removed) {
         store_node(map, *block, p, i, node, new_id);
         if (run_created) run_on_created(registry, new_id, p);
-        return;
+        return true;
     }
 
     const Position at = to_position(p);
@@ -59,11 +60,12 @@ void replace_node(Server& server, const NodePos& p, const NodeRecord& node, bool
     if (auto on_removing = old_def.on_removing) {
         on_removing(at);
         block = map.block_at(p);  // the callback may have changed the map
-        if (!block) return;
+        if (!block) return false;
     }
     store_node(map, *block, p, i, node, new_id);
     if (on_removed) on_removed(at, old_record);
     if (run_created) run_on_created(registry, new_id, p);
+    return true;
 }
 
 } // namespace
@@ -83,8 +85,9 @@ std::optional<NodeRecord> read_node_if_loaded(Server& server, const Position& po
     return record_of(server.registry(), *block, local_index(*p));
 }
 
-void write_node(Server& server, const Position& pos, const NodeRecord& node) {
-    if (auto p = world_node_pos(pos)) replace_node(server, *p, node, true);
+bool write_node(Server& server, const Position& pos, const NodeRecord& node) {
+    const auto p = world_node_pos(pos);
+    return p && replace_node(server, *p, node, true);
 }
 
 void clear_node(Server& server, const Position& pos) {

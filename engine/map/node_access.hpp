@@ -14,9 +14,9 @@ class Server;
 platform::NodeRecord read_node(Server& server, const platform::Position& pos);
 std::optional<platform::NodeRecord> read_node_if_loaded(Server& server, const platform::Position& pos);
 // Replaces a loaded node, running the old type's removal callbacks and the new type's creation
-// callback; its metadata and timer go. Nothing happens where the node is not loaded, or for an
-// empty name or "ignore".
-void write_node(Server& server, const platform::Position& pos, const platform::NodeRecord& node);
+// callback; its metadata and timer go. Nothing happens, and false is answered, where the node is
+// not loaded, for an empty name or "ignore", or when a removal callback unloaded its block.
+bool write_node(Server& server, const platform::Position& pos, const platform::NodeRecord& node);
 // Writes air the same way, without a creation callback.
 void clear_node(Server& server, const platform::Position& pos);
 

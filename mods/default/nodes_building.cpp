@@ -13,7 +13,7 @@ using platform::NodeDef;
 using platform::TextureAnimation;
 using platform::TextureSpec;
 
-NodeDef lit_shape(const char* description, const char* draw_kind, platform::GroupRatings groups) {
+NodeDef lit_shape(const char* description, platform::DrawKind draw_kind, platform::GroupRatings groups) {
     NodeDef def;
     def.description = description;
     def.draw_kind = draw_kind;

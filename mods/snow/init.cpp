@@ -34,7 +34,10 @@ void place_snow(const Position& point, bool) {
     const auto node = platform::read_node_if_loaded(at);
     if (!node || node->name == "ignore") return;
     if (node->name == "default:snow") return add_layer(at);
-    if (node->name == "air") return platform::write_node(at, {"default:snow"});
+    if (node->name == "air") {
+        platform::write_node(at, {"default:snow"});
+        return;
+    }
     if (const auto* def = platform::lookup_node_def(node->name); def && def->liquid_kind != "none") return;
     const Position above{at.x, at.y + 1, at.z};
     const auto over = platform::read_node_if_loaded(above);

@@ -24,7 +24,7 @@ platform::NodeDef variant(const std::string& shape, const VariantFields& fields)
     platform::NodeDef def;
     def.draw_kind = "nodebox";
     def.param1_mode = "light";
-    def.param2_mode = fields.param2_mode.value_or("facedir");
+    def.param2_mode = fields.param2_mode.value_or(platform::Param2Mode::facedir);
     def.node_box = platform::BoxSpec{"fixed", shape_boxes(shape), {}, {}, {}};
     if (fields.description) def.description = *fields.description + " " + shape;
     if (fields.face_textures) def.face_textures = *fields.face_textures;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/definition_kinds.hpp"
 #include "platform/geometry.hpp"
 #include "platform/media.hpp"
 #include "platform/stack.hpp"
@@ -16,7 +17,7 @@ namespace outside::kerfwell {
 struct VariantFields {
     std::optional<std::string> description;
     std::optional<std::vector<platform::TextureSpec>> face_textures;
-    std::optional<std::string> param2_mode;
+    std::optional<platform::Param2Mode> param2_mode;
     std::optional<platform::GroupRatings> groups;
     std::optional<platform::NodeSoundSet> sounds;
     std::optional<bool> texture_alpha;

@@ -14,7 +14,9 @@ using platform::NodeDef;
 
 struct NodeFlags {
     bool walkable, pointable, diggable, replaceable, passes_sunlight;
-    std::string liquid_kind, param1_mode, draw_kind;
+    platform::LiquidKind liquid_kind;
+    platform::Param1Mode param1_mode;
+    platform::DrawKind draw_kind;
 };
 
 NodeFlags flags_of(const NodeDef& def) {
@@ -42,7 +44,7 @@ TEST(Definitions, EmptyNodeDefReadsBackWithDefaults) {
     ASSERT_NE(def, nullptr);
     expect_flags(*def, {true, true, true, false, false, "none", "none", "normal"}, "empty node");
     EXPECT_EQ(def->name, "test:cube");
-    EXPECT_EQ(def->item_kind, "node");
+    EXPECT_EQ(def->item_kind.text(), "node");
     EXPECT_EQ(def->placement_prediction, "test:cube");
     EXPECT_TRUE(def->groups.empty());
     EXPECT_EQ(platform::item_group_rating("test:cube", "cracky"), 0);
@@ -66,7 +68,7 @@ TEST(Definitions, BareHandDigsTheSoftGroupsBeforeTheToolModuleLoads) {
     TestServer t;
     const auto* hand = platform::lookup_item_def("");
     ASSERT_NE(hand, nullptr);
-    EXPECT_EQ(hand->item_kind, "none");
+    EXPECT_EQ(hand->item_kind.text(), "none");
     EXPECT_EQ(platform::lookup_node_def(""), nullptr);
     ASSERT_TRUE(hand->tool_caps);
     const std::vector<std::pair<std::string, std::vector<int>>> digs = {
@@ -84,7 +86,8 @@ TEST(Definitions, BareHandDigsTheSoftGroupsBeforeTheToolModuleLoads) {
 
 TEST(Definitions, OperationSetsKindAndNameUnderThePrefix) {
     struct Case {
-        std::string op, given, stored, kind;
+        std::string op, given, stored;
+        platform::ItemKind kind;
     };
     const std::vector<Case> cases = {
         {"node", "test:block", "test:block", "node"},
@@ -159,7 +162,7 @@ TEST(Definitions, RedefinitionReplacesTheWholeDefinition) {
     // A node name defined again as a plain item is no node any more.
     platform::define_craft_item("test:thing", platform::ItemDef{});
     EXPECT_EQ(platform::lookup_node_def("test:thing"), nullptr);
-    EXPECT_EQ(platform::lookup_item_def("test:thing")->item_kind, "craft");
+    EXPECT_EQ(platform::lookup_item_def("test:thing")->item_kind.text(), "craft");
     EXPECT_EQ(&registry.node_def(id), &registry.unknown_node_def());
 }
 

@@ -17,9 +17,9 @@ CraftRecipe shaped(std::string output, std::vector<std::vector<std::string>> gri
     return r;
 }
 
-CraftRecipe single(std::string kind, std::string output, std::string input) {
+CraftRecipe single(platform::CraftKind kind, std::string output, std::string input) {
     CraftRecipe r;
-    r.kind = std::move(kind);
+    r.kind = kind;
     r.output = std::move(output);
     r.items = {std::move(input)};
     return r;
@@ -42,8 +42,8 @@ TEST(Rules, CraftRecipesAreStoredInOrderAsGiven) {
     ASSERT_EQ(recipes.size(), 4u);
     EXPECT_EQ(recipes[0].output, "test:torch 4");
     EXPECT_EQ(recipes[0].recipe[0][0], "old:stick");  // aliases are resolved when matching
-    EXPECT_EQ(recipes[1].kind, "fuel");
-    EXPECT_EQ(recipes[2].kind, "cooking");
+    EXPECT_EQ(recipes[1].kind.text(), "fuel");
+    EXPECT_EQ(recipes[2].kind.text(), "cooking");
     EXPECT_DOUBLE_EQ(recipes[3].additional_wear, -0.02);
 }
 
@@ -56,7 +56,6 @@ TEST(Rules, UnusableRecipesAreRefused) {
     empty_shapeless.kind = "shapeless";
     empty_shapeless.output = "test:x";
     const std::vector<std::pair<std::string, CraftRecipe>> cases = {
-        {"unknown kind", single("smelting", "test:x", "test:y")},
         {"no output", shaped("", {{"test:a"}})},
         {"empty grid", shaped("test:x", {})},
         {"only empty cells", shaped("test:x", {{"", ""}})},

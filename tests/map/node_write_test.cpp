@@ -106,10 +106,11 @@ TEST_F(NodeWriteTest, SpaceNotLoadedReadsIgnoreAndTakesNoWrites) {
     for (const Position& p : {far, outside, Position{0, 1.0 / 0.0, 0}}) {
         EXPECT_EQ(platform::read_node(p).name, "ignore");
         EXPECT_FALSE(platform::read_node_if_loaded(p).has_value());
-        platform::write_node(p, {"t:a"});
-        platform::swap_node_keep_meta(p, {"t:a"});
+        EXPECT_FALSE(platform::write_node(p, {"t:a"}));
+        EXPECT_FALSE(platform::swap_node_keep_meta(p, {"t:a"}));
         platform::clear_node(p);
-        platform::set_text(platform::node_meta(p), "k", "v");
+        EXPECT_FALSE(platform::set_text(platform::node_meta(p), "k", "v"));
+        EXPECT_FALSE(platform::set_text(platform::node_meta(p), "k", ""));
         EXPECT_EQ(platform::get_text(platform::node_meta(p), "k"), "");
         EXPECT_FALSE(platform::node_light(p).has_value());
     }
@@ -117,12 +118,16 @@ TEST_F(NodeWriteTest, SpaceNotLoadedReadsIgnoreAndTakesNoWrites) {
     EXPECT_FALSE(map().is_loaded({500, 0, 0}));
     EXPECT_EQ(platform::read_node_if_loaded(at), (NodeRecord{"air", 15, 0}));  // param1: lit by the open sky
     EXPECT_EQ(platform::node_light(at), 15);
+    EXPECT_TRUE(platform::write_node(at, {"t:a"}));
+    EXPECT_TRUE(platform::swap_node_keep_meta(at, {"t:a"}));
+    EXPECT_TRUE(platform::set_text(platform::node_meta(at), "k", "v"));
+    EXPECT_TRUE(platform::set_text(platform::node_meta(at), "absent", ""));  // already as asked
 }
 
 TEST_F(NodeWriteTest, IgnoreAndTheEmptyNameAreNeverWritten) {
     for (const char* name : {"ignore", ""}) {
-        platform::write_node(at, {name});
-        platform::swap_node_keep_meta(at, {name});
+        EXPECT_FALSE(platform::write_node(at, {name}));
+        EXPECT_FALSE(platform::swap_node_keep_meta(at, {name}));
         EXPECT_EQ(name_at(at), "air") << '"' << name << '"';
     }
 }

@@ -19,9 +19,9 @@ using platform::NodeRecord;
 constexpr Box lower_half{-0.5, -0.5, -0.5, 0.5, 0, 0.5};
 constexpr Box upper_back_quarter{-0.5, 0, 0, 0.5, 0.5, 0.5};  // back toward +z
 
-platform::BoxSpec box_spec(std::string kind, std::vector<Box> boxes) {
+platform::BoxSpec box_spec(platform::BoxKind kind, std::vector<Box> boxes) {
     platform::BoxSpec spec;
-    spec.kind = std::move(kind);
+    spec.kind = kind;
     spec.fixed = std::move(boxes);
     return spec;
 }

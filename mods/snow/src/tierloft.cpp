@@ -36,13 +36,13 @@ void tierloft() {
     auto& saw_cutting = outside::kerfwell::tierloft();
 
     VariantFields ice = fields_of("default:ice", 1);
-    ice.param2_mode = "facedir";
+    ice.param2_mode = platform::Param2Mode::facedir;
     ice.sounds = default_().node_sound_glass_defaults();
     ice.texture_alpha = true;
     saw_cutting.register_all("kerfwell", "ice", "default:ice", ice);
 
     VariantFields block = fields_of("default:snowblock", 3);
-    block.param2_mode = "facedir";
+    block.param2_mode = platform::Param2Mode::facedir;
     saw_cutting.register_all("kerfwell", "snowblock", "default:snowblock", block);
 
     saw_cutting.register_all("kerfwell", "snow_brick", "snow:snow_brick", fields_of("snow:snow_brick", 2));

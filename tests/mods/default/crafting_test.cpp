@@ -251,7 +251,7 @@ TEST_F(BaseCrafting, CraftItemsCarryTheirDescriptionsImagesAndGroups) {
         SCOPED_TRACE(c.name);
         const platform::ItemDef* def = platform::lookup_item_def(std::string("default:") + c.name);
         ASSERT_NE(def, nullptr);
-        EXPECT_EQ(def->item_kind, "craft");
+        EXPECT_EQ(def->item_kind.text(), "craft");
         EXPECT_EQ(def->description, c.description);
         EXPECT_EQ(def->inventory_image.name, std::string("default_") + c.name + ".png");
         EXPECT_EQ(def->groups.all().size(), std::string(c.name) == "stick" ? 1u : 0u);

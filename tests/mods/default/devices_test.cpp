@@ -97,13 +97,13 @@ TEST_F(BaseDevices, FormsOfTheTable) {
 
 TEST_F(BaseDevices, NodeTypesCarryTheirFields) {
     const auto& sign = def("default:sign_wall");
-    EXPECT_EQ(sign.draw_kind, "signlike");
-    EXPECT_EQ(sign.param2_mode, "wallmounted");
+    EXPECT_EQ(sign.draw_kind.text(), "signlike");
+    EXPECT_EQ(sign.param2_mode.text(), "wallmounted");
     EXPECT_FALSE(sign.walkable);
     EXPECT_EQ(sign.groups.get("attached_node"), 1);
     const auto& chest = def("default:chest_locked");
     EXPECT_EQ(chest.face_textures.back().name, "default_chest_lock.png");
-    EXPECT_EQ(chest.param2_mode, "facedir");
+    EXPECT_EQ(chest.param2_mode.text(), "facedir");
     EXPECT_EQ(chest.groups.get("oddly_breakable_by_hand"), 2);
     const auto& burning = def("default:furnace_active");
     EXPECT_EQ(burning.light_source, 8);

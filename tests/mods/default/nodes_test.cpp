@@ -56,7 +56,7 @@ TEST_F(BaseNodes, EveryNodeOfTheCatalogueIsDefinedAndDrawn) {
         SCOPED_TRACE(short_name);
         const NodeDef* node = platform::lookup_node_def("default:" + short_name);
         ASSERT_NE(node, nullptr);
-        EXPECT_EQ(node->item_kind, "node");
+        EXPECT_EQ(node->item_kind.text(), "node");
         EXPECT_FALSE(node->description.empty());
         ASSERT_FALSE(node->face_textures.empty());
         for (const auto& face : node->face_textures) EXPECT_FALSE(face.empty());
@@ -150,13 +150,13 @@ TEST_F(BaseNodes, LeavesYieldTheirSaplingOneTimeInTwentyAndNeverBoth) {
 TEST_F(BaseNodes, LiquidsNameEachOtherAndCannotBeDugOrPointed) {
     struct Case {
         const char* name;
-        const char* kind;
-        const char* draw;
+        platform::LiquidKind kind;
+        platform::DrawKind draw;
         const char* flowing;
         const char* source;
         int viscosity, alpha, light, damage;
         bool renewable;
-        const char* param2_mode;
+        platform::Param2Mode param2_mode;
         platform::Colour tint;
     };
     const platform::Colour blue{64, 100, 100, 200}, red{192, 255, 64, 0};
@@ -184,7 +184,7 @@ TEST_F(BaseNodes, LiquidsNameEachOtherAndCannotBeDugOrPointed) {
         EXPECT_EQ(d.liquid_renewable, c.renewable);
         EXPECT_EQ(d.param2_mode, c.param2_mode);
         EXPECT_EQ(d.inside_tint, c.tint);
-        EXPECT_EQ(d.param1_mode, "light");
+        EXPECT_EQ(d.param1_mode.text(), "light");
         EXPECT_FALSE(d.walkable || d.pointable || d.diggable);
         EXPECT_TRUE(d.replaceable);
         EXPECT_EQ(d.drowning, 1);
@@ -192,7 +192,7 @@ TEST_F(BaseNodes, LiquidsNameEachOtherAndCannotBeDugOrPointed) {
         ASSERT_FALSE(d.surface_textures.empty());
         ASSERT_TRUE(d.surface_textures[0].animation);
         EXPECT_FALSE(d.surface_textures[0].backface_culling);
-        if (std::string(c.kind) == "flowing") {
+        if (c.kind == "flowing") {
             ASSERT_EQ(d.surface_textures.size(), 2u);
             EXPECT_TRUE(d.surface_textures[1].backface_culling);
         }
@@ -210,10 +210,10 @@ TEST_F(BaseNodes, LiquidsNameEachOtherAndCannotBeDugOrPointed) {
 TEST_F(BaseNodes, ShapesLightAndPassability) {
     struct Case {
         const char* name;
-        const char* draw;
+        platform::DrawKind draw;
         bool walkable, replaceable, climbable;
         int light;
-        const char* param2_mode;
+        platform::Param2Mode param2_mode;
     };
     const Case cases[] = {
         {"default:stone", "normal", true, false, false, 0, "none"},
@@ -243,7 +243,7 @@ TEST_F(BaseNodes, ShapesLightAndPassability) {
     const NodeDef& torch = def("default:torch");
     EXPECT_TRUE(torch.passes_sunlight);
     ASSERT_TRUE(torch.selection_box);
-    EXPECT_EQ(torch.selection_box->kind, "wallmounted");
+    EXPECT_EQ(torch.selection_box->kind.text(), "wallmounted");
     EXPECT_EQ(torch.selection_box->wall_side, (platform::Box{-0.5, -0.3, -0.1, -0.2, 0.3, 0.1}));
     ASSERT_EQ(torch.face_textures.size(), 3u);
     for (const auto& face : torch.face_textures)
@@ -251,7 +251,7 @@ TEST_F(BaseNodes, ShapesLightAndPassability) {
 
     const NodeDef& snow = def("default:snow");
     ASSERT_TRUE(snow.node_box);
-    EXPECT_EQ(snow.node_box->kind, "leveled");
+    EXPECT_EQ(snow.node_box->kind.text(), "leveled");
     EXPECT_EQ(snow.node_box->fixed, (std::vector<platform::Box>{{-0.5, -0.5, -0.5, 0.5, -0.375, 0.5}}));
     EXPECT_EQ(snow.initial_level, 7);
     EXPECT_EQ(def("default:grass_2").selection_box->fixed[0].y2, -0.3125);

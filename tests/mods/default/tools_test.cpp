@@ -64,7 +64,7 @@ TEST_F(BaseTools, EveryToolIsDefinedWearsAndShowsItself) {
         SCOPED_TRACE(name);
         const auto* tool = platform::lookup_item_def(name);
         ASSERT_NE(tool, nullptr);
-        EXPECT_EQ(tool->item_kind, "tool");
+        EXPECT_EQ(tool->item_kind.text(), "tool");
         EXPECT_FALSE(tool->description.empty());
         EXPECT_FALSE(tool->inventory_image.empty());
         ASSERT_TRUE(tool->tool_caps);
@@ -78,7 +78,7 @@ TEST_F(BaseTools, EveryToolIsDefinedWearsAndShowsItself) {
     }
     const auto* hand = platform::lookup_item_def("");
     ASSERT_NE(hand, nullptr);
-    EXPECT_EQ(hand->item_kind, "none");
+    EXPECT_EQ(hand->item_kind.text(), "none");
     ASSERT_TRUE(hand->tool_caps);
     EXPECT_FALSE(t_.server().log().contains("error", "define"));
 }

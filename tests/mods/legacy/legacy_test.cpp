@@ -84,7 +84,7 @@ TEST_F(LegacyNames, OldNamesResolveToDefinedItems) {
                              "SteelPick", "diamonds:sword", "diamonds:pick", "diamonds:shovel", "diamonds:axe"}) {
         const platform::ItemDef* def = platform::lookup_item_def(tool);
         ASSERT_NE(def, nullptr) << tool;
-        EXPECT_EQ(def->item_kind, "tool") << tool;
+        EXPECT_EQ(def->item_kind.text(), "tool") << tool;
     }
 }
 

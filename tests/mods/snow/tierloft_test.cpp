@@ -36,12 +36,12 @@ TEST(SawCutVariants, FourMaterialsAreHandedOverInOrder) {
         const char* recipe_item;
         const char* description;
         const char* texture;
-        std::optional<std::string> param2_mode;
+        std::optional<platform::Param2Mode> param2_mode;
         int hardness;
     };
     const Expected expected[] = {
-        {"ice", "default:ice", "Ice", "default_ice.png", "facedir", 1},
-        {"snowblock", "default:snowblock", "Snow Block", "default_snow.png", "facedir", 3},
+        {"ice", "default:ice", "Ice", "default_ice.png", platform::Param2Mode::facedir, 1},
+        {"snowblock", "default:snowblock", "Snow Block", "default_snow.png", platform::Param2Mode::facedir, 3},
         {"snow_brick", "snow:snow_brick", "Snow Brick", "snow_snow_brick.png", std::nullopt, 2},
         {"snow_cobble", "snow:snow_cobble", "Icy Snow", "snow_snow_cobble.png", std::nullopt, 2},
     };

@@ -205,7 +205,7 @@ TEST_F(StairsTest, RecipesAndMaterials) {
         EXPECT_EQ(stair->description, m.stair_description);
         EXPECT_EQ(stair->face_textures, std::vector<platform::TextureSpec>{m.texture});
         EXPECT_TRUE(slab->groups.has(m.dig_group));
-        EXPECT_EQ(stair->param2_mode, "facedir");
+        EXPECT_EQ(stair->param2_mode.text(), "facedir");
         ASSERT_TRUE(stair->node_box && slab->node_box);
         EXPECT_EQ(stair->node_box->fixed.size(), 2u);
         const std::vector<platform::Box> lower_half = {{-0.5, -0.5, -0.5, 0.5, 0, 0.5}};
