@@ -26,11 +26,12 @@ constexpr int max_steps = 20000;
 struct DamWorld {
     explicit DamWorld(bool finite) : server(config(finite)), scope(server) {
         platform::define_node("bench:stone", {});
-        for (const char* kind : {"source", "flowing"}) {
+        for (const bool source : {true, false}) {
+            const std::string kind = source ? "source" : "flowing";
             platform::NodeDef def;
             def.walkable = false;
             def.replaceable = true;
-            def.liquid_kind = kind;
+            def.liquid_kind = source ? platform::LiquidKind("source") : platform::LiquidKind("flowing");
             def.liquid_source_name = "bench:water_source";
             def.liquid_flowing_name = "bench:water_flowing";
             def.liquid_viscosity = 1;

@@ -34,16 +34,17 @@ protected:
     }
 
     static void define_liquid(const std::string& name, int viscosity, bool renewable) {
-        for (const char* kind : {"source", "flowing"}) {
+        for (const bool source : {true, false}) {
+            const std::string kind = source ? "source" : "flowing";
             platform::NodeDef def;
             def.walkable = false;
             def.replaceable = true;
-            def.liquid_kind = kind;
+            def.liquid_kind = source ? platform::LiquidKind("source") : platform::LiquidKind("flowing");
             def.liquid_source_name = "test:" + name + "_source";
             def.liquid_flowing_name = "test:" + name + "_flowing";
             def.liquid_viscosity = viscosity;
             def.liquid_renewable = renewable;
-            def.param2_mode = std::string(kind) == "flowing" ? "flowingliquid" : "none";
+            def.param2_mode = source ? platform::Param2Mode("none") : platform::Param2Mode("flowingliquid");
             platform::define_node("test:" + name + "_" + kind, std::move(def));
         }
     }
