@@ -94,7 +94,10 @@ TEST_F(Program, TheDemoPlaysUnderStrictAndItsWorldReopens) {
         args.push_back(part.string());
     }
     const ProgramRun first = run(args);
-    EXPECT_EQ(first.status, 0) << first.err;
+    std::string logged_errors;  // a failed shutdown save says why only in the log
+    for (const auto& line : first.out)
+        if (line.starts_with("log error")) logged_errors += line + "\n";
+    EXPECT_EQ(first.status, 0) << first.err << logged_errors;
     EXPECT_FALSE(has_line_starting(first.out, "error:"));
     EXPECT_TRUE(has_line(first.out, "node -1,201,0 default:wood 0 0"));
 
