@@ -323,7 +323,8 @@ void start_liquids(Server& server) {
 bool store_liquids(Server& server) {
     WorldDatabase& db = server.database();
     LiquidState& state = liquid_state(server);
-    // A world that never had flowing liquid keeps no entry.
+    // A world that never had flowing liquid keeps no entry; one that could not be read is kept as stored.
+    if (db.is_protected_value(stored_queue_key)) return true;
     if (state.queue.empty() && !db.read_value(stored_queue_key)) return true;
     return db.write_value(stored_queue_key, state.queue.to_text());
 }
