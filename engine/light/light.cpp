@@ -26,16 +26,6 @@ std::uint8_t old_light_of(const LightTraits& traits, platform::ContentId id, std
 
 void run_job(LightState& state) { state.last = state.solver.run(); }
 
-bool has_no_light(const MapBlock& block) {
-    std::uint64_t any = 0;
-    for (int i = 0; i < block_volume; i += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, block.param1.data() + i, sizeof word);
-        any |= word;
-    }
-    return any == 0;
-}
-
 // Every loaded block the buffer covers waits for light without having any.
 bool covers_only_unlit(const LightState& state, Map& map, const platform::VoxelBuffer& buffer) {
     if (state.pending_set.empty() || !buffer.loaded) return false;

@@ -3,6 +3,7 @@
 // metadata, timers and the objects stored with it.
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -59,5 +60,16 @@ struct MapBlock {
     std::uint64_t ids_version = ~std::uint64_t{0};
     bool in_change_log = false;  // listed in the map's log of changed blocks
 };
+
+// Whether every param1 of the block is 0: no light has been set in it.
+inline bool has_no_light(const MapBlock& block) {
+    std::uint64_t any = 0;
+    for (int i = 0; i < block_volume; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, block.param1.data() + i, sizeof word);
+        any |= word;
+    }
+    return any == 0;
+}
 
 } // namespace engine

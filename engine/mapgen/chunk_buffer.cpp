@@ -28,16 +28,6 @@ void ChunkBuffer::begin(const ChunkArea& area) {
 
 void ChunkBuffer::made_block(int i, const MapBlock& block) { versions_[static_cast<std::size_t>(i)] = block.content_version; }
 
-bool ChunkBuffer::has_no_light(const MapBlock& block) {
-    std::uint64_t any = 0;
-    for (int i = 0; i < block_volume; i += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, block.param1.data() + i, sizeof word);
-        any |= word;
-    }
-    return any == 0;
-}
-
 void ChunkBuffer::sync_block(Map& map, BlockPos bp, int i) {
     const MapBlock* block = map.block(bp);
     std::uint64_t& version = versions_[static_cast<std::size_t>(i)];

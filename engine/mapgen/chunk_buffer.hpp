@@ -35,7 +35,6 @@ public:
     platform::VoxelBuffer& synced(Map& map);
 
 private:
-    static bool has_no_light(const MapBlock& block);
     void sync_block(Map& map, BlockPos bp, int i);
 
     ChunkArea area_ = ChunkArea::containing({0, 0, 0});
