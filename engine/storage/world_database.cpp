@@ -193,15 +193,16 @@ void WorldDatabase::rollback() {
     if (db_ && !sqlite3_get_autocommit(db_.get())) execute("ROLLBACK");
 }
 
-LoadedBlob WorldDatabase::load_blob(sqlite3_stmt* stmt, const char* what) {
+LoadedBlob WorldDatabase::load_blob(sqlite3_stmt* stmt, const char* what, EmptyData empty) {
     const int rc = sqlite3_step(stmt);
     if (rc == SQLITE_DONE) return {};
     if (rc != SQLITE_ROW) {
         report_sqlite(std::string("cannot read ") + what, rc);
         return {LoadStatus::unreadable, {}};
     }
-    if (sqlite3_column_type(stmt, 0) == SQLITE_NULL || sqlite3_column_bytes(stmt, 0) == 0)
-        return {LoadStatus::unreadable, {}};
+    if (sqlite3_column_type(stmt, 0) == SQLITE_NULL) return {LoadStatus::unreadable, {}};
+    if (sqlite3_column_bytes(stmt, 0) == 0)
+        return empty == EmptyData::is_a_value ? LoadedBlob{LoadStatus::ok, {}} : LoadedBlob{LoadStatus::unreadable, {}};
     return {LoadStatus::ok, column_bytes(stmt, 0)};
 }
 
@@ -270,7 +271,8 @@ std::optional<std::string> WorldDatabase::read_value(const std::string& key) {
     if (!usable()) return std::nullopt;
     StatementUse use(read_value_.get());
     bind_text(use.get(), 1, key);
-    const auto loaded = load_blob(use.get(), "a world value");
+    // An empty text is a value like any other (an emptied queue, say); no block or player is empty.
+    const auto loaded = load_blob(use.get(), "a world value", EmptyData::is_a_value);
     if (loaded.status == LoadStatus::ok) return loaded.data;
     if (loaded.status == LoadStatus::unreadable) {
         report("the world value \"" + key + "\" cannot be read; it is kept as stored");

@@ -90,7 +90,9 @@ private:
     bool prepare_statements();
     bool execute(const char* sql);
     void rollback();
-    LoadedBlob load_blob(sqlite3_stmt* stmt, const char* what);
+    // Whether a stored empty blob is data or damage.
+    enum class EmptyData { is_damage, is_a_value };
+    LoadedBlob load_blob(sqlite3_stmt* stmt, const char* what, EmptyData empty = EmptyData::is_damage);
     bool step_write(sqlite3_stmt* stmt, const char* what);
     void report(std::string_view text);
     void report_sqlite(std::string_view what, int code);

@@ -6,6 +6,7 @@
 #include "engine/core/log.hpp"
 #include "engine/core/server.hpp"
 #include "engine/core/settings.hpp"
+#include "engine/storage/world_database.hpp"
 #include "engine/world/liquid_flow.hpp"
 #include "tests/map/map_fixture.hpp"
 
@@ -113,6 +114,21 @@ TEST_F(PlatformTest, RemovingTheSourceEmptiesThePlatformAndTheFall) {
     rounds(120);
     EXPECT_EQ(liquid_cells({-12, -4, -12}, {12, 2, 12}), 0);
     EXPECT_EQ(engine::liquid_state(server()).queue.pending_count(), 0u);
+}
+
+TEST_F(PlatformTest, AQueueThatEmptiesIsStoredEmptyAndKeepsBeingSaved) {
+    ASSERT_TRUE(server().save());  // the flow's cells are stored
+    put(source, "air");
+    rounds(120);
+    ASSERT_EQ(engine::liquid_state(server()).queue.pending_count(), 0u);
+    ASSERT_TRUE(server().save());  // stores the empty queue
+    ASSERT_TRUE(server().save());  // reads it back to see whether there is one
+    EXPECT_FALSE(server().log().contains("error", "liquid_queue"));
+    map().emerge_area({-16, -16, -16}, {15, 15, 15});  // the long wait let the blocks unload
+    put(source, "test:water_source");
+    ASSERT_GT(engine::liquid_state(server()).queue.pending_count(), 0u);
+    ASSERT_TRUE(server().save());
+    EXPECT_NE(server().database().read_value("liquid_queue").value_or(""), "") << "the new flow is stored";
 }
 
 TEST_F(LiquidFlowTest, FloorPutUnderFallingLiquidMakesItSpreadAndTakenAwayMakesItFallAgain) {
