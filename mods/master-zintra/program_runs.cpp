@@ -4,6 +4,8 @@
 #include <chrono>
 #include <deque>
 
+#include "mods/master-zintra/run_clock.hpp"
+
 #include "platform/hooks.hpp"
 #include "platform/module.hpp"
 
@@ -20,9 +22,9 @@ struct ProgramRuns {
 ProgramRuns& runs() { return platform::module_state<ProgramRuns>(); }
 
 void timed(const std::function<void()>& run) {
-    const auto start = std::chrono::steady_clock::now();
+    const auto start = RunClock::now();
     run();
-    runs().spent += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    runs().spent += std::chrono::duration<double>(RunClock::now() - start).count();
 }
 
 void start_step() {

@@ -30,7 +30,7 @@ void* capped_alloc(void* ud, void* ptr, std::size_t osize, std::size_t nsize) {
     if (nsize > osize && c.used - osize + nsize > c.cap) return nullptr;
     // Large blocks come from costly work (long strings made, joined or rewritten) that can run
     // between two counts of the hook: a run past its time gets none.
-    if (nsize >= 4096 && nsize > osize && c.timed && std::chrono::steady_clock::now() > c.deadline) {
+    if (nsize >= 4096 && nsize > osize && c.timed && zintra::RunClock::now() > c.deadline) {
         c.out_of_time = true;
         return nullptr;
     }
@@ -469,9 +469,8 @@ RunOutput run_program(const RunInput& input, const Limits& limits) {
     c.limits = &limits;
     c.input = &input;
     c.cap = limits.memory;
-    c.deadline = std::chrono::steady_clock::now() +
-                 std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                     std::chrono::duration<double>(limits.seconds));
+    c.deadline = zintra::RunClock::now() + std::chrono::duration_cast<zintra::RunClock::duration>(
+                                              std::chrono::duration<double>(limits.seconds));
     lua_State* L = lua_newstate(capped_alloc, &c);
     if (!L) {
         out.error = "not enough memory";

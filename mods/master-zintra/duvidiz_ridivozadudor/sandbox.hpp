@@ -16,7 +16,7 @@ inline constexpr const char* binary_code_message = "You Hacker You! Don't use bi
 struct Limits {
     std::size_t memory = 1 << 20;         // bytes a run's state may hold
     long instructions = 1'000'000;        // virtual machine instructions a run may take
-    double seconds = 0.008;               // wall-clock time a run may take: one run fits in a step
+    double seconds = 0.008;               // processor time a run may take: one run fits in a step
     std::size_t code = 64 * 1024;         // program text; a longer submission is refused, not stored
     std::size_t mem = 64 * 1024;          // the memory table, stored
     std::size_t rep = 256 * 1024;         // a string.rep result

@@ -7,6 +7,7 @@
 #include <lua.hpp>
 
 #include "mods/master-zintra/duvidiz_ridivozadudor/sandbox.hpp"
+#include "mods/master-zintra/run_clock.hpp"
 
 namespace mods::ridivozadudor {
 
@@ -19,7 +20,7 @@ struct RunContext {
     long pattern_steps = 0;
     int prints = 0;
     int interrupts = 0;
-    std::chrono::steady_clock::time_point deadline;
+    zintra::RunClock::time_point deadline;
     bool timed = false;        // the run is going on: its time counts
     bool out_of_time = false;  // an allocation was refused because the time was up
 };
@@ -32,7 +33,7 @@ inline RunContext& context_of(lua_State* L) {
 
 // Ends the run with an error once its time is up.
 inline void check_deadline(lua_State* L) {
-    if (std::chrono::steady_clock::now() > context_of(L).deadline) luaL_error(L, "The program ran too long");
+    if (zintra::RunClock::now() > context_of(L).deadline) luaL_error(L, "The program ran too long");
 }
 
 // Puts the bounded string.rep, find, match, gmatch and gsub into the table at the top.

@@ -62,7 +62,7 @@ protected:
     BothLibraries() {
         run_.limits = &limits_;
         run_.cap = static_cast<std::size_t>(-1);
-        run_.deadline = std::chrono::steady_clock::now() + std::chrono::hours(1);
+        run_.deadline = mods::zintra::RunClock::now() + std::chrono::hours(1);
         L_ = lua_newstate(plain_alloc, &run_);
         luaL_openlibs(L_);
         lua_newtable(L_);

@@ -5,6 +5,7 @@
 #include "mods/master-zintra/duvidiz_ridivozadudor/ridivozadudor.hpp"
 #include "mods/master-zintra/duvidiz_ridivozadudor/sandbox.hpp"
 #include "mods/master-zintra/program_runs.hpp"
+#include "mods/master-zintra/run_clock.hpp"
 #include "platform/settings.hpp"
 #include "tests/mods/master-zintra/controls_fixture.hpp"
 
@@ -335,9 +336,9 @@ TEST_F(Controller, ErrorsInsideLibraryFunctionsNameTheFunctionAndTheLine) {
 
 // Work that takes longer than the step's time for programs.
 void busy_past_the_steps_time() {
-    const auto until = std::chrono::steady_clock::now() +
-                       std::chrono::duration<double>(1.2 * zintra::programs::RUN_SECONDS_PER_STEP);
-    while (std::chrono::steady_clock::now() < until) {
+    const auto until = zintra::RunClock::now() + std::chrono::duration_cast<zintra::RunClock::duration>(
+                                                     std::chrono::duration<double>(1.2 * zintra::programs::RUN_SECONDS_PER_STEP));
+    while (zintra::RunClock::now() < until) {
     }
 }
 
