@@ -95,10 +95,13 @@ TEST_F(Program, TheDemoPlaysUnderStrictAndItsWorldReopens) {
     }
     const ProgramRun first = run(args);
     std::string logged_errors;  // a failed shutdown save says why only in the log
-    for (const auto& line : first.out)
-        if (line.starts_with("log error")) logged_errors += line + "\n";
+    std::string refused;        // the line before each error answer is the line refused
+    for (std::size_t i = 0; i < first.out.size(); ++i) {
+        if (first.out[i].starts_with("log error")) logged_errors += first.out[i] + "\n";
+        if (first.out[i].starts_with("error:")) refused += (i ? first.out[i - 1] + "\n" : "") + first.out[i] + "\n";
+    }
     EXPECT_EQ(first.status, 0) << first.err << logged_errors;
-    EXPECT_FALSE(has_line_starting(first.out, "error:"));
+    EXPECT_TRUE(refused.empty()) << refused;
     EXPECT_TRUE(has_line(first.out, "node -1,201,0 default:wood 0 0"));
 
     const ProgramRun second =
@@ -106,6 +109,38 @@ TEST_F(Program, TheDemoPlaysUnderStrictAndItsWorldReopens) {
     EXPECT_EQ(second.status, 0) << second.err;
     EXPECT_TRUE(has_line(second.out, "ok: Alice joined"));
     EXPECT_TRUE(has_line(second.out, "node -1,201,0 default:wood 0 0"));
+}
+
+// The parts of the demo that draw no random numbers (no drops, creatures, growth or program
+// ids) answer, on a fresh world of a fixed seed, exactly as their recorded transcripts say.
+// FROSTVALE_RECORD_TRANSCRIPTS=1 writes the transcripts anew instead.
+TEST_F(Program, TheDemosDeterministicPartsAnswerAsRecorded) {
+    const bool record = std::getenv("FROSTVALE_RECORD_TRANSCRIPTS") != nullptr;
+    for (const char* part : {"36-sawcut", "50-circuits", "60-teamplay", "70-worldedit"}) {
+        SCOPED_TRACE(part);
+        std::error_code ec;
+        fs::remove_all(world(), ec);
+        const ProgramRun played =
+            run({"--strict", "--world", world(), "--set", "fixed_map_seed=7", "--script",
+                 (source_dir / "apps/frostvale/demo" / (std::string(part) + ".txt")).string()});
+        ASSERT_EQ(played.status, 0) << played.err;
+        const fs::path transcript = source_dir / "tests/console/transcripts" / (std::string(part) + ".txt");
+        std::string text;
+        for (const auto& line : played.out) text += line + "\n";
+        if (record) {
+            std::ofstream(transcript) << text;
+            continue;
+        }
+        std::istringstream expected(read_file(transcript));
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(expected, line);) lines.push_back(line);
+        ASSERT_FALSE(lines.empty()) << "no transcript at " << transcript;
+        for (std::size_t i = 0; i < std::max(lines.size(), played.out.size()); ++i) {
+            const std::string want = i < lines.size() ? lines[i] : "(the end)";
+            const std::string got = i < played.out.size() ? played.out[i] : "(the end)";
+            ASSERT_EQ(got, want) << "line " << i + 1 << " of " << transcript;
+        }
+    }
 }
 
 TEST_F(Program, TheCreativeDemoPlaysOnAWorldOfItsOwn) {
