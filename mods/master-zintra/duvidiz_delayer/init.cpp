@@ -2,18 +2,12 @@
 #include "mods/default/default.hpp"
 #include "mods/master-zintra/devices.hpp"
 #include "mods/master-zintra/duvidiz/device_support.hpp"
+#include "mods/master-zintra/duvidiz_delayer/delayer.hpp"
 #include "mods/common/recipes.hpp"
 
 namespace mods {
 
 namespace zintra {
-
-// A delayer type's own fields.
-struct Delayer {
-    double delayer_time = 0;
-    std::string delayer_onstate;   // off twins
-    std::string delayer_offstate;  // on twins
-};
 
 RuleList delayer_get_output_rules(const platform::NodeRecord& node) {
     return turned_left(offsets({{0, 0, 1}}), node.param2 % 4 + 1);

@@ -2,6 +2,7 @@
 #include "mods/default/default.hpp"
 #include "mods/master-zintra/devices.hpp"
 #include "mods/master-zintra/duvidiz/device_support.hpp"
+#include "mods/master-zintra/duvidiz_pressureplates/pressure_plate.hpp"
 #include "platform/node_metadata.hpp"
 #include "platform/objects.hpp"
 #include "mods/common/recipes.hpp"
@@ -9,12 +10,6 @@
 namespace mods {
 
 namespace zintra {
-
-// The two node types of one plate.
-struct PressurePlate {
-    std::string offstate;
-    std::string onstate;
-};
 
 namespace {
 void release_below(const platform::Position& pos) {
