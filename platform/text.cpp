@@ -51,4 +51,26 @@ std::string rounded_number_text(double value) {
     return buffer;
 }
 
+std::vector<KeyValueLine> key_value_lines(std::string_view text, const KeyValueFormat& format) {
+    constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
+    if (format.skips_byte_order_mark && text.starts_with(byte_order_mark)) text.remove_prefix(byte_order_mark.size());
+    std::vector<KeyValueLine> lines;
+    int number = 0;
+    while (!text.empty()) {
+        const std::size_t end = text.find('\n');
+        const std::string_view raw = text.substr(0, end);
+        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+        ++number;
+        const std::string_view line = trimmed(raw, format.blanks);
+        if (line.empty() || line.front() == format.comment) continue;
+        KeyValueLine entry{raw, number, line, std::nullopt};
+        if (const std::size_t at = line.find(format.separator); at != std::string_view::npos) {
+            entry.key = trimmed(line.substr(0, at), format.blanks);
+            entry.value = trimmed(line.substr(at + format.separator.size()), format.blanks);
+        }
+        lines.push_back(entry);
+    }
+    return lines;
+}
+
 } // namespace platform

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -26,5 +27,27 @@ std::optional<double> parse_number_or_non_finite(std::string_view text);
 std::string exact_number_text(double value);
 // `value` rounded to 14 significant digits, as printf's "%.14g".
 std::string rounded_number_text(double value);
+
+// One line of a key=value text: the line as read (without its '\n') and its number from 1; when it
+// holds the separator, the key before the first one and the value after it, each trimmed of the
+// format's blanks; otherwise the whole trimmed line as the key and no value.
+struct KeyValueLine {
+    std::string_view line;
+    int number = 0;
+    std::string_view key;
+    std::optional<std::string_view> value;
+};
+
+// The rules a key=value file format reads its lines by.
+struct KeyValueFormat {
+    std::string_view separator = "=";
+    std::string_view blanks = blanks_and_line_ends;  // trimmed around the line, key and value; "" = none
+    char comment = '#';                              // a trimmed line starting with it is left out
+    bool skips_byte_order_mark = false;              // a UTF-8 byte order mark before the first line
+};
+
+// The lines of `text` (cut at each '\n') that are neither empty nor comments once trimmed, in
+// order; the views point into `text`. Keys are not checked and repeated keys all come back.
+std::vector<KeyValueLine> key_value_lines(std::string_view text, const KeyValueFormat& format = {});
 
 } // namespace platform

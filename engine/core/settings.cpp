@@ -25,8 +25,6 @@ bool has_control_byte(std::string_view text) {
     return false;
 }
 
-constexpr std::string_view utf8_byte_order_mark = "\xEF\xBB\xBF";
-
 } // namespace
 
 bool text_is_yes(std::string_view text) {
@@ -37,35 +35,25 @@ bool text_is_yes(std::string_view text) {
 
 std::map<std::string, std::string, std::less<>> parse_settings_text(std::string_view text, std::string_view source,
                                                                     std::vector<std::string>& problems) {
+    static constexpr platform::KeyValueFormat format{"=", platform::blanks_and_line_ends, '#', true};
     std::map<std::string, std::string, std::less<>> values;
-    if (text.starts_with(utf8_byte_order_mark)) text.remove_prefix(utf8_byte_order_mark.size());
-    int line_number = 0;
-    while (!text.empty()) {
-        const std::size_t end = text.find('\n');
-        const std::string_view raw = text.substr(0, end);
-        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-        ++line_number;
-
-        const std::string_view line = trimmed(raw);
-        if (line.empty() || line.front() == '#') continue;
-        const std::size_t equals = line.find('=');
-        const std::string_view key = equals == std::string_view::npos ? line : trimmed(line.substr(0, equals));
+    for (const platform::KeyValueLine& entry : platform::key_value_lines(text, format)) {
         std::string reason;
-        if (equals == std::string_view::npos) {
+        if (!entry.value) {
             reason = "no '=' in the line";
-        } else if (key.empty()) {
+        } else if (entry.key.empty()) {
             reason = "no key before '='";
-        } else if (has_blank(key)) {
+        } else if (has_blank(entry.key)) {
             reason = "a blank inside the key";
-        } else if (has_control_byte(key)) {
+        } else if (has_control_byte(entry.key)) {
             reason = "a control character inside the key";
         }
         if (!reason.empty()) {
-            problems.push_back(std::string(source) + ":" + std::to_string(line_number) + ": " + reason +
+            problems.push_back(std::string(source) + ":" + std::to_string(entry.number) + ": " + reason +
                                "; line skipped");
             continue;
         }
-        values[std::string(key)] = std::string(trimmed(line.substr(equals + 1)));
+        values[std::string(entry.key)] = std::string(*entry.value);
     }
     return values;
 }

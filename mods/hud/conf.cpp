@@ -100,16 +100,13 @@ void read_conf() {
     }
     std::stringstream whole;
     whole << file.rdbuf();
-    std::string line;
-    int number = 0;
-    while (std::getline(whole, line)) {
-        ++number;
-        const std::string_view text = platform::trimmed(line);
-        if (text.empty() || text.front() == '#') continue;
-        const auto eq = text.find('=');
-        const bool used = eq != std::string_view::npos &&
-                          apply(c, platform::trimmed(text.substr(0, eq)), platform::trimmed(text.substr(eq + 1)));
-        if (!used) platform::write_log("error", "hud.conf:" + std::to_string(number) + ": line not used: " + line);
+    const std::string text = whole.str();
+    // Blanks and line ends trimmed, '#' comments; a byte order mark is not skipped.
+    static constexpr platform::KeyValueFormat format{"=", platform::blanks_and_line_ends, '#', false};
+    for (const platform::KeyValueLine& entry : platform::key_value_lines(text, format)) {
+        if (!entry.value || !apply(c, entry.key, *entry.value))
+            platform::write_log("error", "hud.conf:" + std::to_string(entry.number) + ": line not used: " +
+                                             std::string(entry.line));
     }
 }
 

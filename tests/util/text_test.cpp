@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/text.hpp"
 
@@ -59,4 +60,44 @@ TEST(NumberText, ExactReadsBackAndRoundedKeepsFourteenDigits) {
     EXPECT_EQ(platform::rounded_number_text(1.0 / 3), "0.33333333333333");
     EXPECT_EQ(platform::rounded_number_text(1e15), "1e+15");
     EXPECT_EQ(platform::rounded_number_text(42), "42");
+}
+
+TEST(KeyValueLines, EachFormatTrimsSplitsAndSkipsByItsOwnRules) {
+    struct Entry {
+        std::string_view line;
+        int number;
+        std::string_view key;
+        std::optional<std::string_view> value;
+        bool operator==(const Entry&) const = default;
+    };
+    const auto read = [](std::string_view text, const platform::KeyValueFormat& format) {
+        std::vector<Entry> entries;
+        for (const auto& e : platform::key_value_lines(text, format)) entries.push_back({e.line, e.number, e.key, e.value});
+        return entries;
+    };
+    const std::string_view text = "\xEF\xBB\xBF"
+                                  "a = 1\r\n"
+                                  "\n"
+                                  "  # note\n"
+                                  " b\t=\t2 = 3 \n"
+                                  "no separator\n"
+                                  "=\n"
+                                  "a = last";
+    const platform::KeyValueFormat trimming{"=", platform::blanks_and_line_ends, '#', true};
+    EXPECT_EQ(read(text, trimming), (std::vector<Entry>{{"a = 1\r", 1, "a", "1"},
+                                                        {" b\t=\t2 = 3 ", 4, "b", "2 = 3"},
+                                                        {"no separator", 5, "no separator", std::nullopt},
+                                                        {"=", 6, "", ""},
+                                                        {"a = last", 7, "a", "last"}}));
+    // Untrimmed, with a three-byte separator and the byte order mark kept: the blank-led comment
+    // is a line, the mark is part of the first key.
+    const platform::KeyValueFormat exact{" = ", "", '#', false};
+    EXPECT_EQ(read(text, exact), (std::vector<Entry>{{"\xEF\xBB\xBF" "a = 1\r", 1, "\xEF\xBB\xBF" "a", "1\r"},
+                                                     {"  # note", 3, "  # note", std::nullopt},
+                                                     {" b\t=\t2 = 3 ", 4, " b\t=\t2", "3 "},
+                                                     {"no separator", 5, "no separator", std::nullopt},
+                                                     {"=", 6, "=", std::nullopt},
+                                                     {"a = last", 7, "a", "last"}}));
+    EXPECT_TRUE(platform::key_value_lines("", trimming).empty());
+    EXPECT_TRUE(platform::key_value_lines("\n \n#x\n", trimming).empty());
 }

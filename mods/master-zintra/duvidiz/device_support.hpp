@@ -47,6 +47,20 @@ inline platform::NodeDef insulated_wire_def() {
     return def;
 }
 
+// A see-through device on a wall that players walk through, turned by facedir and feeding the
+// receiver behind the wall (the wall button and lever).
+inline platform::NodeDef wall_device_def(platform::BoxSpec selection_box) {
+    platform::NodeDef def;
+    def.draw_kind = "nodebox";
+    def.selection_box = std::move(selection_box);
+    def.param1_mode = "light";
+    def.param2_mode = "facedir";
+    def.walkable = false;
+    def.passes_sunlight = true;
+    def.groups = {{"dig_immediate", 2}, {"zintra_needs_receiver", 1}};
+    return def;
+}
+
 inline platform::BoxSpec fixed_boxes(std::vector<platform::Box> boxes) {
     platform::BoxSpec spec;
     spec.kind = "fixed";

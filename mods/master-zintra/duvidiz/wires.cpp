@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "mods/master-zintra/duvidiz/twin_nodes.hpp"
 #include "mods/master-zintra/duvidiz/zintra.hpp"
 #include "platform/content_registry.hpp"
 #include "platform/hooks.hpp"
@@ -56,11 +57,13 @@ std::vector<Box> shape_boxes(const std::string& id) {
     return boxes;
 }
 
+constexpr const char* flat_wire = "duvidiz:wire_00000000_off";
+
 std::string wire_name(const std::string& id, bool on) { return "duvidiz:wire_" + id + (on ? "_on" : "_off"); }
 
-void define_wire(const std::string& id, bool on) {
-    platform::NodeDef def;
-    const std::string st = on ? "on" : "off";
+void define_wire_pair(const std::string& id) {
+    TwinNodes twins({wire_name(id, false), wire_name(id, true)});
+    platform::NodeDef& def = twins.common;
     def.draw_kind = "nodebox";
     def.param1_mode = "light";
     def.param2_mode = "facedir";
@@ -71,29 +74,22 @@ void define_wire(const std::string& id, bool on) {
     def.wield_image = "ruvik_zintra_off.png";
     def.selection_box = platform::BoxSpec{"fixed", {Box{-0.5, -0.5, -0.5, 0.5, -0.25, 0.5}}, {}, {}, {}};
     def.node_box = platform::BoxSpec{"fixed", shape_boxes(id), {}, {}, {}};
-    def.drop = std::string("duvidiz:wire_00000000_off");
-    const std::string face = has_bump(id) ? "wires_bump_" : "wires_";
-    def.face_textures = {face + st + ".png",
-                         face + st + ".png",
-                         "wires_vertical_" + st + ".png",
-                         "wires_vertical_" + st + ".png",
-                         "wires_vertical_" + st + ".png",
-                         "wires_vertical_" + st + ".png"};
-    if (on) {
-        def.description = "Wire ID:" + id;
-        def.groups = {{"dig_immediate", 3}, {"zintra", 2}, {"not_in_creative_inventory", 1}};
-    } else if (id == "00000000") {
-        def.description = "Zintra";
-        def.groups = {{"dig_immediate", 3}, {"zintra_conductor_craftable", 1}};
-    } else {
-        def.description = "Duvidiz Wire (ID: " + id + ")";
-        def.groups = {{"dig_immediate", 3}, {"not_in_creative_inventory", 1}};
-    }
-    Conductor conductor;
-    conductor.state = on ? zintra().state.on : zintra().state.off;
-    if (on) conductor.offstate = wire_name(id, false);
-    else conductor.onstate = wire_name(id, true);
-    define_circuit_node(wire_name(id, on), std::move(def), Duvidiz{{}, {}, std::move(conductor)});
+    def.drop = std::string(flat_wire);
+    def.description = "Wire ID:" + id;
+    def.groups = {{"dig_immediate", 3}};
+    const bool flat = id == "00000000";  // the one wire players carry; the others are its shapes
+    twins.item_description = flat ? "Zintra" : "Duvidiz Wire (ID: " + id + ")";
+    twins.drop = flat_wire;
+    twins.each = [id, flat](platform::NodeDef& state, bool on) {
+        const std::string st = state_word(on);
+        const std::string face = has_bump(id) ? "wires_bump_" : "wires_";
+        const std::string side = "wires_vertical_" + st + ".png";
+        state.face_textures = {face + st + ".png", face + st + ".png", side, side, side, side};
+        if (on) state.groups.set("zintra", 2);
+        else state.groups.set(flat ? "zintra_conductor_craftable" : "not_in_creative_inventory", 1);
+    };
+    twins.roles = conductor_twins(twins.names);
+    define_twin_nodes(twins);
 }
 
 // Reshapes the flat wire at pos from its own twelve links; other nodes are left alone.
@@ -132,8 +128,7 @@ void wires() {
             id[static_cast<std::size_t>(i)] = digits[rest % 3][0];
             id[static_cast<std::size_t>(4 + i)] = digits[rest % 3][1];
         }
-        zintra::define_wire(id, false);
-        zintra::define_wire(id, true);
+        zintra::define_wire_pair(id);
     }
     const auto update_on_place_dig = [](const platform::Position& pos, const platform::NodeRecord& node) {
         if (zintra::get_duvidiz(node.name)) zintra::update_autoconnect(pos);

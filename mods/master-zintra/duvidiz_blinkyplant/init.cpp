@@ -3,56 +3,58 @@
 #include "mods/default/default.hpp"
 #include "mods/master-zintra/devices.hpp"
 #include "mods/master-zintra/duvidiz/device_support.hpp"
+#include "mods/master-zintra/duvidiz/twin_nodes.hpp"
 #include "mods/common/recipes.hpp"
 
 namespace mods {
 
 void load_duvidiz_blinkyplant() {
     using namespace zintra;
-    const std::string deactivated = "duvidiz_blinkyplant:blinky_plant", off = "duvidiz_blinkyplant:blinky_plant_off",
-                      on = "duvidiz_blinkyplant:blinky_plant_on";
-    struct Form {
-        std::string name;
-        bool lit;
-    };
-    for (const Form& form : {Form{deactivated, false}, Form{off, false}, Form{on, true}}) {
-        platform::NodeDef def;
-        def.draw_kind = "plantlike";
-        def.visual_scale = 1;
-        def.selection_box = fixed_boxes({{-0.3, -0.5, -0.3, 0.3, 0.2, 0.3}});
-        def.walkable = false;
-        def.sounds = default_().node_sound_leaves_defaults();
-        def.face_textures = {form.lit ? "ruvik_blinky_plant_on.png" : "ruvik_blinky_plant_off.png"};
-        def.inventory_image = "ruvik_blinky_plant_off.png";
-        if (form.name == deactivated) {
-            def.description = "Deactivated Blinky Plant";
-            def.groups = {{"dig_immediate", 3}, {"not_in_creative_inventory", 1}};
-            def.drop = off + " 1";
+    const std::string deactivated = "duvidiz_blinkyplant:blinky_plant";
+    TwinNodes twins(twin_names(deactivated));
+    const std::string off = twins.names.off, on = twins.names.on;
+    // What the switched-off plant shares with the blinking twins.
+    platform::NodeDef plant;
+    plant.draw_kind = "plantlike";
+    plant.visual_scale = 1;
+    plant.selection_box = fixed_boxes({{-0.3, -0.5, -0.3, 0.3, 0.2, 0.3}});
+    plant.walkable = false;
+    plant.sounds = default_().node_sound_leaves_defaults();
+    plant.face_textures = {"ruvik_blinky_plant_off.png"};
+    plant.inventory_image = "ruvik_blinky_plant_off.png";
+    plant.on_right_click = [deactivated, off, on](const platform::Position& pos, const platform::NodeRecord& node,
+                                                  platform::ObjectHandle, const platform::StackValue&)
+        -> std::optional<platform::StackValue> {
+        if (node.name == deactivated) {
+            platform::write_node(pos, {off});
+        } else if (node.name == off) {
+            platform::write_node(pos, {deactivated});
         } else {
-            def.description = "Blinky Plant";
-            def.param1_mode = "light";
-            def.groups = {{"dig_immediate", 3}, {"zintra", 2}};
-            if (form.lit) {
-                def.groups.set("not_in_creative_inventory", 1);
-                def.drop = off + " 1";
-                def.light_source = LIGHT_MAX - 7;
-            }
+            platform::write_node(pos, {deactivated});
+            receptor_off(pos);
         }
-        def.on_right_click = [deactivated, off, on](const platform::Position& pos, const platform::NodeRecord& node,
-                                                    platform::ObjectHandle, const platform::StackValue&)
-            -> std::optional<platform::StackValue> {
-            if (node.name == deactivated) {
-                platform::write_node(pos, {off});
-            } else if (node.name == off) {
-                platform::write_node(pos, {deactivated});
-            } else {
-                platform::write_node(pos, {deactivated});
-                receptor_off(pos);
-            }
-            return std::nullopt;
-        };
-        define_circuit_node(form.name, std::move(def), {receptor(form.lit), {}, {}});
-    }
+        return std::nullopt;
+    };
+
+    platform::NodeDef switched_off = plant;
+    switched_off.description = "Deactivated Blinky Plant";
+    switched_off.groups = {{"dig_immediate", 3}, {"not_in_creative_inventory", 1}};
+    switched_off.drop = off + " 1";
+    define_circuit_node(deactivated, std::move(switched_off), {receptor(false), {}, {}});
+
+    twins.common = plant;
+    twins.common.description = "Blinky Plant";
+    twins.common.param1_mode = "light";
+    twins.common.groups = {{"dig_immediate", 3}, {"zintra", 2}};
+    twins.drop = off + " 1";
+    twins.each = [](platform::NodeDef& def, bool lit) {
+        if (!lit) return;
+        def.face_textures = {"ruvik_blinky_plant_on.png"};
+        def.light_source = LIGHT_MAX - 7;
+    };
+    twins.roles = receptor_twins();
+    define_twin_nodes(twins);
+
     platform::PeriodicNodeAction action;
     action.node_names = {off, on};
     action.interval = BLINKY_PLANT_INTERVAL;

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "mods/default/default.hpp"
+#include "mods/master-zintra/duvidiz/twin_nodes.hpp"
 #include "mods/master-zintra/duvidiz/zintra.hpp"
 #include "platform/chat.hpp"
 #include "platform/content_registry.hpp"
@@ -150,32 +151,39 @@ void define_nodes() {
         return owner.empty() || owner == platform::object_player_name(player);
     };
 
-    for (const bool on : {false, true}) {
-        platform::NodeDef def;
-        def.face_textures = {on ? "ruvik_commandblock_on.png" : "ruvik_commandblock_off.png"};
-        def.sounds = default_().node_sound_stone_defaults();
-        def.on_created = on_created;
-        def.on_placed = on_placed;
-        def.on_form_submit = on_form_submit;
-        def.allow_dig = allow_dig;
+    zintra::TwinNodes twins({off_name, on_name});
+    platform::NodeDef& def = twins.common;
+    def.sounds = default_().node_sound_stone_defaults();
+    def.on_created = on_created;
+    def.on_placed = on_placed;
+    def.on_form_submit = on_form_submit;
+    def.allow_dig = allow_dig;
+    def.groups = {{"cracky", 2}};
+    twins.item_description = "Command Block";
+    twins.each = [](platform::NodeDef& state, bool on) {
+        state.face_textures = {on ? "ruvik_commandblock_on.png" : "ruvik_commandblock_off.png"};
+        if (on) {
+            state.light_source = 10;
+            state.groups.set("zintra_effector_on", 1);
+        } else {
+            state.inventory_image = platform::inventory_cube_image("ruvik_commandblock_off.png");
+            state.groups.set("zintra_effector_off", 1);
+        }
+    };
+    twins.roles = [](bool on) {
         zintra::Effector effector;
         if (on) {
-            def.light_source = 10;
-            def.groups = {{"cracky", 2}, {"zintra_effector_on", 1}, {"not_in_creative_inventory", 1}};
-            def.drop = std::string(off_name);
             effector.action_off = [](const Position& pos, const NodeRecord& node, const zintra::Rule&) {
                 commandblock_action_off(pos, node);
             };
         } else {
-            def.description = "Command Block";
-            def.inventory_image = platform::inventory_cube_image("ruvik_commandblock_off.png");
-            def.groups = {{"cracky", 2}, {"zintra_effector_off", 1}};
             effector.action_on = [](const Position& pos, const NodeRecord& node, const zintra::Rule&) {
                 commandblock_action_on(pos, node);
             };
         }
-        zintra::define_circuit_node(on ? on_name : off_name, std::move(def), zintra::Duvidiz{{}, effector, {}});
-    }
+        return zintra::Duvidiz{{}, std::move(effector), {}};
+    };
+    zintra::define_twin_nodes(twins);
 }
 
 } // namespace mods::commandblock

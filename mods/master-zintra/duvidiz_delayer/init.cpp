@@ -2,18 +2,13 @@
 #include "mods/default/default.hpp"
 #include "mods/master-zintra/devices.hpp"
 #include "mods/master-zintra/duvidiz/device_support.hpp"
+#include "mods/master-zintra/duvidiz/twin_nodes.hpp"
+#include "mods/master-zintra/duvidiz_delayer/delayer.hpp"
 #include "mods/common/recipes.hpp"
 
 namespace mods {
 
 namespace zintra {
-
-// A delayer type's own fields.
-struct Delayer {
-    double delayer_time = 0;
-    std::string delayer_onstate;   // off twins
-    std::string delayer_offstate;  // on twins
-};
 
 RuleList delayer_get_output_rules(const platform::NodeRecord& node) {
     return turned_left(offsets({{0, 0, 1}}), node.param2 % 4 + 1);
@@ -56,52 +51,58 @@ void load_duvidiz_delayer() {
         {6 * s, -8 * s, -1 * s, 8 * s, -7 * s, 1 * s}};
     const auto name = [](bool on, int i) { return "duvidiz_delayer:delayer_" + std::string(on ? "on_" : "off_") + std::to_string(i); };
     for (int i = 1; i <= 4; ++i) {
-        for (bool lit : {false, true}) {
-            const std::string st = lit ? "on" : "off";
-            platform::NodeDef def;
-            def.draw_kind = "nodebox";
-            def.walkable = true;
-            def.param1_mode = "light";
-            def.param2_mode = "facedir";
-            def.passes_sunlight = true;
-            def.ground_content = true;
-            def.drop = name(false, 1);
-            def.selection_box = fixed_boxes({{-8 * s, -8 * s, -8 * s, 8 * s, -6 * s, 8 * s}});
-            def.node_box = fixed_boxes(boxes);
-            def.face_textures = {"duvidiz_delayer_" + st + "_" + std::to_string(i) + ".png", "duvidiz_delayer_bottom.png",
-                                 "duvidiz_delayer_ends_" + st + ".png", "duvidiz_delayer_ends_" + st + ".png",
-                                 "duvidiz_delayer_sides_" + st + ".png", "duvidiz_delayer_sides_" + st + ".png"};
-            def.groups = {{"bendy", 2}, {"snappy", 1}, {"dig_immediate", 2}};
+        TwinNodes twins({name(false, i), name(true, i)});
+        platform::NodeDef& def = twins.common;
+        def.draw_kind = "nodebox";
+        def.walkable = true;
+        def.param1_mode = "light";
+        def.param2_mode = "facedir";
+        def.passes_sunlight = true;
+        def.ground_content = true;
+        def.drop = name(false, 1);
+        def.selection_box = fixed_boxes({{-8 * s, -8 * s, -8 * s, 8 * s, -6 * s, 8 * s}});
+        def.node_box = fixed_boxes(boxes);
+        def.groups = {{"bendy", 2}, {"snappy", 1}, {"dig_immediate", 2}};
+        def.description = "You hacker you";
+        twins.item_description = "Delayer";
+        twins.drop = name(false, 1);  // every delay drops the first
+        twins.each = [&](platform::NodeDef& state, bool lit) {
+            const std::string st = state_word(lit);
+            state.face_textures = {"duvidiz_delayer_" + st + "_" + std::to_string(i) + ".png", "duvidiz_delayer_bottom.png",
+                                   "duvidiz_delayer_ends_" + st + ".png", "duvidiz_delayer_ends_" + st + ".png",
+                                   "duvidiz_delayer_sides_" + st + ".png", "duvidiz_delayer_sides_" + st + ".png"};
             Delayer fields;
             fields.delayer_time = times[i - 1];
+            if (lit) {
+                fields.delayer_offstate = name(false, i);
+            } else {
+                state.inventory_image = "duvidiz_delayer_off_1.png";
+                state.wield_image = "duvidiz_delayer_off_1.png";
+                if (i > 1) state.groups.set("not_in_creative_inventory", 1);
+                state.sounds = default_().node_sound_stone_defaults();
+                fields.delayer_onstate = name(true, i);
+            }
+            state.own.set(fields);
+            const std::string next = name(lit, i % 4 + 1);
+            state.on_punch = [next](const platform::Position& pos, const platform::NodeRecord& node, platform::ObjectHandle) {
+                swap_to(pos, node, next);
+            };
+        };
+        twins.roles = [](bool lit) {
             Effector effector;
             effector.rules = RulesFn(delayer_get_input_rules);
             if (lit) {
-                def.description = "You hacker you";
-                def.groups.set("not_in_creative_inventory", 1);
-                fields.delayer_offstate = name(false, i);
                 effector.action_off = [](const platform::Position& pos, const platform::NodeRecord& node, const Rule&) {
                     delayer_deactivate(pos, node);
                 };
             } else {
-                def.description = "Delayer";
-                def.inventory_image = "duvidiz_delayer_off_1.png";
-                def.wield_image = "duvidiz_delayer_off_1.png";
-                if (i > 1) def.groups.set("not_in_creative_inventory", 1);
-                def.sounds = default_().node_sound_stone_defaults();
-                fields.delayer_onstate = name(true, i);
                 effector.action_on = [](const platform::Position& pos, const platform::NodeRecord& node, const Rule&) {
                     delayer_activate(pos, node);
                 };
             }
-            const std::string next = name(lit, i % 4 + 1);
-            def.on_punch = [next](const platform::Position& pos, const platform::NodeRecord& node, platform::ObjectHandle) {
-                swap_to(pos, node, next);
-            };
-            def.own.set(fields);
-            define_circuit_node(name(lit, i), std::move(def),
-                                {receptor(lit, RulesFn(delayer_get_output_rules)), std::move(effector), {}});
-        }
+            return Duvidiz{receptor(lit, RulesFn(delayer_get_output_rules)), std::move(effector), {}};
+        };
+        define_twin_nodes(twins);
     }
     mods::recipes::shaped(name(false, 1), {{"duvidiz_torch:zintra_torch_on", "group:zintra_conductor_craftable", "duvidiz_torch:zintra_torch_on"},
                                    {"default:cobble", "default:cobble", "default:cobble"}});

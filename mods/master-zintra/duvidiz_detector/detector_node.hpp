@@ -5,6 +5,7 @@
 #include <string>
 
 #include "mods/default/default.hpp"
+#include "mods/master-zintra/duvidiz/twin_nodes.hpp"
 #include "mods/master-zintra/duvidiz/zintra.hpp"
 #include "mods/master-zintra/telvane.hpp"
 #include "mods/common/recipes.hpp"
@@ -32,29 +33,21 @@ inline void submit_fields(const platform::Position& pos, const platform::NodeFor
     make_form(pos);
 }
 
-// The fields both twins of a detector share; `side` names the off or on face texture.
-inline platform::NodeDef detector_def(bool on, const std::string& off_name,
-                                      const std::function<void(const platform::Position&)>& make_form) {
-    platform::NodeDef def;
+// What both twins of a detector share: its form, its submission and its receptor.
+inline zintra::TwinNodes detector_twins(const std::string& off_name, const std::string& on_name,
+                                        const std::function<void(const platform::Position&)>& make_form) {
+    zintra::TwinNodes twins({off_name, on_name});
+    platform::NodeDef& def = twins.common;
     def.param1_mode = "light";
     def.walkable = true;
     def.sounds = default_().node_sound_stone_defaults();
     def.groups = {{"cracky", 3}};
-    if (on) {
-        def.groups.set("not_in_creative_inventory", 1);
-        def.drop = off_name;
-    }
     def.on_created = make_form;
     def.on_form_submit = [make_form](const platform::Position& pos, const std::string&,
                                      const platform::NodeFormFields& fields,
                                      platform::ObjectHandle) { submit_fields(pos, fields, make_form); };
-    return def;
-}
-
-inline zintra::Duvidiz detector_roles(bool on) {
-    zintra::Receptor receptor;
-    receptor.state = on ? zintra::zintra().state.on : zintra::zintra().state.off;
-    return zintra::Duvidiz{receptor, {}, {}};
+    twins.roles = zintra::receptor_twins();
+    return twins;
 }
 
 // Once a second: an off twin whose scan is true turns on, an on twin whose scan is false off.

@@ -42,32 +42,32 @@ void node_detector_make_form(const platform::Position& pos) {
 }
 
 void define_node_detector() {
-    for (const bool on : {false, true}) {
-        auto def = detector_def(on, off_name, node_detector_make_form);
-        if (!on) def.description = "Node Detector";
-        def.param2_mode = "facedir";
+    auto twins = detector_twins(off_name, on_name, node_detector_make_form);
+    twins.item_description = "Node Detector";
+    twins.common.param2_mode = "facedir";
+    twins.common.on_placed = face_placer;
+    // A message on the channel becomes the scan name; "GET" asks for the node in front.
+    telvane::Hooks hooks;
+    hooks.receptor = true;
+    hooks.effector = [](const platform::Position& pos, const platform::NodeRecord&, const std::string& channel,
+                        const std::string& msg) {
+        const auto meta = platform::node_meta(pos);
+        if (channel != platform::get_text(meta, "telvane_channel")) return;
+        if (msg == GET_COMMAND) {
+            if (telvane::present())
+                telvane::bus().receptor_send(pos, channel, platform::read_node(front_of(pos)).name);
+            return;
+        }
+        platform::set_text(meta, "scanname", msg);
+        node_detector_make_form(pos);
+    };
+    twins.common.own.set(std::move(hooks));
+    twins.each = [](platform::NodeDef& def, bool on) {
         const std::string steel = "default_steel_block.png";
         def.face_textures = {steel, steel, steel, steel, steel,
                              on ? "ruvik_node_detector_on.png" : "ruvik_node_detector_off.png"};
-        def.on_placed = face_placer;
-        // A message on the channel becomes the scan name; "GET" asks for the node in front.
-        telvane::Hooks hooks;
-        hooks.receptor = true;
-        hooks.effector = [](const platform::Position& pos, const platform::NodeRecord&, const std::string& channel,
-                            const std::string& msg) {
-            const auto meta = platform::node_meta(pos);
-            if (channel != platform::get_text(meta, "telvane_channel")) return;
-            if (msg == GET_COMMAND) {
-                if (telvane::present())
-                    telvane::bus().receptor_send(pos, channel, platform::read_node(front_of(pos)).name);
-                return;
-            }
-            platform::set_text(meta, "scanname", msg);
-            node_detector_make_form(pos);
-        };
-        def.own.set(std::move(hooks));
-        zintra::define_circuit_node(on ? on_name : off_name, std::move(def), detector_roles(on));
-    }
+    };
+    zintra::define_twin_nodes(twins);
     add_switching(off_name, on_name, node_detector_scan, true);
     shaped(off_name, {{"default:steel_ingot", "group:zintra_conductor_craftable", "default:steel_ingot"},
                       {"default:steel_ingot", "duvidiz_ridivozadudor:ridivozadudor0000", "default:steel_ingot"},

@@ -24,23 +24,23 @@ void object_detector_make_form(const platform::Position& pos) {
 }
 
 void define_object_detector() {
-    for (const bool on : {false, true}) {
-        auto def = detector_def(on, off_name, object_detector_make_form);
-        if (!on) def.description = "Player Detector";
+    auto twins = detector_twins(off_name, on_name, object_detector_make_form);
+    twins.item_description = "Player Detector";
+    // A message on the detector's channel becomes the name it looks for.
+    telvane::Hooks hooks;
+    hooks.effector = [](const platform::Position& pos, const platform::NodeRecord&, const std::string& channel,
+                        const std::string& msg) {
+        const auto meta = platform::node_meta(pos);
+        if (channel != platform::get_text(meta, "telvane_channel")) return;
+        platform::set_text(meta, "scanname", msg);
+        object_detector_make_form(pos);
+    };
+    twins.common.own.set(std::move(hooks));
+    twins.each = [](platform::NodeDef& def, bool on) {
         const std::string side = on ? "ruvik_object_detector_on.png" : "ruvik_object_detector_off.png";
         def.face_textures = {"default_steel_block.png", "default_steel_block.png", side, side, side, side};
-        // A message on the detector's channel becomes the name it looks for.
-        telvane::Hooks hooks;
-        hooks.effector = [](const platform::Position& pos, const platform::NodeRecord&, const std::string& channel,
-                            const std::string& msg) {
-            const auto meta = platform::node_meta(pos);
-            if (channel != platform::get_text(meta, "telvane_channel")) return;
-            platform::set_text(meta, "scanname", msg);
-            object_detector_make_form(pos);
-        };
-        def.own.set(std::move(hooks));
-        zintra::define_circuit_node(on ? on_name : off_name, std::move(def), detector_roles(on));
-    }
+    };
+    zintra::define_twin_nodes(twins);
     add_switching(off_name, on_name, object_detector_scan, false);
     shaped(off_name, {{"default:steel_ingot", "default:steel_ingot", "default:steel_ingot"},
                       {"default:steel_ingot", "duvidiz_ridivozadudor:ridivozadudor0000", "default:steel_ingot"},

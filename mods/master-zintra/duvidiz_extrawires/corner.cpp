@@ -1,5 +1,6 @@
 // The insulated corner: two arms, to -x and to -z when unturned.
 #include "mods/master-zintra/duvidiz/device_support.hpp"
+#include "mods/master-zintra/duvidiz/twin_nodes.hpp"
 #include "mods/master-zintra/duvidiz_extrawires/extrawires.hpp"
 #include "mods/common/recipes.hpp"
 
@@ -15,24 +16,21 @@ void extrawires_files::corner() {
     using namespace zintra;
     const std::string off = "duvidiz_extrawires:corner_off", on = "duvidiz_extrawires:corner_on";
     const double t = 1.0 / 32;
-    for (bool lit : {false, true}) {
-        const std::string st = lit ? "on" : "off";
-        platform::NodeDef def = insulated_wire_def();
-        def.node_box = fixed_boxes({{-0.501, -17 * t, -3 * t, 0, -13 * t, 3 * t}, {-3 * t, -17 * t, -0.499, 3 * t, -13 * t, 3 * t}});
-        def.selection_box = fixed_boxes({{-0.501, -18 * t, -16 * t, 5 * t, -12 * t, 5 * t}});
+    TwinNodes twins({off, on});
+    twins.common = insulated_wire_def();
+    twins.common.node_box =
+        fixed_boxes({{-0.501, -17 * t, -3 * t, 0, -13 * t, 3 * t}, {-3 * t, -17 * t, -0.499, 3 * t, -13 * t, 3 * t}});
+    twins.common.selection_box = fixed_boxes({{-0.501, -18 * t, -16 * t, 5 * t, -12 * t, 5 * t}});
+    twins.common.groups = {{"dig_immediate", 3}};
+    twins.item_description = "Zintra Corner";
+    twins.each = [](platform::NodeDef& def, bool lit) {
+        const std::string st = state_word(lit);
         const std::string tb = "ruvik_insulated_wire_curved_tb_" + st + ".png";
         const std::string sides = "ruvik_insulated_wire_sides_" + st + ".png", ends = "ruvik_insulated_wire_ends_" + st + ".png";
         def.face_textures = {tb, tb + "^[transformR270", sides, ends, sides, ends};
-        def.groups = {{"dig_immediate", 3}};
-        if (lit) {
-            def.groups.set("not_in_creative_inventory", 1);
-            def.drop = off;
-        } else {
-            def.description = "Zintra Corner";
-        }
-        const Rules rules = RulesFn(corner_get_rules);
-        define_circuit_node(lit ? on : off, std::move(def), {{}, {}, lit ? on_conductor(off, rules) : off_conductor(on, rules)});
-    }
+    };
+    twins.roles = conductor_twins(twins.names, RulesFn(corner_get_rules));
+    define_twin_nodes(twins);
     const std::string ins = "duvidiz_insulated:insulated_off";
     mods::recipes::shaped(off + " 3", {{"", "", ""}, {ins, ins, ""}, {"", ins, ""}});
 }

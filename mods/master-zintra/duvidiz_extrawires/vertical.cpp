@@ -1,6 +1,7 @@
 // The vertical wire family: a rod, and the top and bottom forms a column takes at its ends.
 #include "mods/default/default.hpp"
 #include "mods/master-zintra/duvidiz/device_support.hpp"
+#include "mods/master-zintra/duvidiz/twin_nodes.hpp"
 #include "mods/master-zintra/duvidiz_extrawires/extrawires.hpp"
 #include "mods/common/recipes.hpp"
 
@@ -47,44 +48,44 @@ void extrawires_files::vertical() {
         RuleList rules;
     };
     const Form forms[] = {
-        {"vertical_", {rod}, offsets({{0, 1, 0}, {0, -1, 0}})},
-        {"vertical_top_", {plate}, offsets({{1, 0, 0}, {-1, 0, 0}, {0, 0, 1}, {0, 0, -1}, {0, -1, 0}})},
-        {"vertical_bottom_", {plate, rod_up}, offsets({{1, 0, 0}, {-1, 0, 0}, {0, 0, 1}, {0, 0, -1}, {0, 1, 0}})},
+        {"vertical", {rod}, offsets({{0, 1, 0}, {0, -1, 0}})},
+        {"vertical_top", {plate}, offsets({{1, 0, 0}, {-1, 0, 0}, {0, 0, 1}, {0, 0, -1}, {0, -1, 0}})},
+        {"vertical_bottom", {plate, rod_up}, offsets({{1, 0, 0}, {-1, 0, 0}, {0, 0, 1}, {0, 0, -1}, {0, 1, 0}})},
     };
     const std::string item = "duvidiz_extrawires:vertical_off";
     for (const auto& form : forms) {
-        const Rules rules = rules_of(form.rules);
-        const bool plain = std::string(form.name) == "vertical_";
-        for (bool lit : {false, true}) {
-            const std::string st = lit ? "on" : "off";
-            const std::string base = std::string("duvidiz_extrawires:") + form.name;
-            platform::NodeDef def;
-            def.draw_kind = "nodebox";
-            def.param1_mode = "light";
-            def.walkable = false;
-            def.passes_sunlight = true;
-            def.description = "Vertical zintra";
-            def.node_box = fixed_boxes(form.boxes);
-            def.selection_box = def.node_box;
+        TwinNodes twins(twin_names(std::string("duvidiz_extrawires:") + form.name));
+        const bool plain = std::string(form.name) == "vertical";
+        platform::NodeDef& def = twins.common;
+        def.draw_kind = "nodebox";
+        def.param1_mode = "light";
+        def.walkable = false;
+        def.passes_sunlight = true;
+        def.description = "Vertical zintra";
+        def.node_box = fixed_boxes(form.boxes);
+        def.selection_box = def.node_box;
+        def.groups = {{"dig_immediate", 3}};
+        if (!plain) {  // only the plain rod is carried
+            def.groups.set("not_in_creative_inventory", 1);
+            def.drop = item;
+        }
+        def.on_placed = [](const platform::Position& pos, platform::ObjectHandle, const platform::StackValue&,
+                           const platform::PointedTarget&) {
+            vertical_update(pos);
+            return false;
+        };
+        def.on_dug = [](const platform::Position& pos, const platform::NodeRecord&, const platform::NodeMetaSnapshot&,
+                        platform::ObjectHandle) { vertical_update(pos); };
+        twins.drop = item;
+        twins.each = [plain](platform::NodeDef& state, bool lit) {
+            const std::string st = state_word(lit);
             const std::string side = "wires_vertical_" + st + ".png";
             const std::string full = plain ? side : "wires_full_" + st + ".png";
-            def.face_textures = {full, full, side, side, side, side};
-            def.groups = {{"dig_immediate", 3}};
-            if (lit || !plain) {
-                def.groups.set("not_in_creative_inventory", 1);
-                def.drop = item;
-            }
-            def.on_placed = [](const platform::Position& pos, platform::ObjectHandle, const platform::StackValue&,
-                               const platform::PointedTarget&) {
-                vertical_update(pos);
-                return false;
-            };
-            def.on_dug = [](const platform::Position& pos, const platform::NodeRecord&, const platform::NodeMetaSnapshot&,
-                            platform::ObjectHandle) { vertical_update(pos); };
-            def.own.set(VerticalConductor{st});
-            define_circuit_node(base + st, std::move(def),
-                                {{}, {}, lit ? on_conductor(base + "off", rules) : off_conductor(base + "on", rules)});
-        }
+            state.face_textures = {full, full, side, side, side, side};
+            state.own.set(VerticalConductor{st});
+        };
+        twins.roles = conductor_twins(twins.names, rules_of(form.rules));
+        define_twin_nodes(twins);
     }
     const std::string flat = "duvidiz:wire_00000000_off";
     mods::recipes::shaped(item + " 3", {{flat}, {flat}, {flat}});

@@ -6,6 +6,7 @@
 #include "mods/master-zintra/devices.hpp"
 #include "mods/master-zintra/duvidiz/device_support.hpp"
 #include "mods/master-zintra/duvidiz/legacy.hpp"
+#include "mods/master-zintra/duvidiz/twin_nodes.hpp"
 #include "platform/objects.hpp"
 #include "platform/time.hpp"
 #include "mods/common/recipes.hpp"
@@ -81,38 +82,34 @@ void update_gate(const platform::Position& pos, const platform::NodeRecord& node
 void load_duvidiz_gates() {
     using namespace zintra;
     for (const GateKind& gate : gates()) {
-        for (bool lit : {false, true}) {
-            const std::string st = lit ? "on" : "off";
-            platform::NodeDef def;
-            def.draw_kind = "nodebox";
-            def.node_box = fixed_boxes({{-8.0 / 16, -8.0 / 16, -8.0 / 16, 8.0 / 16, -7.0 / 16, 8.0 / 16}});
-            def.selection_box = def.node_box;
-            def.param1_mode = "light";
-            def.param2_mode = "facedir";
-            def.walkable = true;
-            def.sounds = default_().node_sound_stone_defaults();
-            const std::string texture = "ruvik_microcontroller_bottom.png^ruvik_gate_" + st + ".png^ruvik_gate_" + gate.name + ".png";
-            def.face_textures = {texture};
-            def.inventory_image = texture;
-            def.groups = {{"dig_immediate", 2}, {"overheat", 1}};
-            if (lit) {
-                def.description = "You hacker you!";
-                def.groups.set("not_in_creative_inventory", 1);
-                def.drop = "duvidiz_gates:" + gate.name + "_off";
-            } else {
-                def.description = gate.name + " Gate";
-            }
-            def.on_created = [](const platform::Position& pos) { update_gate(pos, platform::read_node(pos), std::nullopt, ""); };
-            def.own.set(GateField{gate.name});
-            Effector effector;
-            effector.rules = gate.inputnumber == 1 ? RulesFn(gate_get_input_rules_oneinput) : RulesFn(gate_get_input_rules_twoinputs);
-            effector.action_change = [](const platform::Position& pos, const platform::NodeRecord& node,
-                                        const ChangeInput& input, const std::string& newstate) {
-                update_gate(pos, node, input, newstate);
-            };
-            define_circuit_node("duvidiz_gates:" + gate.name + "_" + st, std::move(def),
-                                {receptor(lit, RulesFn(gate_get_output_rules)), std::move(effector), {}});
-        }
+        TwinNodes twins(twin_names("duvidiz_gates:" + gate.name));
+        platform::NodeDef& def = twins.common;
+        def.draw_kind = "nodebox";
+        def.node_box = fixed_boxes({{-8.0 / 16, -8.0 / 16, -8.0 / 16, 8.0 / 16, -7.0 / 16, 8.0 / 16}});
+        def.selection_box = def.node_box;
+        def.param1_mode = "light";
+        def.param2_mode = "facedir";
+        def.walkable = true;
+        def.sounds = default_().node_sound_stone_defaults();
+        def.groups = {{"dig_immediate", 2}, {"overheat", 1}};
+        def.description = "You hacker you!";
+        def.on_created = [](const platform::Position& pos) { update_gate(pos, platform::read_node(pos), std::nullopt, ""); };
+        def.own.set(GateField{gate.name});
+        twins.item_description = gate.name + " Gate";
+        twins.each = [&gate](platform::NodeDef& state, bool lit) {
+            const std::string texture = "ruvik_microcontroller_bottom.png^ruvik_gate_" + std::string(state_word(lit)) +
+                                        ".png^ruvik_gate_" + gate.name + ".png";
+            state.face_textures = {texture};
+            state.inventory_image = texture;
+        };
+        Effector effector;
+        effector.rules = gate.inputnumber == 1 ? RulesFn(gate_get_input_rules_oneinput) : RulesFn(gate_get_input_rules_twoinputs);
+        effector.action_change = [](const platform::Position& pos, const platform::NodeRecord& node,
+                                    const ChangeInput& input, const std::string& newstate) {
+            update_gate(pos, node, input, newstate);
+        };
+        twins.roles = [effector](bool lit) { return Duvidiz{receptor(lit, RulesFn(gate_get_output_rules)), effector, {}}; };
+        define_twin_nodes(twins);
     }
     const std::string w = "duvidiz:zintra", t = "duvidiz_torch:zintra_torch_on", si = "duvidiz_materials:silicon";
     mods::recipes::shaped("duvidiz_gates:diode_off", {{"", "", ""}, {w, t, t}, {"", "", ""}});

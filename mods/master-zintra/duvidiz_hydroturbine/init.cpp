@@ -2,6 +2,7 @@
 #include "mods/default/default.hpp"
 #include "mods/master-zintra/devices.hpp"
 #include "mods/master-zintra/duvidiz/device_support.hpp"
+#include "mods/master-zintra/duvidiz/twin_nodes.hpp"
 #include "mods/common/recipes.hpp"
 
 namespace mods {
@@ -9,26 +10,24 @@ namespace mods {
 void load_duvidiz_hydroturbine() {
     using namespace zintra;
     const std::string off = "duvidiz_hydroturbine:hydro_turbine_off", on = "duvidiz_hydroturbine:hydro_turbine_on";
-    for (bool lit : {false, true}) {
-        platform::NodeDef def;
-        def.draw_kind = "nodebox";
+    TwinNodes twins({off, on});
+    twins.common.draw_kind = "nodebox";
+    twins.common.param1_mode = "light";
+    twins.common.description = "Water Turbine";
+    twins.common.sounds = default_().node_sound_stone_defaults();
+    twins.common.groups = {{"dig_immediate", 2}};
+    twins.drop = off + " 1";
+    twins.each = [](platform::NodeDef& def, bool lit) {
         const double blade = lit ? 0.5 : 0.45;
         def.node_box = fixed_boxes({{-0.5, -0.5, -0.5, 0.5, 0.5, 0.5},
                                     {-0.15, 0.5, -0.15, 0.15, 1.45, 0.15},
                                     {-blade, 1.15, -0.1, blade, 1.45, 0.1},
                                     {-0.1, 1.15, -blade, 0.1, 1.45, blade}});
         def.selection_box = def.node_box;
-        def.param1_mode = "light";
-        def.face_textures = {lit ? "ruvik_hydro_turbine_on.png" : "ruvik_hydro_turbine_off.png"};
-        def.description = "Water Turbine";
-        def.sounds = default_().node_sound_stone_defaults();
-        def.groups = {{"dig_immediate", 2}};
-        if (lit) {
-            def.groups.set("not_in_creative_inventory", 1);
-            def.drop = off + " 1";
-        }
-        define_circuit_node(lit ? on : off, std::move(def), {receptor(lit), {}, {}});
-    }
+        def.face_textures = {"ruvik_hydro_turbine_" + std::string(state_word(lit)) + ".png"};
+    };
+    twins.roles = receptor_twins();
+    define_twin_nodes(twins);
     for (bool lit : {false, true}) {
         platform::PeriodicNodeAction action;
         action.node_names = {lit ? on : off};

@@ -1,6 +1,7 @@
 // The insulated straight wire: joins only the two nodes along its bar.
 #include "mods/master-zintra/devices.hpp"
 #include "mods/master-zintra/duvidiz/device_support.hpp"
+#include "mods/master-zintra/duvidiz/twin_nodes.hpp"
 #include "mods/master-zintra/duvidiz_insulated/insulated.hpp"
 #include "mods/common/recipes.hpp"
 
@@ -16,23 +17,20 @@ RuleList insulated_wire_get_rules(const platform::NodeRecord& node) {
 void load_duvidiz_insulated() {
     using namespace zintra;
     const std::string off = "duvidiz_insulated:insulated_off", on = "duvidiz_insulated:insulated_on";
-    for (bool lit : {false, true}) {
-        const std::string st = lit ? "on" : "off";
-        platform::NodeDef def = insulated_wire_def();
-        def.node_box = fixed_boxes({{-0.501, -17.0 / 32, -3.0 / 32, 0.501, -13.0 / 32, 3.0 / 32}});
-        def.selection_box = fixed_boxes({{-0.501, -18.0 / 32, -7.0 / 32, 0.501, -12.0 / 32, 7.0 / 32}});
+    TwinNodes twins({off, on});
+    twins.common = insulated_wire_def();
+    twins.common.node_box = fixed_boxes({{-0.501, -17.0 / 32, -3.0 / 32, 0.501, -13.0 / 32, 3.0 / 32}});
+    twins.common.selection_box = fixed_boxes({{-0.501, -18.0 / 32, -7.0 / 32, 0.501, -12.0 / 32, 7.0 / 32}});
+    twins.common.description = "Insulated Zintra";
+    twins.common.groups = {{"dig_immediate", 3}};
+    twins.item_description = "insulated zintras";
+    twins.each = [](platform::NodeDef& def, bool lit) {
+        const std::string st = state_word(lit);
         const std::string sides = "ruvik_insulated_wire_sides_" + st + ".png", ends = "ruvik_insulated_wire_ends_" + st + ".png";
         def.face_textures = {sides, sides, ends, ends, sides, sides};
-        def.description = lit ? "Insulated Zintra" : "insulated zintras";
-        def.groups = {{"dig_immediate", 3}};
-        if (lit) {
-            def.groups.set("not_in_creative_inventory", 1);
-            def.drop = off;
-        }
-        Rules rules = RulesFn(insulated_wire_get_rules);
-        define_circuit_node(lit ? on : off, std::move(def),
-                            {{}, {}, lit ? on_conductor(off, rules) : off_conductor(on, rules)});
-    }
+    };
+    twins.roles = conductor_twins(twins.names, RulesFn(insulated_wire_get_rules));
+    define_twin_nodes(twins);
     add_rules("insulated", offsets({{1, 0, 0}, {-1, 0, 0}}));
     const std::string fiber = "duvidiz_materials:fiber", flat = "duvidiz:wire_00000000_off";
     mods::recipes::shaped(off + " 3", {{fiber, fiber, fiber}, {flat, flat, flat}, {fiber, fiber, fiber}});

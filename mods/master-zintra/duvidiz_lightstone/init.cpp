@@ -3,6 +3,7 @@
 #include "mods/default/default.hpp"
 #include "mods/master-zintra/devices.hpp"
 #include "mods/master-zintra/duvidiz/device_support.hpp"
+#include "mods/master-zintra/duvidiz/twin_nodes.hpp"
 #include "mods/common/recipes.hpp"
 
 namespace mods {
@@ -16,29 +17,17 @@ void lightstone_add(const std::string& name, const std::string& base_item, const
     const Rules lightstone_rules = rules_of(offsets({{0, 0, -1}, {1, 0, 0}, {-1, 0, 0}, {0, 0, 1}, {1, 1, 0}, {1, -1, 0},
                                                      {-1, 1, 0}, {-1, -1, 0}, {0, 1, 1}, {0, -1, 1}, {0, 1, -1},
                                                      {0, -1, -1}, {0, -1, 0}}));
-    for (bool lit : {false, true}) {
-        platform::NodeDef def;
-        def.sounds = default_().node_sound_stone_defaults();
-        Effector effector;
-        effector.rules = lightstone_rules;
-        if (lit) {
-            def.face_textures = {texture_on};
-            def.light_source = LIGHT_MAX - 2;
-            def.groups = {{"cracky", 2}, {"not_in_creative_inventory", 1}, {"zintra", 2}};
-            def.drop = off;
-            effector.action_off = [off](const platform::Position& pos, const platform::NodeRecord& node, const Rule&) {
-                swap_to(pos, node, off);
-            };
-        } else {
-            def.face_textures = {texture_off};
-            def.description = name + " Lightstone";
-            def.groups = {{"cracky", 2}, {"zintra_effector_off", 1}, {"zintra", 2}};
-            effector.action_on = [on](const platform::Position& pos, const platform::NodeRecord& node, const Rule&) {
-                swap_to(pos, node, on);
-            };
-        }
-        define_circuit_node(lit ? on : off, std::move(def), {{}, std::move(effector), {}});
-    }
+    TwinNodes twins({off, on});
+    twins.common.sounds = default_().node_sound_stone_defaults();
+    twins.common.groups = {{"cracky", 2}, {"zintra", 2}};
+    twins.item_description = name + " Lightstone";
+    twins.each = [&](platform::NodeDef& def, bool lit) {
+        def.face_textures = {lit ? texture_on : texture_off};
+        if (lit) def.light_source = LIGHT_MAX - 2;
+        else def.groups.set("zintra_effector_off", 1);
+    };
+    twins.roles = swapping_effector_twins(twins.names, lightstone_rules);
+    define_twin_nodes(twins);
     mods::recipes::shaped(off, {{"", base_item, ""}, {base_item, "default:torch", base_item}, {"", "group:zintra_conductor_craftable", ""}});
 }
 

@@ -2,6 +2,8 @@
 #include "mods/default/default.hpp"
 #include "mods/master-zintra/devices.hpp"
 #include "mods/master-zintra/duvidiz/device_support.hpp"
+#include "mods/master-zintra/duvidiz/twin_nodes.hpp"
+#include "mods/master-zintra/duvidiz_pressureplates/pressure_plate.hpp"
 #include "platform/node_metadata.hpp"
 #include "platform/objects.hpp"
 #include "mods/common/recipes.hpp"
@@ -9,12 +11,6 @@
 namespace mods {
 
 namespace zintra {
-
-// The two node types of one plate.
-struct PressurePlate {
-    std::string offstate;
-    std::string onstate;
-};
 
 namespace {
 void release_below(const platform::Position& pos) {
@@ -53,32 +49,31 @@ void register_pressure_plate(const std::string& offstate, const std::string& ons
                              const std::vector<std::string>& textures_off, const std::vector<std::string>& textures_on,
                              const platform::TextureSpec& image_w, const platform::TextureSpec& image_i,
                              std::vector<std::vector<std::string>> recipe) {
-    const PressurePlate pair{offstate, onstate};
-    for (bool lit : {false, true}) {
-        platform::NodeDef def;
-        def.draw_kind = "nodebox";
+    TwinNodes twins({offstate, onstate});
+    platform::NodeDef& def = twins.common;
+    def.draw_kind = "nodebox";
+    def.param1_mode = "light";
+    def.groups = {{"snappy", 2}, {"oddly_breakable_by_hand", 3}};
+    def.on_created = [](const platform::Position& pos) { platform::start_node_timer(pos, PRESSURE_PLATE_INTERVAL); };
+    def.on_timer = pp_on_timer;
+    def.own.set(PressurePlate{offstate, onstate});
+    twins.item_description = description;
+    twins.each = [&](platform::NodeDef& state, bool on) {
         const double s = 1.0 / 16;
-        def.node_box = fixed_boxes({{-7 * s, -8 * s, -7 * s, 7 * s, (lit ? -7.5 : -7.0) * s, 7 * s}});
-        def.selection_box = def.node_box;
-        def.param1_mode = "light";
-        for (const auto& t : lit ? textures_on : textures_off) def.face_textures.push_back(t);
-        def.groups = {{"snappy", 2}, {"oddly_breakable_by_hand", 3}};
-        if (lit) {
-            def.groups.set("not_in_creative_inventory", 1);
-            def.drop = offstate;
-            def.sounds = default_().node_sound_wood_defaults();
-            def.on_dug = [](const platform::Position& pos, const platform::NodeRecord&, const platform::NodeMetaSnapshot&,
-                            platform::ObjectHandle) { release_below(pos); };
+        state.node_box = fixed_boxes({{-7 * s, -8 * s, -7 * s, 7 * s, (on ? -7.5 : -7.0) * s, 7 * s}});
+        state.selection_box = state.node_box;
+        for (const auto& t : on ? textures_on : textures_off) state.face_textures.push_back(t);
+        if (on) {
+            state.sounds = default_().node_sound_wood_defaults();
+            state.on_dug = [](const platform::Position& pos, const platform::NodeRecord&, const platform::NodeMetaSnapshot&,
+                              platform::ObjectHandle) { release_below(pos); };
         } else {
-            def.description = description;
-            def.wield_image = image_w;
-            def.inventory_image = image_i;
+            state.wield_image = image_w;
+            state.inventory_image = image_i;
         }
-        def.on_created = [](const platform::Position& pos) { platform::start_node_timer(pos, PRESSURE_PLATE_INTERVAL); };
-        def.on_timer = pp_on_timer;
-        def.own.set(pair);
-        define_circuit_node(lit ? onstate : offstate, std::move(def), {receptor(lit), {}, {}});
-    }
+    };
+    twins.roles = receptor_twins();
+    define_twin_nodes(twins);
     mods::recipes::shaped(offstate, std::move(recipe));
 }
 

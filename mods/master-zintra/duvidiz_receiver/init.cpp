@@ -5,6 +5,7 @@
 // placed and dug), while a receiver dug by hand drops its wire.
 #include "mods/master-zintra/devices.hpp"
 #include "mods/master-zintra/duvidiz/device_support.hpp"
+#include "mods/master-zintra/duvidiz/twin_nodes.hpp"
 #include "mods/master-zintra/duvidiz_receiver/receiver.hpp"
 #include "platform/hooks.hpp"
 
@@ -76,24 +77,26 @@ void load_duvidiz_receiver() {
                                               {-1.0 / 32, -1.0 / 32, -3.0 / 2, 1.0 / 32, 1.0 / 32, -1.0 / 2},
                                               {-2.0 / 32, -17.0 / 32, -0.5, 2.0 / 32, 0, -0.40645},
                                               {-2.0 / 32, -17.0 / 32, -0.4355, 2.0 / 32, -14.0 / 32, 0.501}};
-    for (bool lit : {false, true}) {
-        const std::string st = lit ? "on" : "off";
-        platform::NodeDef def;
-        def.draw_kind = "nodebox";
-        def.node_box = fixed_boxes(rcvboxes);
-        def.selection_box = fixed_boxes({{-3.0 / 16, -8.0 / 16, -8.0 / 16, 3.0 / 16, 3.0 / 16, 8.0 / 16}});
-        def.param1_mode = "light";
-        def.param2_mode = "facedir";
-        def.walkable = false;
-        def.passes_sunlight = true;
-        def.face_textures = {"receiver_top_" + st + ".png", "receiver_bottom_" + st + ".png", "receiver_lr_" + st + ".png",
-                             "receiver_lr_" + st + ".png", "receiver_fb_" + st + ".png", "receiver_fb_" + st + ".png"};
-        def.groups = {{"dig_immediate", 3}, {"not_in_creative_inventory", 1}};
-        def.drop = std::string("duvidiz:wire_00000000_off");
-        if (!lit) def.description = "You hacker you";
-        const Rules rules = RulesFn(receiver_get_rules);
-        define_circuit_node(lit ? on : off, std::move(def), {{}, {}, lit ? on_conductor(off, rules) : off_conductor(on, rules)});
-    }
+    TwinNodes twins({off, on});
+    platform::NodeDef& def = twins.common;
+    def.draw_kind = "nodebox";
+    def.node_box = fixed_boxes(rcvboxes);
+    def.selection_box = fixed_boxes({{-3.0 / 16, -8.0 / 16, -8.0 / 16, 3.0 / 16, 3.0 / 16, 8.0 / 16}});
+    def.param1_mode = "light";
+    def.param2_mode = "facedir";
+    def.walkable = false;
+    def.passes_sunlight = true;
+    def.groups = {{"dig_immediate", 3}, {"not_in_creative_inventory", 1}};  // neither twin is carried
+    def.drop = std::string("duvidiz:wire_00000000_off");
+    twins.drop = "duvidiz:wire_00000000_off";
+    twins.item_description = "You hacker you";
+    twins.each = [](platform::NodeDef& state, bool lit) {
+        const std::string st = state_word(lit);
+        state.face_textures = {"receiver_top_" + st + ".png", "receiver_bottom_" + st + ".png", "receiver_lr_" + st + ".png",
+                               "receiver_lr_" + st + ".png", "receiver_fb_" + st + ".png", "receiver_fb_" + st + ".png"};
+    };
+    twins.roles = conductor_twins(twins.names, RulesFn(receiver_get_rules));
+    define_twin_nodes(twins);
     platform::on_node_placed([](const platform::Position& pos, const platform::NodeRecord& node, platform::ObjectHandle,
                                 const platform::NodeRecord&, const platform::StackValue&) {
         if (needs_receiver(node.name)) receiver_place(pos);

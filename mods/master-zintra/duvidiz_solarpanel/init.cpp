@@ -2,6 +2,7 @@
 #include "mods/default/default.hpp"
 #include "mods/master-zintra/devices.hpp"
 #include "mods/master-zintra/duvidiz/device_support.hpp"
+#include "mods/master-zintra/duvidiz/twin_nodes.hpp"
 #include "mods/common/recipes.hpp"
 
 namespace mods {
@@ -9,30 +10,25 @@ namespace mods {
 void load_duvidiz_solarpanel() {
     using namespace zintra;
     const std::string off = "duvidiz_solarpanel:solar_panel_off", on = "duvidiz_solarpanel:solar_panel_on";
-    for (bool lit : {false, true}) {
-        platform::NodeDef def;
-        def.draw_kind = "nodebox";
-        const double s = 1.0 / 16;
-        def.node_box = wallmounted_boxes({-7 * s, 7 * s, -7 * s, 7 * s, 8 * s, 7 * s}, {-7 * s, -8 * s, -7 * s, 7 * s, -7 * s, 7 * s},
-                                         {-8 * s, -7 * s, -7 * s, -7 * s, 7 * s, 7 * s});
-        def.selection_box = def.node_box;
-        def.param1_mode = "light";
-        def.param2_mode = "wallmounted";
-        def.walkable = false;
-        def.ground_content = true;
-        def.face_textures = {"ruvik_solar_panel.png"};
-        def.inventory_image = "ruvik_solar_panel.png";
-        def.wield_image = "ruvik_solar_panel.png";
-        def.sounds = default_().node_sound_glass_defaults();
-        def.groups = {{"dig_immediate", 3}};
-        if (lit) {
-            def.groups.set("not_in_creative_inventory", 1);
-            def.drop = off;
-        } else {
-            def.description = "Solar Panel";
-        }
-        define_circuit_node(lit ? on : off, std::move(def), {receptor(lit), {}, {}});
-    }
+    TwinNodes twins({off, on});
+    platform::NodeDef& def = twins.common;
+    def.draw_kind = "nodebox";
+    const double s = 1.0 / 16;
+    def.node_box = wallmounted_boxes({-7 * s, 7 * s, -7 * s, 7 * s, 8 * s, 7 * s}, {-7 * s, -8 * s, -7 * s, 7 * s, -7 * s, 7 * s},
+                                     {-8 * s, -7 * s, -7 * s, -7 * s, 7 * s, 7 * s});
+    def.selection_box = def.node_box;
+    def.param1_mode = "light";
+    def.param2_mode = "wallmounted";
+    def.walkable = false;
+    def.ground_content = true;
+    def.face_textures = {"ruvik_solar_panel.png"};
+    def.inventory_image = "ruvik_solar_panel.png";
+    def.wield_image = "ruvik_solar_panel.png";
+    def.sounds = default_().node_sound_glass_defaults();
+    def.groups = {{"dig_immediate", 3}};
+    twins.item_description = "Solar Panel";
+    twins.roles = receptor_twins();
+    define_twin_nodes(twins);
     for (bool lit : {false, true}) {
         platform::PeriodicNodeAction action;
         action.node_names = {lit ? on : off};

@@ -1,6 +1,7 @@
 // The inverting torch: on unless one of its two inputs behind its wall is powered.
 #include "mods/master-zintra/devices.hpp"
 #include "mods/master-zintra/duvidiz/device_support.hpp"
+#include "mods/master-zintra/duvidiz/twin_nodes.hpp"
 #include "mods/default/constants.hpp"
 #include "mods/common/recipes.hpp"
 
@@ -34,30 +35,30 @@ RuleList torch_get_input_rules(const platform::NodeRecord& node) {
 void load_duvidiz_torch() {
     using namespace zintra;
     const std::string on = "duvidiz_torch:zintra_torch_on", off = "duvidiz_torch:zintra_torch_off";
-    for (bool lit : {true, false}) {
-        const std::string st = lit ? "on" : "off";
-        platform::NodeDef def;
-        def.draw_kind = "torchlike";
-        def.param1_mode = "light";
-        def.param2_mode = "wallmounted";
-        def.passes_sunlight = lit;
-        def.walkable = false;
-        def.selection_box = wallmounted_boxes({-0.1, -0.1, -0.1, 0.1, 0.5, 0.1}, {-0.1, -0.5, -0.1, 0.1, 0.1, 0.1},
-                                              {-0.5, -0.1, -0.1, 0.1, 0.1, 0.1});
-        def.face_textures = {"ruvik_torches_" + st + ".png", "ruvik_torches_" + st + "_ceiling.png",
-                             "ruvik_torches_" + st + "_side.png"};
-        def.inventory_image = "ruvik_torches_" + st + ".png";
-        def.groups = {{"dig_immediate", 3}};
+    TwinNodes twins({off, on});
+    twins.item_is_on = true;
+    platform::NodeDef& def = twins.common;
+    def.draw_kind = "torchlike";
+    def.param1_mode = "light";
+    def.param2_mode = "wallmounted";
+    def.walkable = false;
+    def.selection_box = wallmounted_boxes({-0.1, -0.1, -0.1, 0.1, 0.5, 0.1}, {-0.1, -0.5, -0.1, 0.1, 0.1, 0.1},
+                                          {-0.5, -0.1, -0.1, 0.1, 0.1, 0.1});
+    def.groups = {{"dig_immediate", 3}};
+    twins.item_description = "Zintra Torch";
+    twins.each = [](platform::NodeDef& state, bool lit) {
+        const std::string st = state_word(lit);
+        state.passes_sunlight = lit;
+        state.face_textures = {"ruvik_torches_" + st + ".png", "ruvik_torches_" + st + "_ceiling.png",
+                               "ruvik_torches_" + st + "_side.png"};
+        state.inventory_image = "ruvik_torches_" + st + ".png";
         if (lit) {
-            def.description = "Zintra Torch";
-            def.wield_image = "ruvik_torches_on.png";
-            def.light_source = LIGHT_MAX - 5;
-        } else {
-            def.groups.set("not_in_creative_inventory", 1);
-            def.drop = on;
+            state.wield_image = "ruvik_torches_on.png";
+            state.light_source = LIGHT_MAX - 5;
         }
-        define_circuit_node(lit ? on : off, std::move(def), {receptor(lit, RulesFn(torch_get_output_rules)), {}, {}});
-    }
+    };
+    twins.roles = receptor_twins(RulesFn(torch_get_output_rules));
+    define_twin_nodes(twins);
     platform::PeriodicNodeAction action;
     action.node_names = {on, off};
     action.interval = 1;

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <sstream>
 #include <system_error>
 
 #include "platform/text.hpp"
@@ -39,19 +40,17 @@ std::optional<double> read_number(std::string_view text) {
     return negative ? -n : n;
 }
 
-// "key = value": a run of non-blanks, exactly " = ", then the first run of non-blanks.
-bool parse_line(std::string_view line, std::string& key, std::string& value) {
-    if (line.empty() || line.front() == '#') return false;
-    std::size_t k = 0;
-    while (k < line.size() && !is_blank(line[k])) ++k;
-    if (k == 0 || line.substr(k, 3) != " = ") return false;
-    const std::size_t v = k + 3;
-    std::size_t e = v;
-    while (e < line.size() && !is_blank(line[e])) ++e;
-    if (e == v) return false;
-    key = line.substr(0, k);
-    value = line.substr(v, e - v);
-    return true;
+// "key = value": a run of non-blanks, exactly " = ", then the first run of non-blanks (anything
+// after it is left). No blanks are trimmed, '#' starts a comment only as the line's first
+// character, and a line of another form is passed over.
+constexpr platform::KeyValueFormat config_format{" = ", "", '#', false};
+
+std::optional<std::pair<std::string_view, std::string_view>> setting_of(const platform::KeyValueLine& entry) {
+    if (!entry.value || entry.key.empty() || std::any_of(entry.key.begin(), entry.key.end(), is_blank)) return std::nullopt;
+    const std::string_view value = entry.value->substr(0, std::find_if(entry.value->begin(), entry.value->end(), is_blank) -
+                                                              entry.value->begin());
+    if (value.empty()) return std::nullopt;
+    return std::pair{entry.key, value};
 }
 
 } // namespace
@@ -80,16 +79,15 @@ ConfigRead loadConfig(const std::filesystem::path& path) {
         read.status = ConfigRead::Status::unreadable;
         return read;
     }
-    std::string line, key, value;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (parse_line(line, key, value)) read.values[key] = convert_value(value);
-    }
+    std::ostringstream content;
+    content << in.rdbuf();
     if (in.bad()) {
         read.status = ConfigRead::Status::unreadable;
-        read.values.clear();
         return read;
     }
+    const std::string text = content.str();
+    for (const platform::KeyValueLine& entry : platform::key_value_lines(text, config_format))
+        if (const auto setting = setting_of(entry)) read.values[std::string(setting->first)] = convert_value(setting->second);
     read.status = ConfigRead::Status::read;
     return read;
 }

@@ -56,6 +56,11 @@ TEST(SnowSettings, FileLinesOverlayOnlyInTheirFormAndType) {
         {"min_height = tall", "min_height", 3},
         {"min_height = true", "min_height", 3},
         {"min_height = 4\nmin_height = 6", "min_height", 6},
+        {"min_height = 5\r", "min_height", 5},
+        {"min_height = 7 = 8", "min_height", 7},
+        {"min_height = \t5", "min_height", 3},
+        {" min_height = 5", "min_height", 3},
+        {"min_height\t= 5", "min_height", 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
