@@ -238,19 +238,15 @@ struct ZovTable {
     // The colours for which flag tops exist, with their HUD colour texts.
     std::map<std::string, std::string> flag_colors;
 
-    // Returns every flag that `player` has taken.
-    std::function<void(const std::string& player)> _flagret;
-
-    // Forms and HUD, filled in by their files when they load; callers look them up when they call.
+    // What the forms (zov/gui.hpp) remember of what they showed.
     struct Gui {
-        std::function<void(const std::string& name, const std::string& team)> team_board, team_flags, team_dip,
-            team_settings;
-        std::function<void(const std::string& name, const platform::Position& pos)> flag_board;
+        // The flag whose board each player was shown.
         std::map<std::string, platform::Position> flag_data;
         // The diplomacy requests each player was shown on the news board, by their button index.
         std::map<std::string, std::map<int, std::weak_ptr<zov_records::BoardEntry>>> shown_requests;
     } gui;
 
+    // The HUD elements (zov/hud.hpp) each player was given, by key, and the time since all were refreshed.
     struct Hud {
         std::map<std::string, std::map<std::string, platform::HudElementId>> players;
         double refresh_sum = 0;
@@ -259,8 +255,6 @@ struct ZovTable {
         bool change(platform::ObjectHandle player, const std::string& key, const std::string& field,
                     const std::string& value);
         bool remove(platform::ObjectHandle player, const std::string& key);
-        std::function<void(platform::ObjectHandle player)> update;
-        std::function<void()> updateAll;
     } hud;
 
     // An unreadable zov.txt was found and could not be kept aside: saving would lose it.
