@@ -2,7 +2,6 @@
 // The team game: teams and their players, flags and territory, diplomacy, the team forms and
 // the team name on the HUD. Its whole state lives in one table, `zov()`.
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -167,23 +166,17 @@ struct ZovTable {
     using PlayerPtr = zov_records::PlayerPtr;
     using FlagPtr = zov_records::FlagPtr;
     using EntryPtr = zov_records::EntryPtr;
-    using LoadHook = std::function<void(const platform::Value& read)>;
-    using SaveHook = std::function<std::optional<platform::Value>()>;
 
     std::map<std::string, Team> teams;
     std::map<std::string, PlayerPtr> players;
     std::vector<FlagPtr> claimed;
     std::map<std::string, platform::Value> _defsettings;
-    std::vector<LoadHook> registered_on_load;
-    std::vector<SaveHook> registered_on_save;
 
     // --- settings and the world file
     void init();
     void _set(const std::string& name, platform::Value default_);
     platform::Value setting(const std::string& name) const;
     bool setting_on(const std::string& name) const { return setting(name).as_bool(); }
-    void register_on_load(LoadHook hook) { registered_on_load.push_back(std::move(hook)); }
-    void register_on_save(SaveHook hook) { registered_on_save.push_back(std::move(hook)); }
     void load();
     void save();
     // Saves when the state differs from what was last written or read.
@@ -268,7 +261,6 @@ void load_zov();
 
 namespace zov_files {
 void core();
-void diplomacy();
 void area();
 void flag();
 void cli();
@@ -284,6 +276,10 @@ void read_teams(ZovTable& table, const platform::Value& teams);
 void read_players(ZovTable& table, const platform::Value& players);
 std::optional<zov_records::FlagRecord> read_flag(const platform::Value& v, std::string& problem);
 platform::Value flag_value(const zov_records::FlagRecord& flag);
+// The diplomacy list, read from the file's root table (a broken entry is dropped and logged),
+// and as written: nothing while the table has none.
+void read_diplo(ZovTable& table, const platform::Value& root);
+std::optional<platform::Value> diplo_value(const ZovTable& table);
 } // namespace zov_store
 
 // Writes a flag node, refusing names that define no node and "ignore"; true when written.
