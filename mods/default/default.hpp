@@ -1,8 +1,7 @@
 #pragma once
 // The base module's shared table: the node-sound builders and, later, the chest and furnace
-// forms, the world-rule state, the tree growers, the map-generation builders and the player model.
+// forms, the leaf-decay state, the map-generation builders and the player model.
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <optional>
 #include <unordered_map>
@@ -51,25 +50,11 @@ struct DefaultTable {
     void make_nyancat(const platform::Position& pos, int facedir, int length,
                       const std::optional<NodeBox>& within = {}) const;
 
-    // Lava cooling: what lava touching water becomes, with the cooling sound. The lava rules
-    // look these up at every run, so a module may replace them.
-    std::function<void(const platform::Position&)> cool_lava_source;
-    std::function<void(const platform::Position&)> cool_lava_flowing;
-
     // Leaf decay: the support each leaf's last search found, by position_hash of the leaf;
     // whether that cache is used; the trunk searches the current server step still allows.
     PositionHashTable<platform::Position> leafdecay_trunk_cache;
     bool leafdecay_enable_cache = true;
     int leafdecay_trunk_find_allow_accumulator = 0;
-
-    // Tree growers: write a tree whose trunk stands at pos into a voxel buffer's content list,
-    // every random choice drawn from one generator made from the seed.
-    std::function<void(platform::ContentList& data, const platform::BoxIndexer& a, const platform::Position& pos,
-                       bool is_apple_tree, std::int64_t seed)>
-        grow_tree;
-    std::function<void(platform::ContentList& data, const platform::BoxIndexer& a, const platform::Position& pos,
-                       std::int64_t seed)>
-        grow_jungletree;
 
     // Player models by file name, and each player's recorded look.
     std::map<std::string, PlayerModelDef> registered_player_models;
@@ -101,7 +86,6 @@ void craftitems();
 void crafting();
 void mapgen();
 void player();
-void trees();
 } // namespace default_files
 
 } // namespace mods

@@ -14,7 +14,6 @@ void load_default() {
     default_files::crafting();
     default_files::mapgen();
     default_files::player();
-    default_files::trees();
 }
 
 } // namespace mods

@@ -5,13 +5,15 @@
 // A grower writes only into cells that hold air, apart from the trunk's foot (the sapling's
 // own cell). Cells that read "ignore" are never written: they are not loaded, and a tree
 // must not reach into the map it cannot see.
+#include "mods/default/trees.hpp"
+
 #include <array>
 
-#include "mods/default/default.hpp"
+#include "platform/node_name.hpp"
 #include "platform/noise.hpp"
 #include "platform/voxel_world.hpp"
 
-namespace mods {
+namespace mods::trees {
 
 namespace {
 
@@ -24,6 +26,15 @@ using platform::RandomSource;
 struct TreeIds {
     ContentId air, ignore, tree, leaves, apple, jungletree, jungleleaves;
 };
+
+TreeIds tree_ids() {
+    static const platform::NodeName tree{"default:tree"}, leaves{"default:leaves"}, apple{"default:apple"},
+        jungletree{"default:jungletree"}, jungleleaves{"default:jungleleaves"};
+    return {platform::node_content_id(platform::NodeName::air()), platform::node_content_id(platform::NodeName::ignore()),
+            platform::node_content_id(tree),       platform::node_content_id(leaves),
+            platform::node_content_id(apple),      platform::node_content_id(jungletree),
+            platform::node_content_id(jungleleaves)};
+}
 
 struct Range {
     int lo, hi;
@@ -113,8 +124,10 @@ private:
     const TreeIds& ids_;
 };
 
-void grow_tree(const TreeIds& ids, ContentList& data, const BoxIndexer& a, const Position& pos, bool is_apple_tree,
-               std::int64_t seed) {
+} // namespace
+
+void grow_tree(ContentList& data, const BoxIndexer& a, const Position& pos, bool is_apple_tree, std::int64_t seed) {
+    const TreeIds ids = tree_ids();
     TreeCanvas canvas(data, a, ids);
     if (!canvas.usable()) return;
     RandomSource g = platform::seeded_random(seed);
@@ -129,8 +142,8 @@ void grow_tree(const TreeIds& ids, ContentList& data, const BoxIndexer& a, const
         canvas.leaves(top, tree_leaves, pattern, [&] { return ids.leaves; });
 }
 
-void grow_jungletree(const TreeIds& ids, ContentList& data, const BoxIndexer& a, const Position& pos,
-                     std::int64_t seed) {
+void grow_jungletree(ContentList& data, const BoxIndexer& a, const Position& pos, std::int64_t seed) {
+    const TreeIds ids = tree_ids();
     TreeCanvas canvas(data, a, ids);
     if (!canvas.usable()) return;
     RandomSource g = platform::seeded_random(seed);
@@ -152,23 +165,4 @@ void grow_jungletree(const TreeIds& ids, ContentList& data, const BoxIndexer& a,
     canvas.leaves(top, jungle_leaves, pattern, [&] { return ids.jungleleaves; });
 }
 
-} // namespace
-
-namespace default_files {
-
-void trees() {
-    const TreeIds ids{platform::node_content_id("air"),          platform::node_content_id("ignore"),
-                      platform::node_content_id("default:tree"), platform::node_content_id("default:leaves"),
-                      platform::node_content_id("default:apple"), platform::node_content_id("default:jungletree"),
-                      platform::node_content_id("default:jungleleaves")};
-    auto& table = default_();
-    table.grow_tree = [ids](ContentList& data, const BoxIndexer& a, const Position& pos, bool is_apple_tree,
-                            std::int64_t seed) { mods::grow_tree(ids, data, a, pos, is_apple_tree, seed); };
-    table.grow_jungletree = [ids](ContentList& data, const BoxIndexer& a, const Position& pos, std::int64_t seed) {
-        mods::grow_jungletree(ids, data, a, pos, seed);
-    };
-}
-
-} // namespace default_files
-
-} // namespace mods
+} // namespace mods::trees

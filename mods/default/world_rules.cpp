@@ -1,6 +1,5 @@
 #include "mods/default/world_rules.hpp"
 
-#include "mods/default/default.hpp"
 #include "platform/content_registry.hpp"
 #include "platform/sound.hpp"
 #include "platform/voxel_world.hpp"
@@ -11,26 +10,22 @@ namespace {
 
 using platform::Position;
 
-void cool_lava_into(const Position& pos, const char* name) {
-    platform::write_node(pos, {name});
+// Lava touching water becomes `cooled`, with the cooling sound.
+void cool_lava_into(const Position& pos, const char* cooled) {
+    platform::write_node(pos, {cooled});
     platform::SoundPlayParams params;
     params.pos = pos;
     params.gain = 0.25;
     platform::play_sound("default_cool_lava", params);
 }
 
-// A lava rule calls the table's cooling function as it is at that moment.
-platform::PeriodicNodeAction lava_rule(const char* lava, bool source) {
+platform::PeriodicNodeAction lava_rule(const char* lava, const char* cooled) {
     platform::PeriodicNodeAction rule;
     rule.node_names = {lava};
     rule.neighbors = {"group:water"};
     rule.interval = 1;
     rule.chance = 1;
-    rule.action = [source](const Position& pos, const platform::NodeRecord&, int, int) {
-        auto& table = default_();
-        const auto cool = source ? table.cool_lava_source : table.cool_lava_flowing;  // a copy: it may replace itself
-        if (cool) cool(pos);
-    };
+    rule.action = [cooled](const Position& pos, const platform::NodeRecord&, int, int) { cool_lava_into(pos, cooled); };
     return rule;
 }
 
@@ -42,11 +37,8 @@ int node_group(const platform::NodeName& name, const std::string& group) {
 }
 
 void register_lava_rules() {
-    auto& table = default_();
-    table.cool_lava_source = [](const Position& pos) { cool_lava_into(pos, "default:obsidian"); };
-    table.cool_lava_flowing = [](const Position& pos) { cool_lava_into(pos, "default:stone"); };
-    platform::add_periodic_node_action(lava_rule("default:lava_flowing", false));
-    platform::add_periodic_node_action(lava_rule("default:lava_source", true));
+    platform::add_periodic_node_action(lava_rule("default:lava_flowing", "default:stone"));
+    platform::add_periodic_node_action(lava_rule("default:lava_source", "default:obsidian"));
 }
 
 void register_world_rules() {

@@ -2,7 +2,7 @@
 // buffer, a tree grower writes into its content list, and the list is written back.
 #include <string>
 
-#include "mods/default/default.hpp"
+#include "mods/default/trees.hpp"
 #include "mods/default/world_rules.hpp"
 #include "platform/content_registry.hpp"
 #include "platform/settings.hpp"
@@ -33,14 +33,13 @@ void grow_sapling(const Position& p, Kind kind) {
     platform::ContentList data = platform::get_content_ids(buffer);
     if (data.size() == 0 || data.size() != area.volume()) return;  // the region could not be copied
 
-    auto& table = default_();
     if (kind == Kind::tree) {
         const bool is_apple_tree = platform::random_int(1, 4) == 1;
         const int seed = platform::random_int(1, 100000);
-        if (const auto grow = table.grow_tree) grow(data, area, p, is_apple_tree, seed);
+        trees::grow_tree(data, area, p, is_apple_tree, seed);
     } else {
         const int seed = platform::random_int(1, 100000);
-        if (const auto grow = table.grow_jungletree) grow(data, area, p, seed);
+        trees::grow_jungletree(data, area, p, seed);
     }
     platform::set_content_ids(buffer, std::move(data));
     platform::commit_region(buffer);

@@ -48,6 +48,8 @@ void give_replacement(platform::StackValue& held, platform::ObjectHandle user, c
     if (!left.empty()) platform::spawn_dropped_item(platform::object_position(user), left);
 }
 
+} // namespace
+
 platform::UseCallback item_eat(std::optional<int> hunger_points, std::optional<std::string> replacement,
                                std::optional<int> poison, std::optional<int> heal) {
     return [=](platform::StackValue held, platform::ObjectHandle user,
@@ -69,10 +71,12 @@ platform::UseCallback item_eat(std::optional<int> hunger_points, std::optional<s
     };
 }
 
+namespace {
+
 void overwrite(const std::string& item, std::optional<int> hunger_points, std::optional<std::string> replacement,
                std::optional<int> poison, std::optional<int> heal) {
     if (!platform::lookup_item_def(item)) return;
-    auto handler = hud().item_eat(hunger_points, std::move(replacement), poison, heal);
+    auto handler = item_eat(hunger_points, std::move(replacement), poison, heal);
     platform::amend_item_def(item, [&](platform::ItemDef& def) { def.on_use = handler; });
 }
 
@@ -98,7 +102,6 @@ std::vector<FoodGroup> food_overrides() {
 } // namespace
 
 void food() {
-    hud().item_eat = item_eat;
     for (const FoodGroup& group : food_overrides()) {
         const bool present = std::all_of(group.modules.begin(), group.modules.end(),
                                          [](const char* module) { return platform::module_dir(module).has_value(); });

@@ -59,21 +59,6 @@ struct HudTable {
     // inventory or a hunger value.
     std::optional<bool> set_hunger(platform::ObjectHandle player) const;
     void set_armor() const {}  // older armour packages call it
-
-    // Present only while hunger is on.
-    std::function<std::optional<bool>(platform::ObjectHandle)> save_hunger;
-    std::function<void(platform::ObjectHandle)> load_hunger;
-    // (position, old node, player, the replaced node when placing); no position and no node
-    // for movement.
-    std::function<void(const platform::Position*, const platform::NodeRecord*, platform::ObjectHandle,
-                       const platform::NodeRecord*)>
-        handle_node_actions;
-    // A food's use handler from hunger points, replacement item, poison seconds and heal points.
-    std::function<platform::UseCallback(std::optional<int>, std::optional<std::string>, std::optional<int>,
-                                        std::optional<int>)>
-        item_eat;
-    // Present while the armour bar is on: sets armor[name] from the armour package.
-    std::function<void(platform::ObjectHandle)> get_armor;
 };
 
 // The active server's HUD table.
@@ -83,12 +68,21 @@ void load_hud();
 namespace hud_files {
 void layout();                // chooses the layout and sets the constants
 void read_conf();             // "hud.conf" overrides
-void food();                  // item_eat and the food rows
-void armor();                 // the armour glue
-void hunger();                // get_hunger, set_hunger and the exhaustion rule
+void food();                  // the food rows, while hunger is on
+void hunger();                // the exhaustion rule's hooks, while hunger is on
 void bars();                  // join and respawn hooks, building and refreshing the bars
 void step();                  // the step handler, registered 2.5 s after load
 void update_hud(platform::ObjectHandle player);
+
+// A food's use handler from hunger points, replacement item, poison seconds and heal points.
+platform::UseCallback item_eat(std::optional<int> hunger_points, std::optional<std::string> replacement,
+                               std::optional<int> poison, std::optional<int> heal);
+// The hunger that work costs: (position, old node, player, the replaced node when placing); no
+// position and no node for movement.
+void handle_node_actions(const platform::Position* pos, const platform::NodeRecord* old_node,
+                         platform::ObjectHandle player, const platform::NodeRecord* replaced);
+// Sets armor[name] from the pieces the armour package says the player wears.
+void get_armor(platform::ObjectHandle player);
 } // namespace hud_files
 
 // Whether players take damage: the setting "enable_damage", on when unset as the engine has it.

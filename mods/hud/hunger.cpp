@@ -15,8 +15,12 @@ constexpr int hunger_fresh = 20;
 
 platform::StackValue hunger_stack(int hunger) { return platform::StackValue{":", hunger + 1, 0, ""}; }
 
-void exhaust(const platform::Position* pos, const platform::NodeRecord* old_node, platform::ObjectHandle player,
-             const platform::NodeRecord* replaced) {
+} // namespace
+
+namespace hud_files {
+
+void handle_node_actions(const platform::Position* pos, const platform::NodeRecord* old_node,
+                         platform::ObjectHandle player, const platform::NodeRecord* replaced) {
     if (!player || !platform::object_is_player(player)) return;
     HudTable& h = hud();
     const HudConstants& c = h.constants;
@@ -33,7 +37,7 @@ void exhaust(const platform::Position* pos, const platform::NodeRecord* old_node
     h.set_hunger(player);
 }
 
-} // namespace
+} // namespace hud_files
 
 std::optional<int> HudTable::get_hunger(platform::ObjectHandle player) const {
     const auto inv = platform::player_inventory(player);
@@ -58,19 +62,15 @@ std::optional<bool> HudTable::set_hunger(platform::ObjectHandle player) const {
 namespace hud_files {
 
 void hunger() {
-    HudTable& h = hud();
-    if (!h.constants.HUD_ENABLE_HUNGER) return;
-    h.save_hunger = [](platform::ObjectHandle player) { return hud().set_hunger(player); };
-    h.load_hunger = [](platform::ObjectHandle player) { hud().get_hunger(player); };
-    h.handle_node_actions = exhaust;
+    if (!hud().constants.HUD_ENABLE_HUNGER) return;
     platform::on_node_placed([](const platform::Position& pos, const platform::NodeRecord& node,
                                 platform::ObjectHandle placer, const platform::NodeRecord& replaced,
                                 const platform::StackValue&) {
-        hud().handle_node_actions(&pos, &node, placer, &replaced);
+        handle_node_actions(&pos, &node, placer, &replaced);
         return false;
     });
     platform::on_node_dug([](const platform::Position& pos, const platform::NodeRecord& old_node,
-                             platform::ObjectHandle digger) { hud().handle_node_actions(&pos, &old_node, digger, nullptr); });
+                             platform::ObjectHandle digger) { handle_node_actions(&pos, &old_node, digger, nullptr); });
 }
 
 } // namespace hud_files

@@ -14,7 +14,6 @@ void load_hud() {
     hud_files::layout();
     hud_files::read_conf();
     if (hud().constants.HUD_ENABLE_HUNGER) hud_files::food();
-    if (hud().constants.HUD_SHOW_ARMOR) hud_files::armor();
     hud_files::hunger();
     hud_files::bars();
     hud_files::step();

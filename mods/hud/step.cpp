@@ -34,11 +34,11 @@ void pass_for(platform::ObjectHandle player, bool heal_now, bool hunger_now) {
         found->second = hunger - 1;
         h.set_hunger(player);
     }
-    if (c.HUD_SHOW_ARMOR && h.get_armor) h.get_armor(player);
+    if (c.HUD_SHOW_ARMOR) get_armor(player);
     update_hud(player);
-    if (c.HUD_ENABLE_HUNGER && h.handle_node_actions) {
+    if (c.HUD_ENABLE_HUNGER) {
         const platform::ControlState keys = platform::player_controls(player);
-        if (keys.up || keys.down || keys.left || keys.right) h.handle_node_actions(nullptr, nullptr, player, nullptr);
+        if (keys.up || keys.down || keys.left || keys.right) handle_node_actions(nullptr, nullptr, player, nullptr);
     }
 }
 

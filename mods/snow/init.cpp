@@ -70,11 +70,12 @@ bool SnowTable::on(std::string_view key) const {
     return v->is_text() && platform::text_is_yes(v->as_text());
 }
 
+void SnowTable::place(const Position& point, bool from_weather) const { place_snow(point, from_weather); }
+
 SnowTable& snow() { return platform::module_state<SnowTable>(); }
 
 void load_snow() {
     snow_files::util();
-    snow().place = place_snow;
     snow_files::nodes();
     snow_files::basic_stairs_slabs();
     snow_files::tierloft();

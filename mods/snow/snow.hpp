@@ -1,6 +1,5 @@
 #pragma once
 // The winter package's table: its settings and the functions its modules share.
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,11 +25,11 @@ struct SnowTable {
     bool on(std::string_view key) const;
 
     // Adds one layer of snow at or on the node containing the point, never destroying that node.
-    std::function<void(const platform::Position&, bool from_weather)> place;
+    void place(const platform::Position& point, bool from_weather) const;
     // A pine written into a voxel buffer's content list; pos is the lowest trunk node.
-    std::function<void(const platform::Position&, const platform::BoxIndexer&, platform::ContentList&)> buffer_pine;
+    void buffer_pine(const platform::Position& pos, const platform::BoxIndexer& area, platform::ContentList& data) const;
     // A pine, or a christmas tree, grown in the live world at a sapling's place.
-    std::function<void(const platform::Position&, bool snow, bool christmas)> make_pine;
+    void make_pine(const platform::Position& pos, bool snow, bool christmas) const;
 };
 
 // The active server's winter table.

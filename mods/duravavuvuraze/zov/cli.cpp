@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "mods/duravavuvuraze/zov/gui.hpp"
 #include "mods/duravavuvuraze/zov/zov.hpp"
 #include "platform/chat.hpp"
 #include "platform/content_registry.hpp"
@@ -58,14 +59,11 @@ void open_team_gui(const std::string& caller) {
     said(caller, "Showing the Team GUI");
     const std::string team = t->data.name;
     const std::string initial = z.setting("team_gui_initial").as_text();
-    const auto call = [&](const auto& form) {
-        if (form) form(caller, team);
-    };
-    if (initial == "news" && z.setting_on("news_gui")) call(z.gui.team_board);
-    else if (initial == "flags" && z.setting_on("flag_teleport_gui")) call(z.gui.team_flags);
-    else if (initial == "diplo" && z.setting_on("diplomacy")) call(z.gui.team_dip);
-    else if (initial == "admin") call(z.gui.team_settings);
-    else if (z.setting_on("news_gui")) call(z.gui.team_board);
+    if (initial == "news" && z.setting_on("news_gui")) zov_gui::team_board(caller, team);
+    else if (initial == "flags" && z.setting_on("flag_teleport_gui")) zov_gui::team_flags(caller, team);
+    else if (initial == "diplo" && z.setting_on("diplomacy")) zov_gui::team_dip(caller, team);
+    else if (initial == "admin") zov_gui::team_settings(caller, team);
+    else if (z.setting_on("news_gui")) zov_gui::team_board(caller, team);
 }
 
 void team_command(const std::string& caller, const std::string& param) {

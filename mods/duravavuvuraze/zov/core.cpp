@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "mods/duravavuvuraze/zov/hud.hpp"
 #include "mods/duravavuvuraze/zov/number_text.hpp"
 #include "mods/duravavuvuraze/zov/zov.hpp"
 #include "platform/chat.hpp"
@@ -117,8 +118,8 @@ bool ZovTable::join(const std::string& name, const std::string& team_name, bool 
     }
     if (!add_user(team_name, record)) return false;
     platform::send_chat_to_all(name + " has joined team " + team_name);
-    if (setting_on("hud") && hud.update) {
-        if (const auto online = platform::find_player(name)) hud.update(online);
+    if (setting_on("hud")) {
+        if (const auto online = platform::find_player(name)) zov_hud::update(online);
     }
     return true;
 }

@@ -292,7 +292,7 @@ void ZovTable::load() {
     }
     report(problems);
     if (!problems.lines.empty() && !keep_aside(file)) saving_blocked = true;
-    for (const LoadHook& hook : registered_on_load) hook(*root);
+    zov_store::read_diplo(*this, *root);
     area.index_records();
 }
 
@@ -300,10 +300,7 @@ std::string ZovTable::file_text() const {
     Value root = Value::table();
     root.set("teams", zov_store::teams_value(*this));
     root.set("players", zov_store::players_value(*this));
-    for (const SaveHook& hook : registered_on_save) {
-        if (auto part = hook(); part && part->is_table())
-            for (const auto& [key, value] : part->entries()) root.set(key, value);
-    }
+    if (auto pairs = zov_store::diplo_value(*this)) root.set("diplo", *pairs);
     return platform::serialize_value(root);
 }
 

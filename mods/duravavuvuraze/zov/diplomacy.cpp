@@ -1,4 +1,4 @@
-// Diplomacy between teams: the state of each pair and the requests on the teams' boards.
+// Diplomacy between teams: the state of each pair, the requests on the teams' boards and the stored list.
 #include <string>
 
 #include "mods/duravavuvuraze/zov/zov.hpp"
@@ -57,49 +57,45 @@ void ZovTable::Diplo::cancel_requests(const std::string& one, const std::string&
     if (it != t->log->end()) t->log->erase(it);
 }
 
-namespace zov_files {
+namespace zov_store {
 
-void diplomacy() {
-    ZovTable& z = zov();
-    z.register_on_load([](const Value& read) {
-        auto& list = zov().diplo.diplo;
-        list.reset();
-        const Value& stored = read.get("diplo");
-        if (stored.is_nil()) return;
-        list.emplace();
-        const auto items = stored.array();
-        if (!stored.is_table() || items.size() != stored.size())
-            platform::write_log("error", "[DuravavUvuRaze] zov.txt: dropped diplomacy entries outside its list");
-        for (const Value& e : items) {
-            const Value &one = e.get("one"), &two = e.get("two"), &state = e.get("state");
-            if (one.is_text() && two.is_text() && state.is_text()) {
-                bool duplicate = false;
-                for (const DiploEntry& known : *list) duplicate = duplicate || names_pair(known, one.as_text(), two.as_text());
-                if (!duplicate) {
-                    list->push_back({one.as_text(), two.as_text(), state.as_text()});
-                    continue;
-                }
+void read_diplo(ZovTable& table, const Value& root) {
+    auto& list = table.diplo.diplo;
+    list.reset();
+    const Value& stored = root.get("diplo");
+    if (stored.is_nil()) return;
+    list.emplace();
+    const auto items = stored.array();
+    if (!stored.is_table() || items.size() != stored.size())
+        platform::write_log("error", "[DuravavUvuRaze] zov.txt: dropped diplomacy entries outside its list");
+    for (const Value& e : items) {
+        const Value &one = e.get("one"), &two = e.get("two"), &state = e.get("state");
+        if (one.is_text() && two.is_text() && state.is_text()) {
+            bool duplicate = false;
+            for (const DiploEntry& known : *list) duplicate = duplicate || names_pair(known, one.as_text(), two.as_text());
+            if (!duplicate) {
+                list->push_back({one.as_text(), two.as_text(), state.as_text()});
+                continue;
             }
-            platform::write_log("error", "[DuravavUvuRaze] zov.txt: dropped a broken diplomacy entry");
         }
-    });
-    z.register_on_save([]() -> std::optional<Value> {
-        const auto& list = zov().diplo.diplo;
-        Value part = Value::table();
-        if (!list) return part;
-        Value entries = Value::table();
-        for (const DiploEntry& e : *list) {
-            Value v = Value::table();
-            v.set("one", e.one);
-            v.set("two", e.two);
-            v.set("state", e.state);
-            entries.push(v);
-        }
-        part.set("diplo", entries);
-        return part;
-    });
+        platform::write_log("error", "[DuravavUvuRaze] zov.txt: dropped a broken diplomacy entry");
+    }
 }
 
-} // namespace zov_files
+std::optional<Value> diplo_value(const ZovTable& table) {
+    const auto& list = table.diplo.diplo;
+    if (!list) return std::nullopt;
+    Value entries = Value::table();
+    for (const DiploEntry& e : *list) {
+        Value v = Value::table();
+        v.set("one", e.one);
+        v.set("two", e.two);
+        v.set("state", e.state);
+        entries.push(v);
+    }
+    return entries;
+}
+
+} // namespace zov_store
 
 } // namespace mods

@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "mods/duravavuvuraze/zov/gui.hpp"
 #include "mods/duravavuvuraze/zov/number_text.hpp"
 #include "mods/duravavuvuraze/zov/zov.hpp"
 #include "platform/chat.hpp"
@@ -113,38 +114,7 @@ bool answer_claim(FlagRecord& record, const std::string& player) {
     return false;
 }
 
-void punch_flag(const Position& pos, ObjectHandle puncher) {
-    ZovTable& z = zov();
-    const std::string player = platform::object_player_name(puncher);
-    const ZovTable::FlagPtr record = z.area.get_flag(pos);
-    if (!record) return;
-    if (record->claimed && answer_claim(*record, player)) return;
-    const std::string owner = record->team;
-    if (owner.empty()) return;
-    const std::string team = player_team(player);
-    if (team.empty() || !z.team(owner)) {
-        platform::send_chat_to_player(player, "You are not part of a team!");
-        return;
-    }
-    const bool take = z.setting_on("flag_capture_take");
-    if (team == owner) {
-        if (take && z._flagret) z._flagret(player);
-        return;
-    }
-    if (z.diplo.get(owner, team) != "war") {
-        platform::send_chat_to_player(player, "You are at peace with this team!");
-        return;
-    }
-    announce(take, *record, owner, player, team);
-    if (take) {
-        record->claimed = zov_records::Claim{team, player};
-        z.claimed.push_back(record);
-    } else {
-        change_hands(*record, owner, team);
-    }
-    z.save();
-}
-
+// Returns every flag that `player` has taken.
 void return_flags(const std::string& player) {
     ZovTable& z = zov();
     platform::send_chat_to_player(player, "Own flag");
@@ -166,13 +136,45 @@ void return_flags(const std::string& player) {
     z.save();
 }
 
+void punch_flag(const Position& pos, ObjectHandle puncher) {
+    ZovTable& z = zov();
+    const std::string player = platform::object_player_name(puncher);
+    const ZovTable::FlagPtr record = z.area.get_flag(pos);
+    if (!record) return;
+    if (record->claimed && answer_claim(*record, player)) return;
+    const std::string owner = record->team;
+    if (owner.empty()) return;
+    const std::string team = player_team(player);
+    if (team.empty() || !z.team(owner)) {
+        platform::send_chat_to_player(player, "You are not part of a team!");
+        return;
+    }
+    const bool take = z.setting_on("flag_capture_take");
+    if (team == owner) {
+        if (take) return_flags(player);
+        return;
+    }
+    if (z.diplo.get(owner, team) != "war") {
+        platform::send_chat_to_player(player, "You are at peace with this team!");
+        return;
+    }
+    announce(take, *record, owner, player, team);
+    if (take) {
+        record->claimed = zov_records::Claim{team, player};
+        z.claimed.push_back(record);
+    } else {
+        change_hands(*record, owner, team);
+    }
+    z.save();
+}
+
 std::optional<platform::StackValue> right_click_flag(const Position& pos, ObjectHandle clicker) {
     ZovTable& z = zov();
     const std::string player = platform::object_player_name(clicker);
     const ZovTable::FlagPtr record = z.area.get_flag(pos);
     if (!record) return std::nullopt;
     if (record->claimed && answer_claim(*record, player)) return std::nullopt;
-    if (z.gui.flag_board) z.gui.flag_board(player, pos);
+    zov_gui::flag_board(player, pos);
     return std::nullopt;
 }
 
@@ -259,7 +261,6 @@ namespace zov_files {
 
 void flag() {
     ZovTable& z = zov();
-    z._flagret = return_flags;
     const platform::Box pole{0.25, -0.5, 0, 0.3125, 0.5, 0.0625};
     const platform::Box cloth{-0.5, 0, 0, 0.25, 0.5, 0.0625};
     const std::string wood = "default_wood.png";

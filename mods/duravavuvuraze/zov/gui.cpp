@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "mods/duravavuvuraze/zov/gui.hpp"
+
 #include "mods/duravavuvuraze/zov/gui_support.hpp"
 #include "mods/duravavuvuraze/zov/number_text.hpp"
 #include "mods/duravavuvuraze/zov/zov.hpp"
@@ -73,6 +75,10 @@ std::string tabs(const std::string&, const std::string&) {
 void show_panel(const std::string& name, const std::string& team, const char* form_name, const std::string& content) {
     platform::show_form(name, form_name, "size[10,7]" + tabs(name, team) + content);
 }
+
+} // namespace
+
+namespace zov_gui {
 
 void team_board(const std::string& name, const std::string& team) {
     if (!forms_on(team)) return;
@@ -193,19 +199,11 @@ void flag_board(const std::string& name, const platform::Position& pos) {
                             "button_exit[1,2;2,1;save;Save]button_exit[3,2;2,1;delete;Delete]");
 }
 
-} // namespace
+} // namespace zov_gui
 
 namespace zov_files {
 
-void gui() {
-    auto& g = zov().gui;
-    g.team_board = team_board;
-    g.team_flags = team_flags;
-    g.team_dip = team_dip;
-    g.team_settings = team_settings;
-    g.flag_board = flag_board;
-    gui_fields();
-}
+void gui() { gui_fields(); }
 
 } // namespace zov_files
 

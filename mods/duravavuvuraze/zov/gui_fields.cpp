@@ -4,6 +4,7 @@
 #include <cctype>
 #include <string>
 
+#include "mods/duravavuvuraze/zov/gui.hpp"
 #include "mods/duravavuvuraze/zov/gui_support.hpp"
 #include "mods/duravavuvuraze/zov/number_text.hpp"
 #include "mods/duravavuvuraze/zov/zov.hpp"
@@ -42,26 +43,26 @@ bool panel_fields(ObjectHandle player, const std::string& form, const FormFields
     const std::string team = own ? own->data.name : "";
     const struct {
         const char* field;
-        decltype(z.gui.team_board)* open;
-    } tabs[] = {{"flags", &z.gui.team_flags}, {"board", &z.gui.team_board}, {"diplo", &z.gui.team_dip},
-                {"admin", &z.gui.team_settings}};
+        void (*open)(const std::string& name, const std::string& team);
+    } tabs[] = {{"flags", zov_gui::team_flags}, {"board", zov_gui::team_board}, {"diplo", zov_gui::team_dip},
+                {"admin", zov_gui::team_settings}};
     for (const auto& tab : tabs) {
         if (!has(fields, tab.field)) continue;
-        if (own && *tab.open) (*tab.open)(name, team);
+        if (own) tab.open(name, team);
         return true;
     }
     if (has(fields, "clear")) {
         if (ZovTable::Team* t = owned_team(name)) {
             t->log.emplace();
             z.save();
-            if (z.gui.team_board) z.gui.team_board(name, team);
+            zov_gui::team_board(name, team);
         }
         return true;
     }
     if (has(fields, "save") && form == "zov:team_settings") {
         ZovTable::Team* t = owned_team(name);
         if (!t) return true;
-        if (z.gui.team_settings) z.gui.team_settings(name, team);
+        zov_gui::team_settings(name, team);
         const auto colour = fields.find("color");
         if (colour == fields.end()) return true;
         if (z.flag_colors.count(colour->second) && platform::lookup_item_def("zov:flag_top_" + colour->second)) {
@@ -108,7 +109,7 @@ bool request_answers(ObjectHandle player, const std::string& form, const FormFie
             z.post(entry->team, BoardEntry{"", "", "", own + " has accepted your " + entry->msg + " request", ""});
         }
         z.save();
-        if (z.gui.team_board) z.gui.team_board(name, own);
+        zov_gui::team_board(name, own);
         return true;
     }
     return false;
@@ -159,7 +160,7 @@ bool diplomacy_buttons(ObjectHandle player, const std::string& form, const FormF
     };
     for (const auto& [field, value] : fields) {
         if (const auto other = other_after(field, "team_")) {
-            if (z.gui.team_dip) z.gui.team_dip(name, *other);
+            zov_gui::team_dip(name, *other);
             return true;
         }
         std::string action;
@@ -192,7 +193,7 @@ bool diplomacy_buttons(ObjectHandle player, const std::string& form, const FormF
                 z.save();
             }
         }
-        if (z.gui.team_dip) z.gui.team_dip(name, w);
+        zov_gui::team_dip(name, w);
         return true;
     }
     return false;

@@ -1,4 +1,5 @@
-// The team name in the team's colour at the top right of each player's screen.
+#include "mods/duravavuvuraze/zov/hud.hpp"
+
 #include <string>
 
 #include "mods/duravavuvuraze/zov/zov.hpp"
@@ -15,6 +16,17 @@ namespace {
 const std::string team_key = "zov:hud_team";
 
 std::string name_of(ObjectHandle player) { return player ? platform::object_player_name(player) : std::string(); }
+
+void update_all() {
+    ZovTable& z = zov();
+    z.hud.refresh_sum = 0;
+    if (!z.setting_on("hud")) return;
+    for (ObjectHandle player : platform::connected_players()) zov_hud::update(player);
+}
+
+} // namespace
+
+namespace zov_hud {
 
 void update(ObjectHandle player) {
     ZovTable& z = zov();
@@ -40,14 +52,7 @@ void update(ObjectHandle player) {
     }
 }
 
-void update_all() {
-    ZovTable& z = zov();
-    z.hud.refresh_sum = 0;
-    if (!z.setting_on("hud")) return;
-    for (ObjectHandle player : platform::connected_players()) update(player);
-}
-
-} // namespace
+} // namespace zov_hud
 
 bool ZovTable::Hud::add(ObjectHandle player, const std::string& key, const platform::HudElementSpec& spec) {
     players[name_of(player)][key] = platform::hud_add_element(player, spec);
@@ -78,9 +83,6 @@ bool ZovTable::Hud::remove(ObjectHandle player, const std::string& key) {
 namespace zov_files {
 
 void hud() {
-    ZovTable& z = zov();
-    z.hud.update = update;
-    z.hud.updateAll = update_all;
     platform::on_server_step([](double dtime) {
         ZovTable& t = zov();
         t.hud.refresh_sum += dtime;

@@ -9,7 +9,6 @@ ZovTable& zov() { return platform::module_state<ZovTable>(); }
 void load_zov() {
     zov();  // the table exists, empty, before any of the module's files runs
     zov_files::core();
-    zov_files::diplomacy();
     zov_files::area();
     zov_files::flag();
     zov_files::cli();

@@ -2,7 +2,6 @@
 // The team game: teams and their players, flags and territory, diplomacy, the team forms and
 // the team name on the HUD. Its whole state lives in one table, `zov()`.
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -167,23 +166,17 @@ struct ZovTable {
     using PlayerPtr = zov_records::PlayerPtr;
     using FlagPtr = zov_records::FlagPtr;
     using EntryPtr = zov_records::EntryPtr;
-    using LoadHook = std::function<void(const platform::Value& read)>;
-    using SaveHook = std::function<std::optional<platform::Value>()>;
 
     std::map<std::string, Team> teams;
     std::map<std::string, PlayerPtr> players;
     std::vector<FlagPtr> claimed;
     std::map<std::string, platform::Value> _defsettings;
-    std::vector<LoadHook> registered_on_load;
-    std::vector<SaveHook> registered_on_save;
 
     // --- settings and the world file
     void init();
     void _set(const std::string& name, platform::Value default_);
     platform::Value setting(const std::string& name) const;
     bool setting_on(const std::string& name) const { return setting(name).as_bool(); }
-    void register_on_load(LoadHook hook) { registered_on_load.push_back(std::move(hook)); }
-    void register_on_save(SaveHook hook) { registered_on_save.push_back(std::move(hook)); }
     void load();
     void save();
     // Saves when the state differs from what was last written or read.
@@ -238,19 +231,15 @@ struct ZovTable {
     // The colours for which flag tops exist, with their HUD colour texts.
     std::map<std::string, std::string> flag_colors;
 
-    // Returns every flag that `player` has taken.
-    std::function<void(const std::string& player)> _flagret;
-
-    // Forms and HUD, filled in by their files when they load; callers look them up when they call.
+    // What the forms (zov/gui.hpp) remember of what they showed.
     struct Gui {
-        std::function<void(const std::string& name, const std::string& team)> team_board, team_flags, team_dip,
-            team_settings;
-        std::function<void(const std::string& name, const platform::Position& pos)> flag_board;
+        // The flag whose board each player was shown.
         std::map<std::string, platform::Position> flag_data;
         // The diplomacy requests each player was shown on the news board, by their button index.
         std::map<std::string, std::map<int, std::weak_ptr<zov_records::BoardEntry>>> shown_requests;
     } gui;
 
+    // The HUD elements (zov/hud.hpp) each player was given, by key, and the time since all were refreshed.
     struct Hud {
         std::map<std::string, std::map<std::string, platform::HudElementId>> players;
         double refresh_sum = 0;
@@ -259,8 +248,6 @@ struct ZovTable {
         bool change(platform::ObjectHandle player, const std::string& key, const std::string& field,
                     const std::string& value);
         bool remove(platform::ObjectHandle player, const std::string& key);
-        std::function<void(platform::ObjectHandle player)> update;
-        std::function<void()> updateAll;
     } hud;
 
     // An unreadable zov.txt was found and could not be kept aside: saving would lose it.
@@ -274,7 +261,6 @@ void load_zov();
 
 namespace zov_files {
 void core();
-void diplomacy();
 void area();
 void flag();
 void cli();
@@ -290,6 +276,10 @@ void read_teams(ZovTable& table, const platform::Value& teams);
 void read_players(ZovTable& table, const platform::Value& players);
 std::optional<zov_records::FlagRecord> read_flag(const platform::Value& v, std::string& problem);
 platform::Value flag_value(const zov_records::FlagRecord& flag);
+// The diplomacy list, read from the file's root table (a broken entry is dropped and logged),
+// and as written: nothing while the table has none.
+void read_diplo(ZovTable& table, const platform::Value& root);
+std::optional<platform::Value> diplo_value(const ZovTable& table);
 } // namespace zov_store
 
 // Writes a flag node, refusing names that define no node and "ignore"; true when written.

@@ -93,7 +93,7 @@ bool room_above(const Position& pos) {
 }
 
 void grow_pine(const Position& pos, const NodeRecord&) {
-    if (!room_above(pos) || !snow().make_pine) return;
+    if (!room_above(pos)) return;
     snow().make_pine(pos, false, false);
     if (platform::read_node(pos).name != "snow:sapling_pine") return;
     platform::write_node(pos, {"default:tree"});
@@ -101,7 +101,7 @@ void grow_pine(const Position& pos, const NodeRecord&) {
 }
 
 void grow_christmas_tree(const Position& pos, const NodeRecord&) {
-    if (!room_above(pos) || !snow().make_pine) return;
+    if (!room_above(pos)) return;
     snow().make_pine(pos, false, true);
     platform::write_log("action", "A pine sapling grows into a Christmas tree at " + platform::position_text(pos));
 }

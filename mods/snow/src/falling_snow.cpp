@@ -118,7 +118,7 @@ void snow_fall(const Position& q, const std::string& player, bool animate) {
     if (!get_snow(g)) return;
     if (animate)
         platform::add_particle_spawner(flakes(player, 3, g + Position{-9, 13, -9}, g + Position{9, 15, 9}, 5, 50));
-    if (snow().place) snow().place(g, true);
+    snow().place(g, true);
 }
 
 void snowfall_step(double) {

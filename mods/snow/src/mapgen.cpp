@@ -133,11 +133,22 @@ void make_pine(const Position& p, bool snow_on_it, bool christmas) {
 
 } // namespace mods::snow_mapgen
 
+namespace mods {
+
+void SnowTable::buffer_pine(const platform::Position& pos, const platform::BoxIndexer& area,
+                            platform::ContentList& data) const {
+    snow_mapgen::buffer_pine(pos, area, data);
+}
+
+void SnowTable::make_pine(const platform::Position& pos, bool snow_on_it, bool christmas) const {
+    snow_mapgen::make_pine(pos, snow_on_it, christmas);
+}
+
+} // namespace mods
+
 namespace mods::snow_files {
 
 void mapgen() {
-    snow().buffer_pine = snow_mapgen::buffer_pine;
-    snow().make_pine = snow_mapgen::make_pine;
     platform::on_mapgen_init([](const platform::MapGeneratorParams& params) {
         std::string name;
         if (params.mgname)

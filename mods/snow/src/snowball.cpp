@@ -58,7 +58,7 @@ void snowball_step(platform::EntityInstance& self, double) {
             return;
         }
         if (name_at(pos) != "air") {
-            if (snow().place) snow().place(pos, false);
+            snow().place(pos, false);
             platform::remove_object(self.object);
             return;
         }

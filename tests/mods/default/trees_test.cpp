@@ -8,6 +8,7 @@
 #include <tuple>
 
 #include "mods/default/default.hpp"
+#include "mods/default/trees.hpp"
 #include "platform/noise.hpp"
 #include "platform/voxel_world.hpp"
 #include "tests/support/test_server.hpp"
@@ -36,8 +37,8 @@ protected:
     void put(int x, int y, int z, const std::string& name) { data[platform::area_index(area, x, y, z)] = id(name); }
     std::string at(int x, int y, int z) const { return platform::content_name(data[platform::area_index(area, x, y, z)]); }
 
-    void grow_tree(std::int64_t seed, bool apples = false) { mods::default_().grow_tree(data, area, foot, apples, seed); }
-    void grow_jungletree(std::int64_t seed) { mods::default_().grow_jungletree(data, area, foot, seed); }
+    void grow_tree(std::int64_t seed, bool apples = false) { mods::trees::grow_tree(data, area, foot, apples, seed); }
+    void grow_jungletree(std::int64_t seed) { mods::trees::grow_jungletree(data, area, foot, seed); }
 
     // Every cell holding `name`.
     std::set<Cell> cells_of(const std::string& name) const {
@@ -229,7 +230,7 @@ TEST_F(TreeGrowers, CellsOutsideTheAreaAreSkipped) {
 
     // A list that does not fit its area is left as it is.
     ContentList short_list(std::vector<ContentId>(5, id("air")));
-    mods::default_().grow_tree(short_list, area, foot, true, 11);
+    mods::trees::grow_tree(short_list, area, foot, true, 11);
     EXPECT_EQ(short_list.raw(), std::vector<ContentId>(5, id("air")));
 }
 

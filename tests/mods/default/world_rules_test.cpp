@@ -218,14 +218,6 @@ TEST_F(WorldRules, FlowingLavaMeetingWaterTurnsToStone) {
     EXPECT_EQ(at(offset(O, 2, 0, 0)), "default:lava_flowing");
 }
 
-TEST_F(WorldRules, LavaRulesUseTheCoolingFunctionsOfTheTable) {
-    table().cool_lava_source = [](const Position& p) { platform::write_node(p, {"default:cobble"}); };
-    put(O, "default:lava_source");
-    put(offset(O, -1, 0, 0), "default:water_source");
-    act("default:lava_source", O);
-    EXPECT_EQ(at(O), "default:cobble");
-}
-
 // ---- cactus and papyrus
 
 TEST_F(WorldRules, CactusColumnGrowsUpToFourOnSand) {

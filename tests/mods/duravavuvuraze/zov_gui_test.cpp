@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/settings.hpp"
+#include "mods/duravavuvuraze/zov/gui.hpp"
 #include "tests/mods/duravavuvuraze/zov_fixture.hpp"
 
 namespace {
@@ -36,12 +37,12 @@ protected:
 
 TEST_F(ZovForms, TheBoardShowsRequestsToOwnersAndTheNewestNews) {
     request("red", "blue", "peace");
-    z().gui.team_board("rik", "red");
+    mods::zov_gui::team_board("rik", "red");
     EXPECT_TRUE(form_has("rik", "Welcome to the news panel"));  // only a request: not for rik
     EXPECT_FALSE(form_has("rik", "Clear all"));
 
     for (int n = 1; n <= 12; ++n) news("red", "news " + std::to_string(n));
-    z().gui.team_board("rik", "red");
+    mods::zov_gui::team_board("rik", "red");
     EXPECT_EQ(count("rik", "label["), 9);
     EXPECT_TRUE(form_has("rik", "news 12"));
     EXPECT_TRUE(form_has("rik", "news 4"));
@@ -50,10 +51,10 @@ TEST_F(ZovForms, TheBoardShowsRequestsToOwnersAndTheNewestNews) {
 
     // Entries are laid out from the newest: the old request comes after the ninth news line, so
     // it is left out; a new one stands first and pushes three news lines out.
-    z().gui.team_board("ann", "red");
+    mods::zov_gui::team_board("ann", "red");
     EXPECT_FALSE(form_has("ann", "offers"));
     request("red", "blue", "alliance");
-    z().gui.team_board("ann", "red");
+    mods::zov_gui::team_board("ann", "red");
     EXPECT_EQ(form_name("ann"), "zov:board");
     EXPECT_TRUE(form_has("ann", "blue offers an alliance treaty"));
     EXPECT_TRUE(form_has("ann", "btn_y1;Yes"));
@@ -66,12 +67,12 @@ TEST_F(ZovForms, TheBoardShowsRequestsToOwnersAndTheNewestNews) {
 }
 
 TEST_F(ZovForms, TabsCloseUpWhenOneIsOff) {
-    z().gui.team_board("ann", "red");
+    mods::zov_gui::team_board("ann", "red");
     for (const char* tab : {"button[1,0;2,1;board;News]", "button[3,0;2,1;flags;Flags]",
                             "button[5,0;2,1;diplo;Diplomacy]", "button[7,0;2,1;admin;Settings]"})
         EXPECT_TRUE(form_has("ann", tab)) << tab;
     set("flag_teleport_gui", "false");
-    z().gui.team_board("ann", "red");
+    mods::zov_gui::team_board("ann", "red");
     EXPECT_TRUE(form_has("ann", "button[3,0;2,1;diplo;Diplomacy]"));
     EXPECT_TRUE(form_has("ann", "button[5,0;2,1;admin;Settings]"));
 
@@ -85,11 +86,11 @@ TEST_F(ZovForms, TabsCloseUpWhenOneIsOff) {
 TEST_F(ZovForms, FlagButtonsMoveOntoOwnFlagsOnly) {
     z().area.add_flag("red", {-12, 5, 30});
     for (int n = 1; n < 25; ++n) z().area.add_flag("red", {double(n), 0, 20});
-    z().gui.team_flags("ann", "red");
+    mods::zov_gui::team_flags("ann", "red");
     EXPECT_EQ(count("ann", "goto_"), 20);
     EXPECT_TRUE(form_has("ann", "goto_-12_5_30;(-12\\,5\\,30)"));
     set("spawn_in_flag_teleport_gui", "true");
-    z().gui.team_flags("ann", "red");
+    mods::zov_gui::team_flags("ann", "red");
     EXPECT_EQ(count("ann", "goto_"), 20);
     EXPECT_TRUE(form_has("ann", "button[1,2;2,1;goto_0_0_0;Spawn]"));
 
@@ -105,15 +106,15 @@ TEST_F(ZovForms, TheSpawnButtonOnlyForASpawnPointThatReadsAsNumbers) {
     z().area.add_flag("red", {1, 0, 20});
     set("spawn_in_flag_teleport_gui", "true");
     server().settings().set("static_spawnpoint", "4x,0,0");
-    z().gui.team_flags("ann", "red");
+    mods::zov_gui::team_flags("ann", "red");
     EXPECT_FALSE(form_has("ann", ";Spawn]"));
     server().settings().set("static_spawnpoint", " 4 ,0,0");
-    z().gui.team_flags("ann", "red");
+    mods::zov_gui::team_flags("ann", "red");
     EXPECT_TRUE(form_has("ann", "goto_4_0_0;Spawn]"));
 }
 
 TEST_F(ZovForms, APeaceRequestIsSentSeenAndAccepted) {
-    z().gui.team_dip("ann", "red");
+    mods::zov_gui::team_dip("ann", "red");
     EXPECT_TRUE(form_has("ann", "Diplomacy from the perspective of red"));
     EXPECT_TRUE(form_has("ann", "peace_blue;Peace"));
     submit("ann", {{"peace_blue", "Peace"}});
@@ -121,9 +122,9 @@ TEST_F(ZovForms, APeaceRequestIsSentSeenAndAccepted) {
     EXPECT_TRUE(form_has("ann", "cancel_blue;Cancel"));
     EXPECT_EQ(z().diplo.get("red", "blue"), "war");
 
-    z().gui.team_dip("bob", "blue");
+    mods::zov_gui::team_dip("bob", "blue");
     EXPECT_TRUE(form_has("bob", "request recieved"));
-    z().gui.team_board("bob", "blue");
+    mods::zov_gui::team_board("bob", "blue");
     EXPECT_TRUE(form_has("bob", "red offers a peace treaty"));
     // News arriving after the board was shown moves the request down; the button still answers it.
     news("blue", "late news");
@@ -134,10 +135,10 @@ TEST_F(ZovForms, APeaceRequestIsSentSeenAndAccepted) {
     EXPECT_EQ(z().team("blue")->log->size(), 2u);  // the request went, the late news stays
     EXPECT_FALSE(z().diplo.check_requests("red", "blue"));
 
-    z().gui.team_dip("ann", "red");
+    mods::zov_gui::team_dip("ann", "red");
     EXPECT_TRUE(form_has("ann", "war_blue;War"));
     EXPECT_TRUE(form_has("ann", "alli_blue;Alliance"));
-    z().gui.team_dip("rik", "red");
+    mods::zov_gui::team_dip("rik", "red");
     EXPECT_FALSE(form_has("rik", "war_blue"));
     submit("rik", {{"war_blue", "War"}});  // a forged button of no owner: nothing changes
     EXPECT_EQ(z().diplo.get("red", "blue"), "peace");
@@ -153,19 +154,19 @@ TEST_F(ZovForms, APeaceRequestIsSentSeenAndAccepted) {
 TEST_F(ZovForms, AFifthOtherTeamIsNotListed) {
     for (const char* t : {"c", "d", "e"}) make_team(t);
     make_team("zz");
-    z().gui.team_dip("ann", "red");
+    mods::zov_gui::team_dip("ann", "red");
     EXPECT_TRUE(form_has("ann", "team_e;e"));
     EXPECT_FALSE(form_has("ann", "team_zz"));
     EXPECT_EQ(count("ann", "team_"), 4);
 }
 
 TEST_F(ZovForms, OnlyOwnersChangeTheTeamColour) {
-    z().gui.team_settings("rik", "red");
+    mods::zov_gui::team_settings("rik", "red");
     EXPECT_TRUE(form_has("rik", "You do not own this team!"));
     submit("rik", {{"save", "Save"}, {"color", "blue"}});
     EXPECT_FALSE(z().team("red")->data.color);
 
-    z().gui.team_settings("ann", "red");
+    mods::zov_gui::team_settings("ann", "red");
     clear_chat("ann");
     submit("ann", {{"save", "Save"}, {"color", "purple"}});
     EXPECT_TRUE(heard("ann", "Color purple does not exist!"));
@@ -197,7 +198,7 @@ TEST_F(ZovForms, TheFlagBoardRenamesAndDeletes) {
     actions::place(server(), "ann", {10, 0, -3}, {0, 1, 0});
     EXPECT_EQ(z().team("red")->flags[0]->name, "Gate");  // never erased by opening the board
 
-    z().gui.team_settings("ann", "red");  // another form with fields of the same names
+    mods::zov_gui::team_settings("ann", "red");  // another form with fields of the same names
     submit("ann", {{"save", "Save"}, {"flag_name", "X"}, {"delete", "Delete"}});
     ASSERT_EQ(z().team("red")->flags.size(), 1u);
     EXPECT_EQ(z().team("red")->flags[0]->name, "Gate");

@@ -86,12 +86,12 @@ TEST_F(Food, WithoutAUserTheItemIsTakenAndNothingElseChanges) {
 
 TEST_F(Food, ItemEatHealsAndPoisonsWithoutKilling) {
     set_hunger(10);  // neither healing nor starving in between
-    const auto healing = mods::hud().item_eat(1, std::nullopt, std::nullopt, 10);
+    const auto healing = mods::hud_files::item_eat(1, std::nullopt, std::nullopt, 10);
     platform::set_object_hp(ann(), 15);
     healing(platform::make_stack("default:apple"), ann(), {});
     EXPECT_EQ(platform::object_hp(ann()), 20);
 
-    const auto poison = mods::hud().item_eat(1, std::nullopt, 3, std::nullopt);
+    const auto poison = mods::hud_files::item_eat(1, std::nullopt, 3, std::nullopt);
     platform::set_object_hp(ann(), 2);
     poison(platform::make_stack("default:apple"), ann(), {});
     EXPECT_EQ(platform::object_hp(ann()), 1);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/log.hpp"
+#include "platform/content_registry.hpp"
 #include "tests/mods/hud/hud_fixture.hpp"
 
 namespace {
@@ -84,9 +85,9 @@ TEST_F(Hunger, WorkCostsAPointOnceExhaustionPassesTheLevel) {
         std::function<void()> once;
     };
     const Source sources[] = {
-        {"dig", 54, [&] { h.handle_node_actions(&pos, &node, ann(), nullptr); }},
-        {"place", 161, [&] { h.handle_node_actions(&pos, &node, ann(), &replaced); }},
-        {"move", 534, [&] { h.handle_node_actions(nullptr, nullptr, ann(), nullptr); }},
+        {"dig", 54, [&] { mods::hud_files::handle_node_actions(&pos, &node, ann(), nullptr); }},
+        {"place", 161, [&] { mods::hud_files::handle_node_actions(&pos, &node, ann(), &replaced); }},
+        {"move", 534, [&] { mods::hud_files::handle_node_actions(nullptr, nullptr, ann(), nullptr); }},
     };
     for (const Source& s : sources) {
         SCOPED_TRACE(s.what);
@@ -100,10 +101,10 @@ TEST_F(Hunger, WorkCostsAPointOnceExhaustionPassesTheLevel) {
         EXPECT_EQ(hunger_slot().count, 20);
     }
     h.exhaustion["ann"] = 159.9;
-    h.handle_node_actions(&pos, &node, ann(), nullptr);
+    mods::hud_files::handle_node_actions(&pos, &node, ann(), nullptr);
     EXPECT_EQ(h.hunger.at("ann"), 18);
     EXPECT_EQ(h.exhaustion.at("ann"), 0);
-    h.handle_node_actions(&pos, &node, platform::ObjectHandle{}, nullptr);  // no player: nothing
+    mods::hud_files::handle_node_actions(&pos, &node, platform::ObjectHandle{}, nullptr);  // no player: nothing
     EXPECT_EQ(h.exhaustion.at("ann"), 0);
 }
 
@@ -166,13 +167,16 @@ protected:
 TEST_F(HungerOff, NoHungerBarNoHungerRulesAndBreathTakesTheHungerPlace) {
     EXPECT_EQ(bar("hud_hunger_fg.png"), -1);
     EXPECT_EQ(bar("hud_heart_fg.png"), 20);
-    EXPECT_FALSE(mods::hud().handle_node_actions);
-    EXPECT_FALSE(mods::hud().item_eat);
     const auto& c = mods::hud().constants;
     EXPECT_EQ(c.HUD_AIR_OFFSET, c.HUD_HUNGER_OFFSET);
     platform::set_object_hp(ann(), 10);
     run(9);
     EXPECT_EQ(platform::object_hp(ann()), 10);  // neither healing nor starving
+    platform::lookup_item_def("default:apple")->on_use(platform::make_stack("default:apple"), ann(), {});
+    EXPECT_EQ(platform::object_hp(ann()), 11);  // the apple keeps its own handler: no food rows
+    platform::write_node({1, 201, 0}, {"default:dirt"});
+    ASSERT_TRUE(engine::actions::dig(t_.server(), "ann", {1, 201, 0}).ok);
+    EXPECT_TRUE(mods::hud().exhaustion.empty());  // work costs nothing
 }
 
 class DamageOff : public ::testing::Test, public HudFixture {
