@@ -10,6 +10,7 @@
 #include "engine/core/server.hpp"
 #include "engine/inventory/list_ops.hpp"
 #include "engine/inventory/stack_rules.hpp"
+#include "engine/objects/objects.hpp"
 #include "engine/objects/player_record.hpp"
 #include "engine/util/itemstring.hpp"
 #include "platform/craft_records.hpp"
@@ -91,6 +92,35 @@ void refresh_craft_preview(Server& server, PlayerRecord& player) {
     const InventoryList* grid = list_of(player, grid_list);
     preview->front() = grid ? grid_result(server, *grid).first.item : platform::StackValue{};
     if (preview->front().empty()) preview->front() = {};
+}
+
+namespace {
+
+// Set while a player's craft preview is being refreshed, so a change made meanwhile does not
+// start another refresh.
+struct CraftPreviewRefresh {
+    bool running = false;
+};
+
+class RunningFlag {
+public:
+    explicit RunningFlag(bool& flag) : flag_(flag) { flag_ = true; }
+    ~RunningFlag() { flag_ = false; }
+    RunningFlag(const RunningFlag&) = delete;
+    RunningFlag& operator=(const RunningFlag&) = delete;
+
+private:
+    bool& flag_;
+};
+
+} // namespace
+
+void craft_preview_follows_lists(Server& server, std::string_view player_name) {
+    auto& refresh = server.module_table<CraftPreviewRefresh>();
+    PlayerRecord* player = server.objects().player_by_name(player_name);
+    if (!player || refresh.running) return;
+    const RunningFlag running(refresh.running);
+    refresh_craft_preview(server, *player);
 }
 
 CraftStep craft_once(Server& server, PlayerRecord& player, const std::function<bool(const platform::StackValue&)>& put) {
