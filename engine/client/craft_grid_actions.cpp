@@ -8,14 +8,14 @@
 #include "engine/client/player_actions.hpp"
 #include "engine/content/registry.hpp"
 #include "engine/core/server.hpp"
+#include "engine/craft/server_craft.hpp"
 #include "engine/inventory/list_ops.hpp"
 #include "engine/inventory/stack_rules.hpp"
+#include "engine/objects/dropped_item.hpp"
 #include "engine/objects/objects.hpp"
 #include "engine/objects/player_record.hpp"
 #include "engine/util/itemstring.hpp"
 #include "platform/craft_records.hpp"
-#include "platform/item_behaviour.hpp"
-#include "platform/objects.hpp"
 
 namespace engine {
 
@@ -32,7 +32,7 @@ InventoryList* list_of(PlayerRecord& player, std::string_view name) {
 
 std::pair<platform::CraftResult, platform::CraftRemainder> grid_result(Server& server, const InventoryList& grid) {
     const ServerScope scope(server);
-    return platform::craft_result(platform::CraftQuery{"normal", grid_width, grid});
+    return craft(server, platform::CraftQuery{"normal", grid_width, grid});
 }
 
 std::string preview_text(PlayerRecord& player) {
@@ -76,7 +76,7 @@ std::string return_to_main(Server& server, PlayerRecord& player, const Inventory
         if (left.empty()) continue;
         add_to(dropped, left);
         const ServerScope scope(server);
-        platform::spawn_dropped_item(player.position, left);
+        spawn_dropped_item(server, player.position, left);
     }
     std::string out;
     if (!back.empty()) out += "; " + back + " went back to main";
@@ -143,7 +143,7 @@ CraftStep craft_once(Server& server, PlayerRecord& player, const std::function<b
         if (InventoryList* main = list_of(player, "main"); main && !stack.empty()) stack = add_stack(*main, stack, max);
         if (!stack.empty()) {
             const ServerScope scope(server);
-            platform::spawn_dropped_item(player.position, stack);
+            spawn_dropped_item(server, player.position, stack);
         }
     }
     refresh_craft_preview(server, player);
