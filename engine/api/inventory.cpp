@@ -5,12 +5,12 @@
 #include "engine/core/log.hpp"
 #include "engine/core/server.hpp"
 #include "engine/inventory/detached_inventories.hpp"
-#include "engine/client/inventory_access.hpp"
 #include "engine/inventory/list_ops.hpp"
 #include "engine/inventory/stack_rules.hpp"
 #include "engine/objects/objects.hpp"
 #include "engine/objects/player_record.hpp"
 #include "engine/util/itemstring.hpp"
+#include "engine/world/inventory_access.hpp"
 #include "platform/inventory.hpp"
 
 namespace platform {
@@ -49,11 +49,7 @@ bool holds(engine::InventoryList* list, const StackValue& stack) {
 
 } // namespace
 
-std::optional<Inventory> player_inventory(ObjectHandle player) {
-    const engine::PlayerRecord* record = server().objects().online_player(player);
-    if (!record) return std::nullopt;
-    return Inventory{Inventory::Owner::player, record->name, {}};
-}
+std::optional<Inventory> player_inventory(ObjectHandle player) { return engine::player_inventory(server(), player); }
 
 Inventory open_detached_inventory(std::string_view name, DetachedInventoryDef def) {
     server().detached().open(name, std::move(def));
@@ -133,15 +129,7 @@ void set_slot(const Inventory& inv, std::string_view list, int slot, std::string
 }
 
 StackValue add_to_list(const Inventory& inv, std::string_view list, const StackValue& stack) {
-    StackValue given = resolved(stack);
-    if (given.empty()) return {};
-    engine::InventoryList* found = find_list(inv, list);
-    if (!found) return given;
-    const int before = given.count;
-    const int max = max_stack(given);
-    StackValue left = engine::add_stack(*found, std::move(given), max);
-    if (left.count != before) engine::inventory_changed(server(), inv);
-    return left;
+    return engine::add_to_list(server(), inv, list, stack);
 }
 
 StackValue add_to_list(const Inventory& inv, std::string_view list, std::string_view itemstring) {

@@ -3,6 +3,7 @@
 
 #include "engine/content/registry.hpp"
 #include "engine/core/server.hpp"
+#include "engine/inventory/stack_ops.hpp"
 #include "engine/inventory/stack_rules.hpp"
 #include "engine/util/itemstring.hpp"
 #include "platform/inventory.hpp"
@@ -21,10 +22,7 @@ StackValue resolved(StackValue stack) {
 
 } // namespace
 
-StackValue make_stack(std::string_view itemstring) {
-    auto parsed = engine::parse_itemstring(itemstring);
-    return parsed ? resolved(std::move(*parsed)) : StackValue{};
-}
+StackValue make_stack(std::string_view itemstring) { return engine::make_stack(registry(), itemstring); }
 
 StackValue make_stack(const StackRecord& record) {
     return resolved(StackValue{record.name, record.count, record.wear, record.metadata});
@@ -44,14 +42,7 @@ void set_stack_count(StackValue& stack, int count) {
     stack = engine::normalized(std::move(stack));
 }
 
-StackValue take_from_stack(StackValue& stack, int count) {
-    if (stack.empty() || count <= 0) return {};
-    StackValue taken = stack;
-    taken.count = std::min(count, stack.count);
-    stack.count -= taken.count;
-    stack = engine::normalized(std::move(stack));
-    return taken;
-}
+StackValue take_from_stack(StackValue& stack, int count) { return engine::take_from_stack(stack, count); }
 
 StackValue add_to_stack(StackValue& stack, const StackValue& added) {
     if (added.empty()) return {};
@@ -72,15 +63,7 @@ StackValue add_to_stack(StackValue& stack, std::string_view itemstring) {
     return add_to_stack(stack, make_stack(itemstring));
 }
 
-void add_stack_wear(StackValue& stack, int amount) {
-    if (stack.empty()) return;
-    const long long wear = static_cast<long long>(stack.wear) + amount;
-    if (wear > engine::max_wear) {
-        stack = {};
-        return;
-    }
-    stack.wear = static_cast<int>(std::max(wear, 0LL));
-}
+void add_stack_wear(StackValue& stack, int amount) { engine::add_stack_wear(stack, amount); }
 
 int stack_wear(const StackValue& stack) { return stack.empty() ? 0 : stack.wear; }
 

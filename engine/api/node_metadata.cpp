@@ -9,6 +9,7 @@
 #include "platform/text.hpp"
 #include "engine/core/server.hpp"
 #include "engine/map/map.hpp"
+#include "engine/map/node_meta_snapshot.hpp"
 
 namespace platform {
 
@@ -108,34 +109,10 @@ Inventory meta_inventory(const NodeMeta& meta) {
     return {Inventory::Owner::node, "", node_meta(meta.pos).pos};
 }
 
-NodeMetaSnapshot export_meta(const NodeMeta& meta) {
-    NodeMetaSnapshot snapshot;
-    auto p = node_of(meta);
-    if (!p) return snapshot;
-    const NodeMetaData* data = engine::active().map().meta(*p, false);
-    if (!data) return snapshot;
-    snapshot.fields.insert(data->fields.begin(), data->fields.end());
-    snapshot.lists.insert(data->lists.begin(), data->lists.end());
-    return snapshot;
-}
+NodeMetaSnapshot export_meta(const NodeMeta& meta) { return engine::export_node_meta(engine::active(), meta.pos); }
 
 void import_meta(const NodeMeta& meta, const NodeMetaSnapshot& snapshot) {
-    auto p = node_of(meta);
-    if (!p) return;
-    auto& map = engine::active().map();
-    if (!map.is_loaded(*p)) return;
-    if (snapshot.empty()) {
-        map.erase_meta(*p);
-        return;
-    }
-    NodeMetaData* data = map.meta(*p, true);
-    data->fields.clear();
-    data->lists.clear();
-    for (const auto& [key, value] : snapshot.fields)
-        if (!value.empty()) data->fields.emplace(key, value);
-    data->lists.insert(snapshot.lists.begin(), snapshot.lists.end());
-    map.drop_meta_if_empty(*p);
-    map.mark_dirty(*p);
+    engine::import_node_meta(engine::active(), meta.pos, snapshot);
 }
 
 void start_node_timer(const Position& pos, double seconds) {

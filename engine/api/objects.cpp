@@ -8,9 +8,10 @@
 #include "engine/core/server.hpp"
 #include "engine/objects/dropped_item.hpp"
 #include "engine/objects/look.hpp"
+#include "engine/objects/object_access.hpp"
 #include "engine/objects/objects.hpp"
 #include "engine/objects/property_change.hpp"
-#include "engine/objects/punch_damage.hpp"
+#include "engine/objects/punch_object.hpp"
 #include "engine/util/itemstring.hpp"
 #include "engine/world/attachments.hpp"
 
@@ -22,20 +23,7 @@ engine::Objects& objects() { return engine::active().objects(); }
 
 engine::PlayerRecord* online(ObjectHandle handle) { return objects().online_player(handle); }
 
-StackValue* wielded_slot(engine::PlayerRecord& player) {
-    auto list = player.inventory.find("main");
-    if (list == player.inventory.end()) return nullptr;
-    const int index = player.wield_index;
-    if (index < 1 || index > static_cast<int>(list->second.size())) return nullptr;
-    return &list->second[index - 1];
-}
-
 bool finite(const Vector& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-
-Vector unit_or_zero(const Vector& v) {
-    const double length = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
-    return length > 0 ? v * (1 / length) : Vector{};
-}
 
 } // namespace
 
@@ -68,11 +56,7 @@ ObjectHandle spawn_dropped_item(const Position& pos, std::string_view itemstring
 
 const std::string& dropped_item_entity_name() { return engine::dropped_item_entity_name(); }
 
-Position object_position(ObjectHandle object) {
-    Position pos;
-    objects().visit(object, [&](auto& record) { pos = record.position; });
-    return pos;
-}
+Position object_position(ObjectHandle object) { return engine::object_position(objects(), object); }
 
 void set_object_position(ObjectHandle object, const Position& pos) {
     if (!finite(pos)) return;
@@ -91,12 +75,9 @@ EntityInstance* entity_record(ObjectHandle object) {
     return entity ? &entity->instance : nullptr;
 }
 
-bool object_is_player(ObjectHandle object) { return online(object) != nullptr; }
+bool object_is_player(ObjectHandle object) { return engine::object_is_player(objects(), object); }
 
-std::string object_player_name(ObjectHandle object) {
-    const auto* player = online(object);
-    return player ? player->name : std::string();
-}
+std::string object_player_name(ObjectHandle object) { return engine::object_player_name(objects(), object); }
 
 Vector object_velocity(ObjectHandle object) {
     Vector velocity;
@@ -126,16 +107,9 @@ void set_object_yaw(ObjectHandle object, double yaw) {
     else if (auto* entity = objects().entity(object)) entity->yaw = yaw;
 }
 
-int object_hp(ObjectHandle object) {
-    int hp = 0;
-    objects().visit(object, [&](auto& record) { hp = record.hp; });
-    return hp;
-}
+int object_hp(ObjectHandle object) { return engine::object_hp(objects(), object); }
 
-void set_object_hp(ObjectHandle object, int hp) {
-    if (auto* player = online(object)) objects().set_player_hp(*player, hp);
-    else if (auto* entity = objects().entity(object)) entity->hp = std::max(0, hp);
-}
+void set_object_hp(ObjectHandle object, int hp) { engine::set_object_hp(objects(), object, hp); }
 
 void set_object_properties(ObjectHandle object, const EntityPropertiesChange& change) {
     engine::change_properties(objects(), object, change);
@@ -155,30 +129,14 @@ void set_object_armor(ObjectHandle object, const GroupRatings& armor) {
 
 void punch_object(ObjectHandle target, ObjectHandle puncher, double since_last_punch, const ToolCaps& caps,
                   std::optional<Vector> direction) {
-    auto& all = objects();
-    if (auto* player = online(target)) {
-        all.set_player_hp(*player, player->hp - engine::punch_damage(caps, player->armour, since_last_punch));
-        return;
-    }
-    auto* entity = all.entity(target);
-    if (!entity) return;
-    const auto* type = all.entity_type(entity->instance.name);
-    if (!type || !type->on_punch) return;
-    Vector dir;
-    if (direction) dir = unit_or_zero(*direction);
-    else if (all.exists(puncher)) dir = unit_or_zero(entity->position - object_position(puncher));
-    const auto on_punch = type->on_punch;  // the callback may redefine its own type
-    engine::active().guarded("entity on_punch", [&] { on_punch(entity->instance, puncher, since_last_punch, caps, dir); });
+    engine::punch_object(engine::active(), target, puncher, since_last_punch, caps, direction);
 }
 
 void set_object_animation(ObjectHandle object, FrameRange frames, double speed, double blend) {
     objects().visit(object, [&](auto& record) { record.animation = {frames, speed, blend}; });
 }
 
-ControlState player_controls(ObjectHandle player) {
-    const auto* record = online(player);
-    return record ? record->controls : ControlState{};
-}
+ControlState player_controls(ObjectHandle player) { return engine::player_controls(objects(), player); }
 
 Vector look_direction(ObjectHandle player) {
     const auto* record = online(player);
@@ -190,15 +148,10 @@ double look_yaw(ObjectHandle player) {
     return record ? record->look.yaw : 0;
 }
 
-StackValue wielded_stack(ObjectHandle player) {
-    auto* record = online(player);
-    const StackValue* slot = record ? wielded_slot(*record) : nullptr;
-    return slot ? *slot : StackValue{};
-}
+StackValue wielded_stack(ObjectHandle player) { return engine::wielded_stack(objects(), player); }
 
 void set_wielded_stack(ObjectHandle player, const StackValue& stack) {
-    auto* record = online(player);
-    if (StackValue* slot = record ? wielded_slot(*record) : nullptr) *slot = stack.empty() ? StackValue{} : stack;
+    engine::set_wielded_stack(objects(), player, stack);
 }
 
 int wield_index(ObjectHandle player) {

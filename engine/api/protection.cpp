@@ -1,21 +1,14 @@
 // The replaceable protection test and the report of refused changes.
 #include "platform/protection.hpp"
 
-#include <string>
-
 #include "engine/core/log.hpp"
+#include "engine/core/protection.hpp"
 #include "engine/core/server.hpp"
-#include "platform/settings.hpp"
 
 namespace platform {
 
 bool is_protected_for(const Position& pos, std::string_view player_name) {
-    engine::Server& server = engine::active();
-    const ProtectionTest test = server.protection_test();  // a copy: the test may replace itself
-    if (!test) return false;
-    bool forbidden = true;  // a test that fails forbids
-    server.guarded("protection test", [&] { forbidden = test(pos, player_name); });
-    return forbidden;
+    return engine::is_protected_for(engine::active(), pos, player_name);
 }
 
 ProtectionTest protection_test() { return engine::active().protection_test(); }
@@ -30,8 +23,7 @@ void set_protection_test(ProtectionTest test) {
 }
 
 void report_protection_violation(const Position& pos, std::string_view player_name) {
-    engine::active().log().write("action", std::string(player_name) + " tried to change protected node at " +
-                                               position_text(pos));
+    engine::report_protection_violation(engine::active(), pos, player_name);
 }
 
 } // namespace platform

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/client/client_events.hpp"
+#include "engine/client/form_text.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/server.hpp"
 #include "engine/objects/objects.hpp"
@@ -39,15 +40,7 @@ void show_form(std::string_view player_name, std::string_view form_name, const F
     engine::open_form(server, *player, engine::OpenForm{std::string(form_name), form, std::nullopt, {}});
 }
 
-std::string escape_form_text(std::string_view text) {
-    std::string escaped;
-    escaped.reserve(text.size());
-    for (const char c : text) {
-        if (c == '\\' || c == '[' || c == ']' || c == ';' || c == ',' || c == '$') escaped += '\\';
-        escaped += c;
-    }
-    return escaped;
-}
+std::string escape_form_text(std::string_view text) { return engine::escape_form_text(text); }
 
 void set_inventory_form(ObjectHandle player, const FormText& form) {
     auto* view = view_of(player);

@@ -9,6 +9,7 @@
 #include "engine/core/server.hpp"
 #include "engine/core/settings.hpp"
 #include "engine/storage/world_database.hpp"
+#include "engine/util/position_text.hpp"
 #include "engine/util/serialized_table.hpp"
 
 namespace platform {
@@ -54,14 +55,7 @@ std::vector<std::string> split_text(std::string_view text, std::string_view sepa
     return pieces;
 }
 
-std::string position_text(const Position& pos) {
-    // -0 prints as 0: a position has no signed zero.
-    const auto component = [](double v) { return engine::number_text(v == 0 ? 0.0 : v); };
-    std::string text = "(";
-    text.append(component(pos.x)).append(",").append(component(pos.y)).append(",").append(component(pos.z));
-    text += ')';
-    return text;
-}
+std::string position_text(const Position& pos) { return engine::position_text(pos); }
 
 void write_log(std::string_view level, std::string_view text) { engine::active().log().write(level, text); }
 

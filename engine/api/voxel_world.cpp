@@ -198,9 +198,7 @@ void grow_lsystem_tree(const Position& pos, const LsystemTreeDef& def) {
     engine::grow_lsystem_tree(engine::active(), pos, def);
 }
 
-void update_nodes_around(const Position& pos) {
-    if (auto p = engine::world_node_pos(pos)) engine::update_nodes_around(engine::active(), *p);
-}
+void update_nodes_around(const Position& pos) { engine::update_nodes_around(engine::active(), pos); }
 
 std::int64_t position_hash(const Position& pos) {
     // 21 bits an axis: distinct for every whole-number position within +-2^20.

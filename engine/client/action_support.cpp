@@ -6,11 +6,11 @@
 #include "engine/core/server.hpp"
 #include "engine/map/map.hpp"
 #include "engine/map/node_access.hpp"
+#include "engine/objects/object_access.hpp"
 #include "engine/objects/objects.hpp"
 #include "engine/objects/player_record.hpp"
+#include "engine/util/position_text.hpp"
 #include "engine/util/serialized_table.hpp"
-#include "platform/objects.hpp"
-#include "platform/settings.hpp"
 #include "platform/voxel_world.hpp"
 
 namespace engine {
@@ -61,7 +61,7 @@ bool selects_nothing(const platform::NodeDef& def) {
 bool can_point_at(Server& server, const PlayerRecord& player, const platform::NodeDef& def) {
     if (selects_nothing(def)) return false;
     if (def.liquid_kind == "none") return def.pointable;
-    const platform::StackValue held = platform::wielded_stack(player.handle);
+    const platform::StackValue held = wielded_stack(server.objects(), player.handle);
     const platform::ItemDef* item = held.empty() ? nullptr : server.registry().item(held.name);
     return item && item->points_at_liquids;
 }
@@ -76,7 +76,7 @@ double reach_of(Server& server, const PlayerRecord& player) {
     // The far corner of a node up to 1.5 nodes wide (its box may reach past the cell) lies up to
     // sqrt(3) * 1.5 from the node's centre.
     constexpr double margin = 2.6;
-    const platform::StackValue held = platform::wielded_stack(player.handle);
+    const platform::StackValue held = wielded_stack(server.objects(), player.handle);
     const platform::ItemDef* item = held.empty() ? nullptr : server.registry().item(held.name);
     if (!item) item = server.registry().item("");
     return (item ? item->range : platform::ItemDef{}.range) + margin;
@@ -97,7 +97,7 @@ bool within_reach(Server& server, const PlayerRecord& player, const platform::Po
 bool object_within_reach(Server& server, const PlayerRecord& player, platform::ObjectHandle object,
                          ActionResult& refusal) {
     const platform::Position eyes = player.position + platform::Vector{0, player_eye_height, 0};
-    const platform::Vector d = platform::object_position(object) - eyes;
+    const platform::Vector d = object_position(server.objects(), object) - eyes;
     const double distance = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
     const double reach = reach_of(server, player);
     if (distance <= reach) return true;
@@ -128,7 +128,7 @@ bool is_face_step(const platform::Vector& face) {
     return size == 1 && unit_or_zero(face.x) && unit_or_zero(face.y) && unit_or_zero(face.z);
 }
 
-std::string where(const platform::Position& pos) { return platform::position_text(pos); }
+std::string where(const platform::Position& pos) { return position_text(pos); }
 
 std::string not_loaded_reason(const platform::Position& pos) {
     return "the node at " + where(pos) + " is not loaded (emerge it first)";

@@ -8,13 +8,14 @@
 #include "engine/client/player_actions.hpp"
 #include "engine/content/registry.hpp"
 #include "engine/core/server.hpp"
+#include "engine/craft/server_craft.hpp"
 #include "engine/inventory/list_ops.hpp"
 #include "engine/inventory/stack_rules.hpp"
+#include "engine/objects/dropped_item.hpp"
+#include "engine/objects/objects.hpp"
 #include "engine/objects/player_record.hpp"
 #include "engine/util/itemstring.hpp"
 #include "platform/craft_records.hpp"
-#include "platform/item_behaviour.hpp"
-#include "platform/objects.hpp"
 
 namespace engine {
 
@@ -31,7 +32,7 @@ InventoryList* list_of(PlayerRecord& player, std::string_view name) {
 
 std::pair<platform::CraftResult, platform::CraftRemainder> grid_result(Server& server, const InventoryList& grid) {
     const ServerScope scope(server);
-    return platform::craft_result(platform::CraftQuery{"normal", grid_width, grid});
+    return craft(server, platform::CraftQuery{"normal", grid_width, grid});
 }
 
 std::string preview_text(PlayerRecord& player) {
@@ -75,7 +76,7 @@ std::string return_to_main(Server& server, PlayerRecord& player, const Inventory
         if (left.empty()) continue;
         add_to(dropped, left);
         const ServerScope scope(server);
-        platform::spawn_dropped_item(player.position, left);
+        spawn_dropped_item(server, player.position, left);
     }
     std::string out;
     if (!back.empty()) out += "; " + back + " went back to main";
@@ -91,6 +92,35 @@ void refresh_craft_preview(Server& server, PlayerRecord& player) {
     const InventoryList* grid = list_of(player, grid_list);
     preview->front() = grid ? grid_result(server, *grid).first.item : platform::StackValue{};
     if (preview->front().empty()) preview->front() = {};
+}
+
+namespace {
+
+// Set while a player's craft preview is being refreshed, so a change made meanwhile does not
+// start another refresh.
+struct CraftPreviewRefresh {
+    bool running = false;
+};
+
+class RunningFlag {
+public:
+    explicit RunningFlag(bool& flag) : flag_(flag) { flag_ = true; }
+    ~RunningFlag() { flag_ = false; }
+    RunningFlag(const RunningFlag&) = delete;
+    RunningFlag& operator=(const RunningFlag&) = delete;
+
+private:
+    bool& flag_;
+};
+
+} // namespace
+
+void craft_preview_follows_lists(Server& server, std::string_view player_name) {
+    auto& refresh = server.module_table<CraftPreviewRefresh>();
+    PlayerRecord* player = server.objects().player_by_name(player_name);
+    if (!player || refresh.running) return;
+    const RunningFlag running(refresh.running);
+    refresh_craft_preview(server, *player);
 }
 
 CraftStep craft_once(Server& server, PlayerRecord& player, const std::function<bool(const platform::StackValue&)>& put) {
@@ -113,7 +143,7 @@ CraftStep craft_once(Server& server, PlayerRecord& player, const std::function<b
         if (InventoryList* main = list_of(player, "main"); main && !stack.empty()) stack = add_stack(*main, stack, max);
         if (!stack.empty()) {
             const ServerScope scope(server);
-            platform::spawn_dropped_item(player.position, stack);
+            spawn_dropped_item(server, player.position, stack);
         }
     }
     refresh_craft_preview(server, player);

@@ -14,7 +14,6 @@
 #include "engine/map/node_meta_data.hpp"
 #include "engine/map/world_pos.hpp"
 #include "engine/objects/player_record.hpp"
-#include "platform/screen.hpp"
 #include "platform/voxel_world.hpp"
 
 namespace engine {
@@ -87,7 +86,7 @@ bool open_node_form(Server& server, PlayerRecord& player, const platform::Positi
     if (!keeps_form(meta)) return false;
     std::string text = fill_placeholders(*meta_text(*meta, form_key), [&](std::string_view key) {
         const std::string* value = meta_text(*meta, key);
-        return platform::escape_form_text(value ? *value : std::string());
+        return escape_form_text(value ? *value : std::string());
     });
     open_form(server, player, OpenForm{"", std::move(text), pos, {}});
     return true;

@@ -88,6 +88,16 @@ std::vector<FormElement> form_elements(std::string_view form) {
     return elements;
 }
 
+std::string escape_form_text(std::string_view text) {
+    std::string escaped;
+    escaped.reserve(text.size());
+    for (const char c : text) {
+        if (c == '\\' || c == '[' || c == ']' || c == ';' || c == ',' || c == '$') escaped += '\\';
+        escaped += c;
+    }
+    return escaped;
+}
+
 std::string unescape_form_text(std::string_view text) {
     std::string plain;
     plain.reserve(text.size());

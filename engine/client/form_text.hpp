@@ -20,6 +20,8 @@ struct FormElement {
 // element whose closing bracket is missing ends the list.
 std::vector<FormElement> form_elements(std::string_view form);
 
+// Text with a backslash before each character that a form reads as syntax: \ [ ] ; , $.
+std::string escape_form_text(std::string_view text);
 // Text with the form escapes taken out: a backslash keeps the character after it literal.
 std::string unescape_form_text(std::string_view text);
 

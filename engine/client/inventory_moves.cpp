@@ -11,7 +11,7 @@
 #include "engine/content/registry.hpp"
 #include "engine/core/server.hpp"
 #include "engine/inventory/detached_inventories.hpp"
-#include "engine/client/inventory_access.hpp"
+#include "engine/world/inventory_access.hpp"
 #include "engine/inventory/stack_rules.hpp"
 #include "engine/map/map.hpp"
 #include "engine/map/node_access.hpp"

@@ -2,9 +2,9 @@
 #include "engine/client/action_support.hpp"
 #include "engine/content/registry.hpp"
 #include "engine/core/server.hpp"
+#include "engine/objects/object_access.hpp"
 #include "engine/objects/objects.hpp"
 #include "platform/inventory.hpp"
-#include "platform/objects.hpp"
 
 namespace engine::actions {
 
@@ -18,14 +18,14 @@ ActionResult use_at_object(Server& server, std::string_view name, std::uint32_t 
     if (!object_within_reach(server, *player, target, refusal)) return refusal;
     return guarded_action(server, player->name + " use at object " + std::to_string(object_id), [&] {
         const platform::ObjectHandle handle = player->handle;
-        const platform::StackValue held = platform::wielded_stack(handle);
+        const platform::StackValue held = wielded_stack(server.objects(), handle);
         const platform::ItemDef* item = held.empty() ? nullptr : server.registry().item(held.name);
         if (!item || !item->on_use) return ActionResult::done(player->name + " used nothing: the held item has no use");
         platform::PointedTarget pointed;
         pointed.kind = platform::PointedTarget::Kind::object;
         pointed.object = target;
         const auto on_use = item->on_use;  // the callback may redefine its own item
-        if (const auto left = on_use(held, handle, pointed)) platform::set_wielded_stack(handle, *left);
+        if (const auto left = on_use(held, handle, pointed)) set_wielded_stack(server.objects(), handle, *left);
         return ActionResult::done(player->name + " used " + held.name + " on object " + std::to_string(object_id));
     });
 }

@@ -115,5 +115,8 @@ ActionResult chat(Server& server, std::string_view name, std::string_view line);
 
 // Keeps "craftpreview" at the craft result of the "craft" grid (method normal, width 3).
 void refresh_craft_preview(Server& server, PlayerRecord& player);
+// refresh_craft_preview for the player of that name after its lists changed; a change made while
+// a refresh runs starts no other. The server installs it as Server::player_lists_changed.
+void craft_preview_follows_lists(Server& server, std::string_view player_name);
 
 } // namespace engine

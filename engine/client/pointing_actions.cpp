@@ -8,11 +8,11 @@
 #include "engine/core/contained_handlers.hpp"
 #include "engine/core/server.hpp"
 #include "engine/map/node_access.hpp"
+#include "engine/objects/object_access.hpp"
 #include "engine/objects/objects.hpp"
+#include "engine/objects/punch_object.hpp"
 #include "engine/rules/digging.hpp"
 #include "engine/rules/placing.hpp"
-#include "platform/item_behaviour.hpp"
-#include "platform/objects.hpp"
 #include "platform/voxel_world.hpp"
 
 namespace engine {
@@ -77,12 +77,12 @@ std::string what_the_use_did(Server& server, const PointedTarget& pointed, const
 // pointed node.
 ActionResult use_on(Server& server, PlayerRecord& player, const PointedTarget& pointed, const NodeRecord* node) {
     const ObjectHandle handle = player.handle;
-    const StackValue held = platform::wielded_stack(handle);
+    const StackValue held = wielded_stack(server.objects(), handle);
     const platform::ItemDef* item = held_item_def(server, held);
     if (item && item->on_use) {
         const auto on_use = item->on_use;  // the callback may redefine its own item
         const NodeRecord above_before = node ? read_node(server, pointed.above) : NodeRecord{};
-        if (const auto left = on_use(held, handle, pointed)) platform::set_wielded_stack(handle, *left);
+        if (const auto left = on_use(held, handle, pointed)) set_wielded_stack(server.objects(), handle, *left);
         const std::string used = player.name + " used " + (held.empty() ? std::string("the hand") : held.name);
         if (!node) return ActionResult::done(used);
         return ActionResult::done(used + " at " + where(pointed.under) + ": " +
@@ -131,7 +131,7 @@ ActionResult dig(Server& server, std::string_view name, const Position& pos) {
     NodeRecord node;
     if (!player || !pointed_node(server, *player, pos, node, refusal)) return refusal;
     return guarded_action(server, player->name + " dig at " + where(pos), [&] {
-        const StackValue held = platform::wielded_stack(player->handle);
+        const StackValue held = wielded_stack(server.objects(), player->handle);
         const DigResult outcome = dig_by_player(server, pos, player->handle);
         const NodeRecord now = read_node(server, pos);
         if (now != node) return ActionResult::done(player->name + " dug " + node.name + " at " + where(pos));
@@ -164,13 +164,13 @@ ActionResult place(Server& server, std::string_view name, const Position& under,
         const PointedTarget pointed = PointedTarget::at_node(under, under + face);
         server.module_table<LastPlacement>().pos.reset();
         const NodeRecord above_before = read_node(server, pointed.above);
-        const StackValue held = platform::wielded_stack(handle);
+        const StackValue held = wielded_stack(server.objects(), handle);
         const platform::ItemDef* item = held_item_def(server, held);
         if (item && item->on_place) {
             const auto on_place = item->on_place;
-            if (const auto left = on_place(held, handle, pointed)) platform::set_wielded_stack(handle, *left);
+            if (const auto left = on_place(held, handle, pointed)) set_wielded_stack(server.objects(), handle, *left);
         } else {
-            platform::set_wielded_stack(handle, platform::standard_place_item(held, handle, pointed).first);
+            set_wielded_stack(server.objects(), handle, place_item(server, held, handle, pointed, std::nullopt).first);
         }
         return ActionResult::done(player->name + " " + placing_outcome(server, pointed, node, above_before));
     });
@@ -224,16 +224,16 @@ ActionResult hit(Server& server, std::string_view name, std::uint32_t object_id)
     if (!server.objects().exists(target)) return ActionResult::refused("there is no " + object_text);
     if (!object_within_reach(server, *player, target, refusal)) return refusal;
 
-    const platform::ItemDef* item = held_item_def(server, platform::wielded_stack(player->handle));
+    const platform::ItemDef* item = held_item_def(server, wielded_stack(server.objects(), player->handle));
     const platform::ItemDef* hand = server.registry().item("");
     platform::ToolCaps caps;
     if (item && item->tool_caps) caps = *item->tool_caps;
     else if (hand && hand->tool_caps) caps = *hand->tool_caps;
     const Position eyes = player->position + platform::Vector{0, player_eye_height, 0};
-    const platform::Vector direction = platform::object_position(target) - eyes;
+    const platform::Vector direction = object_position(server.objects(), target) - eyes;
     return guarded_action(server, player->name + " hit " + object_text, [&] {
         // A simulated player always waits out the punch interval: every hit is at full strength.
-        platform::punch_object(target, player->handle, caps.punch_interval, caps, direction);
+        punch_object(server, target, player->handle, caps.punch_interval, caps, direction);
         return ActionResult::done(player->name + " hit " + object_text);
     });
 }

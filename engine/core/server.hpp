@@ -8,6 +8,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <string_view>
 #include <typeindex>
 #include <unordered_map>
 #include <utility>
@@ -111,6 +112,15 @@ public:
     }
     void set_world_dig(WorldDig dig) { world_dig_ = dig; }
 
+    // Tells the client that the lists of the player of that name changed, so that its craft
+    // preview follows: the client's, which the server installs, so that the layers below the
+    // client may change inventories.
+    using PlayerListsChanged = void (*)(Server& server, std::string_view player_name);
+    void player_lists_changed(std::string_view player_name) {
+        if (player_lists_changed_) player_lists_changed_(*this, player_name);
+    }
+    void set_player_lists_changed(PlayerListsChanged changed) { player_lists_changed_ = changed; }
+
     // A new handle for a sound played.
     int next_sound_handle() { return ++last_sound_handle_; }
 
@@ -165,6 +175,7 @@ private:
     platform::ProtectionTest protection_test_;
     int last_sound_handle_ = 0;
     WorldDig world_dig_ = nullptr;
+    PlayerListsChanged player_lists_changed_ = nullptr;
     bool loading_ = false;
     bool shut_down_ = false;
     bool shutdown_saved_ = true;

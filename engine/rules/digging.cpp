@@ -6,15 +6,15 @@
 
 #include "engine/content/registry.hpp"
 #include "engine/core/contained_handlers.hpp"
+#include "engine/core/protection.hpp"
 #include "engine/core/server.hpp"
+#include "engine/inventory/stack_ops.hpp"
 #include "engine/map/node_access.hpp"
+#include "engine/map/node_meta_snapshot.hpp"
+#include "engine/objects/object_access.hpp"
 #include "engine/rules/dig_rules.hpp"
 #include "engine/rules/drops.hpp"
-#include "platform/inventory.hpp"
-#include "platform/node_metadata.hpp"
-#include "platform/objects.hpp"
-#include "platform/protection.hpp"
-#include "platform/voxel_world.hpp"
+#include "engine/world/node_updates.hpp"
 
 namespace engine {
 
@@ -32,14 +32,15 @@ const NodeDef& def_of(Registry& registry, const std::string& name) {
 }
 
 // Whether the player may dig a node of these groups, wearing the wielded tool when it did the work.
-bool dig_with_wielded(Registry& registry, const platform::GroupRatings& groups, ObjectHandle player) {
-    StackValue wielded = platform::wielded_stack(player);
+bool dig_with_wielded(Server& server, const platform::GroupRatings& groups, ObjectHandle player) {
+    Registry& registry = server.registry();
+    StackValue wielded = wielded_stack(server.objects(), player);
     const platform::ItemDef* tool = wielded.empty() ? nullptr : registry.item(wielded.name);
     if (tool && tool->tool_caps) {
         if (const auto outcome = dig_outcome(groups, *tool->tool_caps)) {
             if (outcome->wear > 0 && tool->item_kind == "tool") {
-                platform::add_stack_wear(wielded, outcome->wear);
-                platform::set_wielded_stack(player, wielded);
+                add_stack_wear(wielded, outcome->wear);
+                set_wielded_stack(server.objects(), player, wielded);
             }
             return true;
         }
@@ -52,7 +53,7 @@ bool dig_with_wielded(Registry& registry, const platform::GroupRatings& groups, 
 std::vector<StackValue> drop_stacks(Server& server, const std::string& node_name) {
     std::vector<StackValue> stacks;
     for (const auto& itemstring : draw_node_drops(server, node_name)) {
-        StackValue stack = platform::make_stack(itemstring);
+        StackValue stack = make_stack(&server.registry(), itemstring);
         if (!stack.empty()) stacks.push_back(std::move(stack));
     }
     return stacks;
@@ -78,22 +79,22 @@ DigResult standard_dig(Server& server, const Position& pos, const NodeRecord& no
     const auto on_dug = def.on_dug;  // copies: callbacks may redefine the node
     if (const auto allow_dig = def.allow_dig; allow_dig && !allow_dig(pos, digger)) return DigResult::refused_by_node;
 
-    if (platform::object_is_player(digger)) {
-        const std::string name = platform::object_player_name(digger);
-        if (platform::is_protected_for(pos, name)) {
-            platform::report_protection_violation(pos, name);
+    if (object_is_player(server.objects(), digger)) {
+        const std::string name = object_player_name(server.objects(), digger);
+        if (is_protected_for(server, pos, name)) {
+            report_protection_violation(server, pos, name);
             return DigResult::protected_;
         }
-        if (!dig_with_wielded(registry, def.groups, digger)) return DigResult::wrong_tool;
+        if (!dig_with_wielded(server, def.groups, digger)) return DigResult::wrong_tool;
     }
 
     hand_out_drops(server, pos, drop_stacks(server, node.name), digger);
-    const platform::NodeMetaSnapshot meta = platform::export_meta(platform::node_meta(pos));
+    const platform::NodeMetaSnapshot meta = export_node_meta(server, pos);
     clear_node(server, pos);
     if (on_dug) server.guarded(("on_dug of " + node.name).c_str(), [&] { on_dug(pos, node, meta, digger); });
     run_each_contained(server, server.hooks().node_dug, "on_node_dug handler",
                        [&](const auto& handler) { handler(pos, node, digger); });
-    platform::update_nodes_around(pos);
+    update_nodes_around(server, pos);
     return DigResult::dug;
 }
 

@@ -7,8 +7,8 @@
 #include "engine/content/registry.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/server.hpp"
-#include "platform/inventory.hpp"
-#include "platform/objects.hpp"
+#include "engine/objects/dropped_item.hpp"
+#include "engine/world/inventory_access.hpp"
 
 namespace engine {
 
@@ -59,11 +59,12 @@ std::vector<std::string> draw_node_drops(Server& server, std::string_view node_n
 
 void give_drops_to_main(const platform::Position& pos, const std::vector<platform::StackValue>& drops,
                         platform::ObjectHandle digger) {
-    const auto inventory = platform::object_is_player(digger) ? platform::player_inventory(digger) : std::nullopt;
+    Server& server = active();
+    const auto inventory = player_inventory(server, digger);
     for (const auto& stack : drops) {
         if (stack.empty()) continue;
-        const auto left = inventory ? platform::add_to_list(*inventory, "main", stack) : stack;
-        if (!left.empty()) platform::spawn_dropped_item(pos, left);
+        const auto left = inventory ? add_to_list(server, *inventory, "main", stack) : stack;
+        if (!left.empty()) spawn_dropped_item(server, pos, left);
     }
 }
 

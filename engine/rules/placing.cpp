@@ -7,11 +7,12 @@
 #include "engine/content/registry.hpp"
 #include "engine/core/contained_handlers.hpp"
 #include "engine/core/server.hpp"
+#include "engine/core/protection.hpp"
+#include "engine/inventory/stack_ops.hpp"
+#include "engine/map/facing.hpp"
 #include "engine/map/node_access.hpp"
-#include "platform/inventory.hpp"
-#include "platform/objects.hpp"
-#include "platform/protection.hpp"
-#include "platform/voxel_world.hpp"
+#include "engine/objects/object_access.hpp"
+#include "engine/world/node_updates.hpp"
 
 namespace engine {
 
@@ -58,11 +59,11 @@ bool attachable(Server& server, const NodeDef& def, const Position& pos, int par
     return def_of(server.registry(), read_node(server, support_of(def, pos, param2)).name).walkable;
 }
 
-int param2_for(const NodeDef& def, platform::ObjectHandle placer, const platform::PointedTarget& pointed,
-               const Position& place_at, std::optional<int> given) {
+int param2_for(Server& server, const NodeDef& def, platform::ObjectHandle placer,
+               const platform::PointedTarget& pointed, const Position& place_at, std::optional<int> given) {
     if (given) return std::clamp(*given, 0, 255);
     if (def.param2_mode == "facedir" && placer)
-        return platform::facedir_from_direction(place_at - platform::object_position(placer));
+        return facing_from_direction(place_at - object_position(server.objects(), placer), false);
     if (def.param2_mode == "wallmounted") return wall_side_toward(pointed.above, pointed.under);
     return 0;
 }
@@ -98,14 +99,14 @@ PlaceOutcome place_node(Server& server, const StackValue& stack, platform::Objec
     }
 
     if (placer) {
-        const std::string name = platform::object_player_name(placer);
-        if (platform::is_protected_for(place_at, name)) {
-            platform::report_protection_violation(place_at, name);
+        const std::string name = object_player_name(server.objects(), placer);
+        if (is_protected_for(server, place_at, name)) {
+            report_protection_violation(server, place_at, name);
             return {stack, false};
         }
     }
 
-    const NodeRecord placed{def->name, 0, static_cast<std::uint8_t>(param2_for(*def, placer, pointed, place_at, param2))};
+    const NodeRecord placed{def->name, 0, static_cast<std::uint8_t>(param2_for(server, *def, placer, pointed, place_at, param2))};
     if (!attachable(server, *def, place_at, placed.param2)) return {stack, false};
     const auto on_placed = def->on_placed;  // copies: callbacks may redefine the node
     write_node(server, place_at, placed);
@@ -119,10 +120,10 @@ PlaceOutcome place_node(Server& server, const StackValue& stack, platform::Objec
     run_each_contained(server, server.hooks().node_placed, "on_node_placed handler", [&](const auto& handler) {
         if (handler(place_at, placed, placer, *old, stack)) keep_item = true;
     });
-    platform::update_nodes_around(place_at);
+    update_nodes_around(server, place_at);
 
     StackValue left = stack;
-    if (!keep_item) platform::take_from_stack(left, 1);
+    if (!keep_item) take_from_stack(left, 1);
     return {left, true};
 }
 
@@ -130,7 +131,7 @@ PlaceOutcome place_item(Server& server, const StackValue& stack, platform::Objec
                         const platform::PointedTarget& pointed, std::optional<int> param2) {
     if (pointed.kind == platform::PointedTarget::Kind::node && pointed.above == pointed.under)
         throw std::logic_error("pointed_thing.above and under are the same!");
-    if (pointed.kind == platform::PointedTarget::Kind::node && placer && !platform::player_controls(placer).sneak) {
+    if (pointed.kind == platform::PointedTarget::Kind::node && placer && !player_controls(server.objects(), placer).sneak) {
         const NodeRecord under = read_node(server, pointed.under);
         if (const auto on_right_click = def_of(server.registry(), under.name).on_right_click) {
             auto answer = on_right_click(pointed.under, under, placer, stack);

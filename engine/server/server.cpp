@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "engine/client/client_events.hpp"
+#include "engine/client/player_actions.hpp"
 #include "engine/content/registry.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/memory_reuse.hpp"
@@ -89,6 +90,7 @@ Server::Server(ServerConfig config) : config_(std::move(config)) {
     objects_ = std::make_unique<Objects>(*this);
     define_falling_node_type(*this);
     set_world_dig(&engine::dig_as_world);
+    set_player_lists_changed(&engine::craft_preview_follows_lists);
     detached_ = std::make_unique<DetachedInventories>(*this);
     database_ = std::make_unique<WorldDatabase>(*this, config_.world_dir / "map.sqlite", config_.storage);
     client_events_ = std::make_unique<ClientEvents>();

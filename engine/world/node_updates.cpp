@@ -66,6 +66,10 @@ NodePos attached_support(const NodePos& pos, bool wallmounted, int param2) {
     }
 }
 
+void update_nodes_around(Server& server, const platform::Position& pos) {
+    if (auto p = world_node_pos(pos)) update_nodes_around(server, *p);
+}
+
 void update_nodes_around(Server& server, const NodePos& pos) {
     auto& updates = server.module_table<NodeUpdates>();
     enqueue_around(updates, pos);

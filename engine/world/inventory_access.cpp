@@ -1,8 +1,11 @@
-#include "engine/client/inventory_access.hpp"
+#include "engine/world/inventory_access.hpp"
 
-#include "engine/client/player_actions.hpp"
+#include <utility>
+
 #include "engine/core/server.hpp"
 #include "engine/inventory/detached_inventories.hpp"
+#include "engine/inventory/list_ops.hpp"
+#include "engine/inventory/stack_rules.hpp"
 #include "engine/map/block_pos.hpp"
 #include "engine/map/map.hpp"
 #include "engine/map/node_meta_data.hpp"
@@ -34,35 +37,28 @@ InventoryList* resolve_list(Server& server, const platform::Inventory& inv, std:
     return it == lists->end() ? nullptr : &it->second;
 }
 
-namespace {
-
-// Set while a player's craft preview is being refreshed, so a change made meanwhile does not
-// start another refresh.
-struct CraftPreviewRefresh {
-    bool running = false;
-};
-
-class RunningFlag {
-public:
-    explicit RunningFlag(bool& flag) : flag_(flag) { flag_ = true; }
-    ~RunningFlag() { flag_ = false; }
-    RunningFlag(const RunningFlag&) = delete;
-    RunningFlag& operator=(const RunningFlag&) = delete;
-
-private:
-    bool& flag_;
-};
-
-} // namespace
-
 void inventory_changed(Server& server, const platform::Inventory& inv) {
     if (inv.owner == platform::Inventory::Owner::node) server.map().mark_dirty(to_node_pos(inv.pos));
-    if (inv.owner != platform::Inventory::Owner::player) return;
-    auto& refresh = server.module_table<CraftPreviewRefresh>();
-    PlayerRecord* player = server.objects().player_by_name(inv.name);
-    if (!player || refresh.running) return;
-    const RunningFlag running(refresh.running);
-    refresh_craft_preview(server, *player);
+    if (inv.owner == platform::Inventory::Owner::player) server.player_lists_changed(inv.name);
+}
+
+std::optional<platform::Inventory> player_inventory(Server& server, platform::ObjectHandle player) {
+    const PlayerRecord* record = server.objects().online_player(player);
+    if (!record) return std::nullopt;
+    return platform::Inventory{platform::Inventory::Owner::player, record->name, {}};
+}
+
+platform::StackValue add_to_list(Server& server, const platform::Inventory& inv, std::string_view list,
+                                 const platform::StackValue& stack) {
+    platform::StackValue given = resolved(server.registry(), stack);
+    if (given.empty()) return {};
+    InventoryList* found = resolve_list(server, inv, list);
+    if (!found) return given;
+    const int before = given.count;
+    const int max = max_stack_of(server.registry(), given.name);
+    platform::StackValue left = add_stack(*found, std::move(given), max);
+    if (left.count != before) inventory_changed(server, inv);
+    return left;
 }
 
 } // namespace engine
