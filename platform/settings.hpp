@@ -1,16 +1,26 @@
 #pragma once
 // Settings, directories, text forms and the log.
+#include <array>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/closed_set.hpp"
 #include "platform/geometry.hpp"
 #include "platform/text.hpp"
 #include "platform/value.hpp"
 
 namespace platform {
+
+// A log line's level: what a player did, or what went wrong.
+enum class LogLevelId : std::uint8_t { action, error };
+struct LogLevel : ClosedSet<LogLevel, LogLevelId> {
+    PLATFORM_CLOSED_SET_MEMBERS(LogLevel)
+    static constexpr std::array<std::string_view, 2> words{"action", "error"};
+};
 
 std::optional<std::string> read_setting(std::string_view key);
 std::optional<bool> read_setting_bool(std::string_view key);
@@ -27,7 +37,7 @@ std::optional<Value> deserialize_value(std::string_view text);
 std::string debug_text(const Value& value);
 std::vector<std::string> split_text(std::string_view text, std::string_view separator);
 std::string position_text(const Position& pos);
-void write_log(std::string_view level, std::string_view text);
+void write_log(LogLevel level, std::string_view text);
 // A plain line on the server console.
 void console_line(std::string_view text);
 

@@ -63,7 +63,7 @@ std::string position_text(const Position& pos) {
     return text;
 }
 
-void write_log(std::string_view level, std::string_view text) { engine::active().log().write(level, text); }
+void write_log(LogLevel level, std::string_view text) { engine::active().log().write(level.text(), text); }
 
 void console_line(std::string_view text) { engine::active().log().console(text); }
 
