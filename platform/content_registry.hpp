@@ -1,5 +1,8 @@
 #pragma once
 // Content registry: definitions made while the modules load, looked up and amended later.
+// A definition that is refused (a name that cannot be stored, one of the engine's own nodes, a
+// rule that cannot work) writes an error in the log and changes nothing; defining a name again
+// replaces its definition.
 #include <functional>
 #include <map>
 #include <memory>
@@ -18,16 +21,20 @@ void define_node(std::string_view name, NodeDef def);
 void define_craft_item(std::string_view name, ItemDef def);
 void define_tool(std::string_view name, ItemDef def);
 void define_item(std::string_view name, ItemDef def);  // ":" = the bare hand
+// Once the modules have loaded, a recipe whose output no module defines is left out (logged).
 void define_craft_recipe(CraftRecipe recipe);
+// Refused for an alias of itself; the new name need not be defined yet.
 void define_alias(std::string_view old_name, std::string_view new_name);
 void define_ore(OreDef ore);
 void define_entity_type(std::string_view name, EntityType type);
 void add_periodic_node_action(PeriodicNodeAction action);
 void define_privilege(std::string_view name, PrivilegeDef def);
 void define_privilege(std::string_view name, std::string_view description);
+// Refused for a command without a handler.
 void define_chat_command(std::string_view name, ChatCommandDef def);
 
-// Edits the live definition in place; later lookups and the engine use the new values.
+// Edits the live definition in place; later lookups and the engine use the new values. An item
+// kind changed by the edit is put back. A name not defined (or, for nodes, not a node) is refused.
 void amend_item_def(std::string_view name, const std::function<void(ItemDef&)>& edit);
 void amend_node_def(std::string_view name, const std::function<void(NodeDef&)>& edit);
 
@@ -42,14 +49,19 @@ const ItemDef* lookup_item_def(std::string_view name);
 const ItemDef* lookup_item_def(const std::string& name);
 const ItemDef* lookup_item_def(const char* name);
 const ItemDef* lookup_item_def(const NodeName& name);  // the quickest: a table read once asked
+// nullptr for a type that is not defined.
 const EntityType* lookup_entity_type(std::string_view name);
 std::map<std::string, const ItemDef*> all_item_defs();
+// What a node of a name no module defines acts as.
 const NodeDef& unknown_node_def();
+// nullptr for a command that is not defined; names are taken as given.
 const ChatCommandDef* lookup_chat_command(std::string_view name);
+// 0 for an item not defined or not in the group.
 int item_group_rating(std::string_view name, std::string_view group);
 int item_group_rating(const std::string& name, std::string_view group);
 int item_group_rating(const char* name, std::string_view group);
 int item_group_rating(const NodeName& name, std::string_view group);  // the quickest, as lookup_item_def
+// The left face defaults to the top, the right to the left.
 TextureSpec inventory_cube_image(const TextureSpec& top, const std::optional<TextureSpec>& left = {},
                                  const std::optional<TextureSpec>& right = {});
 

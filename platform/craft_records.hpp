@@ -16,11 +16,22 @@ namespace platform {
 enum class CraftKindId : std::uint8_t { shaped, shapeless, cooking, fuel, toolrepair };
 // A shaped recipe's word is the empty one.
 struct CraftKind : ClosedSet<CraftKind, CraftKindId> {
-    constexpr CraftKind(Id id = {}) : ClosedSet(id) {}
-    template <std::size_t N>
-    consteval CraftKind(const char (&word)[N]) : ClosedSet(word) {}
-    using enum CraftKindId;
+    PLATFORM_CLOSED_SET_MEMBERS(CraftKind)
     static constexpr std::array<std::string_view, 5> words{"", "shapeless", "cooking", "fuel", "toolrepair"};
+};
+
+// How a craft query reads its items: a grid of the given width, or one cooked or burned item.
+enum class CraftMethodId : std::uint8_t { normal, cooking, fuel };
+struct CraftMethod : ClosedSet<CraftMethod, CraftMethodId> {
+    PLATFORM_CLOSED_SET_MEMBERS(CraftMethod)
+    static constexpr std::array<std::string_view, 3> words{"normal", "cooking", "fuel"};
+};
+
+// A listed recipe is made in the grid or cooked.
+enum class CraftListingKindId : std::uint8_t { normal, cooking };
+struct CraftListingKind : ClosedSet<CraftListingKind, CraftListingKindId> {
+    PLATFORM_CLOSED_SET_MEMBERS(CraftListingKind)
+    static constexpr std::array<std::string_view, 2> words{"normal", "cooking"};
 };
 
 struct CraftRecipe {
@@ -35,7 +46,7 @@ struct CraftRecipe {
 };
 
 struct CraftQuery {
-    std::string method = "normal";  // "normal", "cooking", "fuel"
+    CraftMethod method = "normal";
     int width = 3;
     std::vector<StackValue> items;
 };
@@ -50,8 +61,8 @@ struct CraftRemainder {
 };
 
 struct CraftRecipeListing {
-    std::string kind = "normal";  // "normal" or "cooking"
-    int width = 0;                // 0 = shapeless
+    CraftListingKind kind = "normal";
+    int width = 0;  // 0 = shapeless
     std::map<int, std::string> items;  // cell number -> item name or "group:<name>"
     std::string output;
 };

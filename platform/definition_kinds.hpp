@@ -10,10 +10,7 @@ namespace platform {
 
 enum class ItemKindId : std::uint8_t { none, node, craft, tool };
 struct ItemKind : ClosedSet<ItemKind, ItemKindId> {
-    constexpr ItemKind(Id id = {}) : ClosedSet(id) {}
-    template <std::size_t N>
-    consteval ItemKind(const char (&word)[N]) : ClosedSet(word) {}
-    using enum ItemKindId;
+    PLATFORM_CLOSED_SET_MEMBERS(ItemKind)
     static constexpr std::array<std::string_view, 4> words{"none", "node", "craft", "tool"};
 };
 
@@ -22,10 +19,7 @@ enum class DrawKindId : std::uint8_t {
     fencelike, raillike, airlike
 };
 struct DrawKind : ClosedSet<DrawKind, DrawKindId> {
-    constexpr DrawKind(Id id = {}) : ClosedSet(id) {}
-    template <std::size_t N>
-    consteval DrawKind(const char (&word)[N]) : ClosedSet(word) {}
-    using enum DrawKindId;
+    PLATFORM_CLOSED_SET_MEMBERS(DrawKind)
     static constexpr std::array<std::string_view, 12> words{
         "normal", "nodebox", "plantlike", "allfaces_optional", "glasslike", "liquid", "flowingliquid",
         "torchlike", "signlike", "fencelike", "raillike", "airlike"};
@@ -33,28 +27,19 @@ struct DrawKind : ClosedSet<DrawKind, DrawKindId> {
 
 enum class Param1ModeId : std::uint8_t { none, light };
 struct Param1Mode : ClosedSet<Param1Mode, Param1ModeId> {
-    constexpr Param1Mode(Id id = {}) : ClosedSet(id) {}
-    template <std::size_t N>
-    consteval Param1Mode(const char (&word)[N]) : ClosedSet(word) {}
-    using enum Param1ModeId;
+    PLATFORM_CLOSED_SET_MEMBERS(Param1Mode)
     static constexpr std::array<std::string_view, 2> words{"none", "light"};
 };
 
 enum class Param2ModeId : std::uint8_t { none, facedir, wallmounted, flowingliquid };
 struct Param2Mode : ClosedSet<Param2Mode, Param2ModeId> {
-    constexpr Param2Mode(Id id = {}) : ClosedSet(id) {}
-    template <std::size_t N>
-    consteval Param2Mode(const char (&word)[N]) : ClosedSet(word) {}
-    using enum Param2ModeId;
+    PLATFORM_CLOSED_SET_MEMBERS(Param2Mode)
     static constexpr std::array<std::string_view, 4> words{"none", "facedir", "wallmounted", "flowingliquid"};
 };
 
 enum class LiquidKindId : std::uint8_t { none, source, flowing };
 struct LiquidKind : ClosedSet<LiquidKind, LiquidKindId> {
-    constexpr LiquidKind(Id id = {}) : ClosedSet(id) {}
-    template <std::size_t N>
-    consteval LiquidKind(const char (&word)[N]) : ClosedSet(word) {}
-    using enum LiquidKindId;
+    PLATFORM_CLOSED_SET_MEMBERS(LiquidKind)
     static constexpr std::array<std::string_view, 3> words{"none", "source", "flowing"};
 };
 

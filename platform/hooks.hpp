@@ -1,6 +1,6 @@
 #pragma once
 // The engine's events. Handlers of one hook run in registration order; a handler registered
-// while the game runs joins at the end.
+// while the game runs joins at the end. An empty handler is not registered.
 #include <functional>
 #include <string>
 
@@ -41,6 +41,7 @@ void on_shutdown(std::function<void()> handler);
 // Runs right after each save of the world has been stored: the game writes its own world files then.
 void on_world_saved(std::function<void()> handler);
 
+// Always true here.
 bool has_mapgen_init_hook();
 
 } // namespace platform

@@ -25,8 +25,15 @@ struct NodeSoundSet {
     friend bool operator==(const NodeSoundSet&, const NodeSoundSet&) = default;
 };
 
+// Frames stacked top to bottom in one image.
+enum class AnimationKindId : std::uint8_t { vertical_frames };
+struct AnimationKind : ClosedSet<AnimationKind, AnimationKindId> {
+    PLATFORM_CLOSED_SET_MEMBERS(AnimationKind)
+    static constexpr std::array<std::string_view, 1> words{"vertical_frames"};
+};
+
 struct TextureAnimation {
-    std::string kind = "vertical_frames";
+    AnimationKind kind = "vertical_frames";
     int frame_width = 16;
     int frame_height = 16;
     double length = 1.0;
@@ -51,10 +58,7 @@ struct TextureSpec {
 
 enum class BoxKindId : std::uint8_t { fixed, wallmounted, leveled };
 struct BoxKind : ClosedSet<BoxKind, BoxKindId> {
-    constexpr BoxKind(Id id = {}) : ClosedSet(id) {}
-    template <std::size_t N>
-    consteval BoxKind(const char (&word)[N]) : ClosedSet(word) {}
-    using enum BoxKindId;
+    PLATFORM_CLOSED_SET_MEMBERS(BoxKind)
     static constexpr std::array<std::string_view, 3> words{"fixed", "wallmounted", "leveled"};
 };
 

@@ -1,10 +1,12 @@
 #pragma once
 // Handles to live objects, what players point at and the keys they hold.
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/closed_set.hpp"
 #include "platform/geometry.hpp"
 #include "platform/media.hpp"
 
@@ -43,11 +45,18 @@ struct FrameRange {
     int x = 0, y = 0;
 };
 
+// How an object is drawn.
+enum class EntityVisualId : std::uint8_t { sprite, cube, mesh, wielditem, upright_sprite };
+struct EntityVisual : ClosedSet<EntityVisual, EntityVisualId> {
+    PLATFORM_CLOSED_SET_MEMBERS(EntityVisual)
+    static constexpr std::array<std::string_view, 5> words{"sprite", "cube", "mesh", "wielditem", "upright_sprite"};
+};
+
 // The look and physics of an object; every field optional when changing properties.
 struct EntityProperties {
     bool physical = false;
     Box collision_box{};
-    std::string visual = "sprite";  // "sprite", "cube", "mesh", "wielditem", "upright_sprite"
+    EntityVisual visual = "sprite";
     std::string mesh;
     std::vector<TextureSpec> textures;
     Vector visual_size{1, 1, 1};
@@ -58,7 +67,7 @@ struct EntityProperties {
 struct EntityPropertiesChange {
     std::optional<bool> physical;
     std::optional<Box> collision_box;
-    std::optional<std::string> visual;
+    std::optional<EntityVisual> visual;
     std::optional<std::string> mesh;
     std::optional<std::vector<TextureSpec>> textures;
     std::optional<Vector> visual_size;

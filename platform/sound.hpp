@@ -19,7 +19,12 @@ struct SoundPlayParams {
     bool loop = false;
 };
 
+// A handle for the sound (0 for the empty name, which is silence). With to_player only that
+// player hears it (nobody when not online); else every online player within max_hear_distance of
+// pos or of the object (nobody when the object is gone, and for distances that are not numbers);
+// with neither, every online player.
 int play_sound(std::string_view name, const SoundPlayParams& params);
+// Shown to the named player only; nothing when that name is not online.
 void add_particle_spawner(const ParticleSpawnerSpec& spec);
 
 } // namespace platform

@@ -1,11 +1,13 @@
 #pragma once
 // World rules, generation, noise and bulk map access.
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/closed_set.hpp"
 #include "platform/geometry.hpp"
 #include "platform/node_record.hpp"
 
@@ -19,8 +21,15 @@ struct PeriodicNodeAction {
     std::function<void(const Position&, const NodeRecord&, int active_objects, int wider_active_objects)> action;
 };
 
+// Ores are scattered in clusters; no other kind is made.
+enum class OreKindId : std::uint8_t { scatter };
+struct OreKind : ClosedSet<OreKind, OreKindId> {
+    PLATFORM_CLOSED_SET_MEMBERS(OreKind)
+    static constexpr std::array<std::string_view, 1> words{"scatter"};
+};
+
 struct OreDef {
-    std::string ore_kind = "scatter";
+    OreKind ore_kind = "scatter";
     std::string ore;
     std::string wherein;
     int cluster_scarcity = 8 * 8 * 8;
@@ -32,6 +41,13 @@ struct OreDef {
     int ore_param2 = 0;
 };
 
+// A tree's trunk node: one node, a 2x2 column, or a cross of five.
+enum class TrunkTypeId : std::uint8_t { single, double_column, crossed };
+struct TrunkType : ClosedSet<TrunkType, TrunkTypeId> {
+    PLATFORM_CLOSED_SET_MEMBERS(TrunkType)
+    static constexpr std::array<std::string_view, 3> words{"single", "double", "crossed"};
+};
+
 struct LsystemTreeDef {
     std::string axiom;
     std::string rules_a, rules_b;
@@ -39,7 +55,7 @@ struct LsystemTreeDef {
     double angle = 90;
     int iterations = 1;
     int random_level = 0;
-    std::string trunk_type = "single";
+    TrunkType trunk_type = "single";
     bool thin_branches = false;
 };
 

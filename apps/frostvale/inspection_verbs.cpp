@@ -89,7 +89,7 @@ Answer looks(VerbContext& context, const Args& args) {
     std::string textures;
     for (const auto& texture : p->properties.textures) textures += (textures.empty() ? "" : ",") + texture.name;
     const auto& anim = p->animation;
-    return Answer::listing({"looks " + p->name + " visual=" + p->properties.visual + " mesh=" +
+    return Answer::listing({"looks " + p->name + " visual=" + std::string(p->properties.visual.text()) + " mesh=" +
                             c_escaped(p->properties.mesh) + " textures=" + c_escaped(textures) + " frames=" +
                             std::to_string(anim.frames.x) + "-" + std::to_string(anim.frames.y) +
                             " speed=" + real_text(anim.speed)});
@@ -105,7 +105,7 @@ Answer screen(VerbContext& context, const Args& args) {
     else if (view.form) lines.push_back("form " + shown_form_name(*view.form) + " " + c_escaped(view.form->text));
     lines.push_back("invpage " + c_escaped(view.inventory_form));
     for (const auto& [id, hud] : view.hud) {
-        lines.push_back("hud " + std::to_string(id) + " " + hud.kind + " name=" + c_escaped(hud.name) +
+        lines.push_back("hud " + std::to_string(id) + " " + std::string(hud.kind.text()) + " name=" + c_escaped(hud.name) +
                         " text=" + c_escaped(hud.text) + " number=" + c_escaped(hud.number));
     }
     return Answer::listing(std::move(lines));
@@ -210,9 +210,10 @@ Answer def(VerbContext&, const Args& args) {
 
 Answer craftquery(VerbContext&, const Args& args) {
     platform::CraftQuery query;
-    query.method = args.text(0);
-    if (query.method != "normal" && query.method != "cooking" && query.method != "fuel")
-        return Answer::refused("METHOD must be normal, cooking or fuel");
+    const auto method = platform::CraftMethod::from_text(args.text(0));
+    if (!method) return Answer::refused("METHOD must be normal, cooking or fuel");
+    query.method = *method;
+    const bool grid = query.method == platform::CraftMethod::normal;
     std::string_view rest = args.text(1);
     while (true) {
         const std::size_t comma = rest.find(',');
@@ -228,12 +229,12 @@ Answer craftquery(VerbContext&, const Args& args) {
         if (comma == std::string_view::npos) break;
         rest.remove_prefix(comma + 1);
     }
-    const std::size_t most = query.method == "normal" ? craft_grid_cells : 1;
+    const std::size_t most = grid ? craft_grid_cells : 1;
     if (query.items.size() > most)
-        return Answer::refused(query.method == "normal" ? "a normal query has at most 9 cells (3x3)"
-                                                        : "a " + query.method + " query takes one item");
-    if (query.method == "normal") query.items.resize(craft_grid_cells);
-    query.width = query.method == "normal" ? 3 : 1;
+        return Answer::refused(grid ? "a normal query has at most 9 cells (3x3)"
+                                    : "a " + std::string(query.method.text()) + " query takes one item");
+    if (grid) query.items.resize(craft_grid_cells);
+    query.width = grid ? 3 : 1;
     const auto [result, remainder] = platform::craft_result(query);
     return Answer::listing({"result " + stack_text(result.item) + " time=" + real_text(result.time)});
 }

@@ -73,7 +73,7 @@ std::vector<std::string> rider_lines(engine::Server& server, platform::ObjectHan
 // The lines both kinds of object share, after the first: how it is drawn and where it rides.
 void shared_lines(std::vector<std::string>& lines, const platform::EntityProperties& properties,
                   const engine::Attachment& attachment) {
-    lines.push_back("visual=" + c_escaped(properties.visual) + " mesh=" + c_escaped(properties.mesh) +
+    lines.push_back("visual=" + c_escaped(properties.visual.text()) + " mesh=" + c_escaped(properties.mesh) +
                     " textures=" + textures_text(properties) + " size=" + position_text(properties.visual_size));
     lines.push_back(attachment_text(attachment));
 }

@@ -58,36 +58,30 @@ FormText inventory_form(ObjectHandle player) {
 HudElementId hud_add_element(ObjectHandle player, const HudElementSpec& spec) {
     auto* view = view_of(player);
     if (!view) return 0;
-    if (spec.kind != "statbar" && spec.kind != "text") {
-        refuse("hud_add_element", "unknown kind \"" + spec.kind + "\"");
-        return 0;
-    }
     const HudElementId id = view->next_hud_id++;
     view->hud.emplace(id, spec);
     return id;
 }
 
-void hud_change_element(ObjectHandle player, HudElementId id, std::string_view field, std::string_view value) {
+void hud_change_element(ObjectHandle player, HudElementId id, HudField field, std::string_view value) {
     auto* element = hud_element(player, id);
     if (!element) return;
-    if (field == "number") {
-        element->number = value;
-    } else if (field == "text") {
-        element->text = value;
-    } else if (field == "name") {
-        element->name = value;
-    } else if (field == "direction") {
+    switch (field.id()) {
+    case HudField::number: element->number = value; return;
+    case HudField::text_field: element->text = value; return;
+    case HudField::name: element->name = value; return;
+    case HudField::direction: {
         int direction = 0;
         const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), direction);
         if (ec != std::errc() || end != value.data() + value.size())
             return refuse("hud_change_element", "direction \"" + std::string(value) + "\" is not a whole number");
         element->direction = direction;
-    } else {
-        refuse("hud_change_element", "the field \"" + std::string(field) + "\" cannot be changed");
+        return;
+    }
     }
 }
 
-void hud_change_element(ObjectHandle player, HudElementId id, std::string_view field, int value) {
+void hud_change_element(ObjectHandle player, HudElementId id, HudField field, int value) {
     hud_change_element(player, id, field, std::string_view(std::to_string(value)));
 }
 

@@ -57,7 +57,7 @@ std::vector<std::string> split_text(std::string_view text, std::string_view sepa
 
 std::string position_text(const Position& pos) { return engine::position_text(pos); }
 
-void write_log(std::string_view level, std::string_view text) { engine::active().log().write(level, text); }
+void write_log(LogLevel level, std::string_view text) { engine::active().log().write(level.text(), text); }
 
 void console_line(std::string_view text) { engine::active().log().console(text); }
 

@@ -51,7 +51,6 @@ std::optional<std::string> craft_recipe_fault(const platform::CraftRecipe& recip
 }
 
 std::optional<std::string> ore_fault(const platform::OreDef& ore) {
-    if (ore.ore_kind != "scatter") return "unknown ore kind \"" + ore.ore_kind + "\"";
     if (ore.ore.empty() || ore.wherein.empty()) return "the ore needs an ore node and a wherein node";
     if (ore.cluster_scarcity <= 0 || ore.cluster_size <= 0 || ore.cluster_ore_count <= 0)
         return "cluster scarcity, size and ore count must be above 0";

@@ -10,7 +10,8 @@ namespace {
 
 platform::CraftRecipeListing listing_of(const CompiledRecipe& recipe) {
     platform::CraftRecipeListing listing;
-    listing.kind = recipe.kind == RecipeKind::cooking ? "cooking" : "normal";
+    listing.kind = recipe.kind == RecipeKind::cooking ? platform::CraftListingKind::cooking
+                                                      : platform::CraftListingKind::normal;
     listing.width = recipe.kind == RecipeKind::shaped ? recipe.width : recipe.kind == RecipeKind::cooking ? 1 : 0;
     for (std::size_t i = 0; i < recipe.cells.size(); ++i) {
         if (!recipe.cells[i].empty()) listing.items.emplace(static_cast<int>(i) + 1, recipe.cells[i].text);

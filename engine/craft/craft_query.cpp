@@ -69,9 +69,8 @@ std::optional<Answer> craft_single(const CraftIndex& index, RecipeKind kind, con
 
 Answer craft(const Registry& registry, const CraftIndex& index, const platform::CraftQuery& query) {
     std::optional<RecipeKind> single;
-    if (query.method == "cooking") single = RecipeKind::cooking;
-    else if (query.method == "fuel") single = RecipeKind::fuel;
-    else if (query.method != "normal") return made({}, 0, query.items);
+    if (query.method == platform::CraftMethod::cooking) single = RecipeKind::cooking;
+    else if (query.method == platform::CraftMethod::fuel) single = RecipeKind::fuel;
     if (query.width <= 0) return made({}, 0, query.items);
 
     const auto grid = read_grid(registry, query.items, query.width);

@@ -85,7 +85,6 @@ bool has_flag(std::string_view flags, std::string_view flag) {
 
 std::optional<ResolvedOre> resolve_ore(const platform::OreDef& def,
                                        const std::function<platform::ContentId(std::string_view)>& content_id) {
-    if (def.ore_kind != "scatter") return std::nullopt;
     if (def.cluster_scarcity < 1 || def.cluster_ore_count < 1 || def.cluster_size < 1) return std::nullopt;
     if (def.height_min > def.height_max) return std::nullopt;
     if (def.ore_param2 < 0 || def.ore_param2 > 255) return std::nullopt;

@@ -109,7 +109,7 @@ PlaceOutcome place_node(Server& server, const StackValue& stack, platform::Objec
     const NodeRecord placed{def->name, 0, static_cast<std::uint8_t>(param2_for(server, *def, placer, pointed, place_at, param2))};
     if (!attachable(server, *def, place_at, placed.param2)) return {stack, false};
     const auto on_placed = def->on_placed;  // copies: callbacks may redefine the node
-    write_node(server, place_at, placed);
+    if (!write_node(server, place_at, placed)) return {stack, false};  // a callback unloaded the place
     if (auto& last = server.module_table<LastPlacement>(); !last.pos) last.pos = place_at;
 
     // Each handler on its own: one that fails neither stops the others nor keeps the item.

@@ -54,9 +54,12 @@ constexpr std::array<NodePos, 1> single_shape{{{0, 0, 0}}};
 constexpr std::array<NodePos, 4> double_shape{{{0, 0, 0}, {1, 0, 0}, {0, 0, 1}, {1, 0, 1}}};
 constexpr std::array<NodePos, 5> crossed_shape{{{0, 0, 0}, {1, 0, 0}, {-1, 0, 0}, {0, 0, 1}, {0, 0, -1}}};
 
-std::span<const NodePos> trunk_shape(const std::string& trunk_type) {
-    if (trunk_type == "double") return double_shape;
-    if (trunk_type == "crossed") return crossed_shape;
+std::span<const NodePos> trunk_shape(platform::TrunkType trunk_type) {
+    switch (trunk_type.id()) {
+    case platform::TrunkType::double_column: return double_shape;
+    case platform::TrunkType::crossed: return crossed_shape;
+    case platform::TrunkType::single: break;
+    }
     return single_shape;
 }
 

@@ -15,7 +15,7 @@ namespace {
 
 constexpr double pace = 0.25;  // burnt and cooked per second
 
-std::pair<platform::CraftResult, platform::CraftRemainder> ask(const char* method,
+std::pair<platform::CraftResult, platform::CraftRemainder> ask(platform::CraftMethod method,
                                                                std::vector<platform::StackValue> items) {
     return platform::craft_result(platform::CraftQuery{method, 1, std::move(items)});
 }

@@ -49,8 +49,8 @@ void swap_node_name(const Position& pos, std::string_view name) {
     platform::swap_node_keep_meta(pos, node);
 }
 
-std::pair<platform::CraftResult, platform::CraftRemainder> ask(std::string method, std::vector<StackValue> items) {
-    return platform::craft_result(CraftQuery{std::move(method), 1, std::move(items)});
+std::pair<platform::CraftResult, platform::CraftRemainder> ask(platform::CraftMethod method, std::vector<StackValue> items) {
+    return platform::craft_result(CraftQuery{method, 1, std::move(items)});
 }
 
 StackValue first_of(const platform::CraftRemainder& remainder) {

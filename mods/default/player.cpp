@@ -91,7 +91,7 @@ void DefaultTable::player_set_model(ObjectHandle player, const std::string& mode
         const platform::Vector2 size = model->visual_size.value_or(platform::Vector2{1, 1});
         look.mesh = model_name;
         look.textures = own != player_looks.player_textures.end() ? own->second : model->textures;
-        look.visual = "mesh";
+        look.visual = platform::EntityVisual::mesh;
         look.visual_size = platform::Vector{size.x, size.y, size.x};
         platform::set_object_properties(player, look);
         player_looks.player_model[name] = model_name;
@@ -99,7 +99,7 @@ void DefaultTable::player_set_model(ObjectHandle player, const std::string& mode
         return;
     }
     look.textures = std::vector<platform::TextureSpec>{"player.png", "player_back.png"};
-    look.visual = "upright_sprite";
+    look.visual = platform::EntityVisual::upright_sprite;
     platform::set_object_properties(player, look);
     player_looks.player_model[name] = model_name;
 }

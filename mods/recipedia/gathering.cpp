@@ -46,7 +46,7 @@ void RecipediaTable::load_crafts(const std::string& name) {
     crafts[name].clear();
     if (const auto recipes = platform::craft_recipes_for(name)) {
         for (const platform::CraftRecipeListing& listing : *recipes) {
-            if (listing.items.empty() || listing.kind.empty()) continue;
+            if (listing.items.empty()) continue;
             std::map<std::string, std::string> chosen;
             add_craft(RecipeEntry{listing.width, listing.kind, listing.items}, name, chosen);
         }

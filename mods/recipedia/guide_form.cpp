@@ -26,8 +26,7 @@ std::string recipe_part(const std::vector<RecipeEntry>& entries, int alt, const 
         const int x = 3 + (cell - 1) % entry.width, y = (cell - 1) / entry.width;
         form += item_button(x, std::to_string(y), ingredient, "recipedia:" + ingredient);
     }
-    if (entry.type == "normal" || entry.type == "cooking") form += "image[6,2;1,1;recipedia_method_" + entry.type + ".png]";
-    else form += "label[0,2;Method: " + entry.type + "]";
+    form += "image[6,2;1,1;recipedia_method_" + std::string(entry.type.text()) + ".png]";
     form += "image[6,1;1,1;recipedia_craft_arrow.png]";
     form += "item_image_button[7,1;1,1;" + item + ";;]";
     return form;

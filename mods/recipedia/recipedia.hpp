@@ -7,13 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "platform/craft_records.hpp"
 #include "platform/screen_records.hpp"
 
 namespace mods {
 
 struct RecipeEntry {
     int width = 0;                     // cells per row, 1..3
-    std::string type;                  // "normal", "cooking", ...
+    platform::CraftListingKind type;
     std::map<int, std::string> items;  // cell 1..9 -> item name
 };
 

@@ -31,7 +31,7 @@ struct CreatureDef {
     std::string type = "animal";  // "animal" or "monster"
     int hp_max = 5;
     platform::Box collisionbox{-0.4, -0.01, -0.4, 0.4, 1, 0.4};
-    std::string visual = "mesh";
+    platform::EntityVisual visual = "mesh";
     std::string mesh;
     std::vector<platform::TextureSpec> textures;
     bool makes_footstep_sound = false;

@@ -11,7 +11,7 @@ using frostvale_test::CraftSystemTest;
 TEST_F(CraftSystemTest, CookingAndFuelAnswers) {
     platform::define_craft_recipe(frostvale_test::fuel("default:junglewood", 9));
     struct Case {
-        const char* method;
+        platform::CraftMethod method;
         const char* input;
         const char* item;
         double time;
@@ -28,7 +28,7 @@ TEST_F(CraftSystemTest, CookingAndFuelAnswers) {
         {"fuel", "default:sand", "", 0, "default:sand"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.method) + " " + c.input);
+        SCOPED_TRACE(std::string(c.method.text()) + " " + c.input);
         const auto crafted = ask(c.method, 1, {c.input});
         EXPECT_EQ(crafted.item, c.item);
         EXPECT_DOUBLE_EQ(crafted.time, c.time);

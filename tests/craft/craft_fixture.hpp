@@ -34,7 +34,7 @@ struct Crafted {
     std::vector<std::string> remainder;
 };
 
-inline Crafted ask(const std::string& method, int width, const std::vector<std::string>& items) {
+inline Crafted ask(platform::CraftMethod method, int width, const std::vector<std::string>& items) {
     platform::CraftQuery query;
     query.method = method;
     query.width = width;

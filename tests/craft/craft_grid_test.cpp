@@ -196,7 +196,7 @@ TEST_F(CraftSystemTest, ToolRepairAddsTheRemainingLivesWithTheBonus) {
 TEST_F(CraftSystemTest, NoMatchLeavesTheInputAsItWas) {
     struct Case {
         const char* what;
-        const char* method;
+        platform::CraftMethod method;
         int width;
         std::vector<std::string> items;
     };
@@ -204,7 +204,6 @@ TEST_F(CraftSystemTest, NoMatchLeavesTheInputAsItWas) {
         {"unmatched grid", "normal", 3, {"default:ice 5", "", "default:wood 2"}},
         {"empty grid", "normal", 3, {"", "", "", "", "", "", "", "", ""}},
         {"no width", "normal", 0, {"default:wood"}},
-        {"unknown method", "smelting", 1, {"default:sand"}},
         {"nothing cooks it", "cooking", 1, {"default:stone 3"}},
         {"two stacks to cook", "cooking", 1, {"default:sand", "default:sand"}},
         {"not a fuel", "fuel", 1, {"default:stone 3"}},

@@ -86,9 +86,9 @@ TEST(ChunkGeneration, RolesComeFromAliasesThenBaseNamesElseAir) {
     good.wherein = "mapgen_stone";
     platform::OreDef undefined_ore = good;
     undefined_ore.ore = "nobody:ore";
-    platform::OreDef sheet = good;
-    sheet.ore_kind = "sheet";
-    for (const auto& ore : {good, undefined_ore, sheet}) platform::define_ore(ore);
+    platform::OreDef no_cluster = good;
+    no_cluster.cluster_size = 0;
+    for (const auto& ore : {good, undefined_ore, no_cluster}) platform::define_ore(ore);
 
     const auto inputs = engine::mapgen::resolve_generator_inputs(registry);
     struct Case {

@@ -54,7 +54,6 @@ TEST(ResolveOre, ChecksTheDefinitionAndReadsItsFlags) {
         bool valid;
     };
     const Case cases[] = {
-        {[](platform::OreDef& d) { d.ore_kind = "sheet"; }, false},
         {[](platform::OreDef& d) { d.cluster_scarcity = 0; }, false},
         {[](platform::OreDef& d) { d.cluster_ore_count = -1; }, false},
         {[](platform::OreDef& d) { d.cluster_size = 0; }, false},

@@ -6,6 +6,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "engine/map/map.hpp"
+#include "platform/hooks.hpp"
 #include "platform/item_behaviour.hpp"
 #include "platform/protection.hpp"
 #include "tests/rules/rules_fixture.hpp"
@@ -105,6 +107,22 @@ TEST_F(PlacingTest, AboveEqualToUnderIsAFault) {
     EXPECT_THROW(platform::standard_place_node(platform::make_stack("t:dirt"), player,
                                                PointedTarget::at_node(floor, floor)),
                  std::logic_error);
+}
+
+TEST_F(PlacingTest, ANodeThatCouldNotBeWrittenIsNotPlacedAndKeepsTheItem) {
+    int placed_handlers = 0;
+    platform::on_node_placed([&](const Position&, const NodeRecord&, ObjectHandle, const NodeRecord&,
+                                 const StackValue&) { return ++placed_handlers, false; });
+    // Replacing the puddle unloads its block: the write stores nothing.
+    define_node("t:puddle", {}, [this](platform::NodeDef& d) {
+        d.replaceable = true;
+        d.on_removing = [this](const Position&) { server().map().unload_block({0, 0, 0}); };
+    });
+    platform::write_node(floor, {"t:puddle"});
+    const auto [left, placed] = place("t:dirt 5", floor, above_floor);
+    EXPECT_FALSE(placed);
+    EXPECT_EQ(left, platform::make_stack("t:dirt 5"));
+    EXPECT_EQ(placed_handlers, 0);
 }
 
 TEST_F(PlacingTest, RightClickAnswersUnlessThePlacerSneaks) {

@@ -61,19 +61,14 @@ TEST_F(PlayerScreen, HudChangeTouchesOneFieldOfOneElement) {
     EXPECT_EQ(anna.view.hud.at(first).text, "hud_hunger.png");
     EXPECT_EQ(anna.view.hud.at(second).number, "20");
 
-    platform::hud_change_element(anna.handle, first, "position", "0.5");
-    EXPECT_TRUE(logged("error", "\"position\""));
+    platform::hud_change_element(anna.handle, first, "direction", "1.5");
+    EXPECT_TRUE(logged("error", "\"1.5\""));
+    EXPECT_EQ(anna.view.hud.at(first).direction, 0);
     platform::hud_change_element(anna.handle, 99, "number", 1);  // no such element: nothing
     EXPECT_EQ(anna.view.hud.size(), 2u);
 }
 
-TEST_F(PlayerScreen, BadHudKindAndOfflinePlayersGetNoElement) {
-    auto& anna = online_player("anna");
-    platform::HudElementSpec odd;
-    odd.kind = "waypoint";
-    EXPECT_EQ(platform::hud_add_element(anna.handle, odd), 0);
-    EXPECT_TRUE(anna.view.hud.empty());
-
+TEST_F(PlayerScreen, OfflinePlayersGetNoElement) {
     auto& gone = server().objects().create_player("gone");
     EXPECT_EQ(platform::hud_add_element(gone.handle, platform::HudElementSpec{}), 0);
     EXPECT_TRUE(gone.view.hud.empty());

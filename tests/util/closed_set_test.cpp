@@ -5,6 +5,10 @@
 #include "platform/craft_records.hpp"
 #include "platform/definition_kinds.hpp"
 #include "platform/media.hpp"
+#include "platform/objects_records.hpp"
+#include "platform/screen_records.hpp"
+#include "platform/settings.hpp"
+#include "platform/world_records.hpp"
 
 namespace {
 
@@ -26,9 +30,22 @@ TEST(ClosedSet, EveryWordReadsBackAsItselfAndDefaultsAreTheFirstWord) {
     expect_each_word_round_trips<platform::LiquidKind>();
     expect_each_word_round_trips<platform::BoxKind>();
     expect_each_word_round_trips<platform::CraftKind>();
+    expect_each_word_round_trips<platform::CraftMethod>();
+    expect_each_word_round_trips<platform::CraftListingKind>();
+    expect_each_word_round_trips<platform::AnimationKind>();
+    expect_each_word_round_trips<platform::HudKind>();
+    expect_each_word_round_trips<platform::HudField>();
+    expect_each_word_round_trips<platform::OreKind>();
+    expect_each_word_round_trips<platform::TrunkType>();
+    expect_each_word_round_trips<platform::EntityVisual>();
+    expect_each_word_round_trips<platform::LogLevel>();
     EXPECT_EQ(platform::DrawKind{}.text(), "normal");
     EXPECT_EQ(platform::CraftRecipe{}.kind, platform::CraftKind::shaped);
     EXPECT_EQ(platform::BoxSpec{}.kind.text(), "fixed");
+    EXPECT_EQ(platform::CraftQuery{}.method, platform::CraftMethod::normal);
+    EXPECT_EQ(platform::HudElementSpec{}.kind, platform::HudKind::text_element);
+    EXPECT_EQ(platform::LsystemTreeDef{}.trunk_type, platform::TrunkType::single);
+    EXPECT_EQ(platform::EntityProperties{}.visual, platform::EntityVisual::sprite);
 }
 
 TEST(ClosedSet, TextOutsideTheSetIsRefusedAtRunTime) {

@@ -190,7 +190,7 @@ TEST(LsystemTreeText, RoundsReplaceAAndBAndStopAtTheLengthLimit) {
 TEST(LsystemTreeTurtle, SymbolsMoveTurnAndDrawAsDocumented) {
     struct Case {
         const char* text;
-        const char* trunk_type;
+        platform::TrunkType trunk_type;
         bool thin_branches;
         std::vector<TreeNode> nodes;  // from a base at the origin
     };

@@ -65,7 +65,7 @@ bool ZovTable::Hud::exists(ObjectHandle player, const std::string& key) const {
     return it != players.end() && it->second.count(key) > 0;
 }
 
-bool ZovTable::Hud::change(ObjectHandle player, const std::string& key, const std::string& field,
+bool ZovTable::Hud::change(ObjectHandle player, const std::string& key, platform::HudField field,
                            const std::string& value) {
     if (!exists(player, key)) return false;
     platform::hud_change_element(player, players[name_of(player)][key], field, value);

@@ -245,7 +245,7 @@ struct ZovTable {
         double refresh_sum = 0;
         bool add(platform::ObjectHandle player, const std::string& key, const platform::HudElementSpec& spec);
         bool exists(platform::ObjectHandle player, const std::string& key) const;
-        bool change(platform::ObjectHandle player, const std::string& key, const std::string& field,
+        bool change(platform::ObjectHandle player, const std::string& key, platform::HudField field,
                     const std::string& value);
         bool remove(platform::ObjectHandle player, const std::string& key);
     } hud;

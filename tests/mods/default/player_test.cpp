@@ -35,7 +35,7 @@ protected:
 
 TEST_F(PlayerModelTest, JoiningPlayerWearsTheCharacterStandingAtThirtyFrames) {
     const auto& look = record().properties;
-    EXPECT_EQ(look.visual, "mesh");
+    EXPECT_EQ(look.visual, platform::EntityVisual::mesh);
     EXPECT_EQ(look.mesh, "character.x");
     ASSERT_EQ(look.textures.size(), 1u);
     EXPECT_EQ(look.textures[0].name, "character.png");
@@ -141,7 +141,7 @@ TEST_F(PlayerModelTest, TexturesAndModelsCombine) {
 TEST_F(PlayerModelTest, UnregisteredModelGivesTheSpriteAndNoPoses) {
     auto& table = mods::default_();
     table.player_set_model(bea, "ghost.x");
-    EXPECT_EQ(record().properties.visual, "upright_sprite");
+    EXPECT_EQ(record().properties.visual, platform::EntityVisual::upright_sprite);
     ASSERT_EQ(record().properties.textures.size(), 2u);
     EXPECT_EQ(record().properties.textures[1].name, "player_back.png");
     EXPECT_EQ(table.player_get_animation(bea).model, "ghost.x");

@@ -103,7 +103,7 @@ TEST_F(GuideTest, GroupCellsShowOneMemberPerEntry) {
     for (const auto& [entry, member] : {std::pair{entries[0], "t:plank_a"}, std::pair{entries[1], "t:plank_b"}}) {
         EXPECT_EQ(entry.items, (std::map<int, std::string>{{1, member}, {2, member}}));
         EXPECT_EQ(entry.width, 2);
-        EXPECT_EQ(entry.type, "normal");
+        EXPECT_EQ(entry.type, platform::CraftListingKind::normal);
     }
     const std::string form = submit("recipedia:t:box");
     EXPECT_TRUE(has(form, "item_image_button[3,0;1,1;t:plank_a;recipedia:t:plank_a;]"

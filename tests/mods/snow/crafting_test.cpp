@@ -18,7 +18,7 @@ std::string crafted(const Grid& cells) {
     return platform::stack_to_text(platform::craft_result(query).first.item);
 }
 
-std::pair<std::string, double> one(const char* method, const std::string& item) {
+std::pair<std::string, double> one(platform::CraftMethod method, const std::string& item) {
     platform::CraftQuery query;
     query.method = method;
     query.width = 1;
