@@ -20,7 +20,8 @@ namespace platform {
 void define_node(std::string_view name, NodeDef def);
 void define_craft_item(std::string_view name, ItemDef def);
 void define_tool(std::string_view name, ItemDef def);
-void define_item(std::string_view name, ItemDef def);  // ":" = the bare hand
+// ":" = the bare hand. Refused for an item_kind of "node": nodes go through define_node.
+void define_item(std::string_view name, ItemDef def);
 // Once the modules have loaded, a recipe whose output no module defines is left out (logged).
 void define_craft_recipe(CraftRecipe recipe);
 // Refused for an alias of itself; the new name need not be defined yet.

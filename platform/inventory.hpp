@@ -70,7 +70,7 @@ StackRecord stack_to_record(const StackValue& stack);
 std::string stack_to_text(const StackValue& stack);
 std::string stack_meta_text(const StackValue& stack);
 void set_stack_meta_text(StackValue& stack, std::string_view text);
-// nullptr for a name that is not defined; an empty stack has the bare hand's definition.
+// nullptr for a name that is not defined; an empty stack has the bare hand's (where one is defined).
 const ItemDef* stack_item_def(const StackValue& stack);
 // Most items of the stack's kind one slot holds: 1 for tools, 99 for an empty stack or a name not defined.
 int stack_max(const StackValue& stack);

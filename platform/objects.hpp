@@ -29,6 +29,7 @@ ObjectHandle spawn_dropped_item(const Position& pos, std::string_view itemstring
 const std::string& dropped_item_entity_name();
 
 Position object_position(ObjectHandle object);
+// A place outside the world or the loaded land is not refused.
 void set_object_position(ObjectHandle object, const Position& pos);
 // As set_object_position: smoothing is the client's.
 void move_object_to(ObjectHandle object, const Position& pos, bool smooth);
@@ -50,7 +51,7 @@ int object_hp(ObjectHandle object);
 // and nothing more happens: the game removes it.
 void set_object_hp(ObjectHandle object, int hp);
 void set_object_properties(ObjectHandle object, const EntityPropertiesChange& change);
-// Nothing when either is gone, for the object itself or when the parent already rides the child.
+// Nothing when either is gone, for an object and itself, or when the parent already rides the child.
 void attach_object(ObjectHandle child, ObjectHandle parent, std::string_view bone, const Vector& offset,
                    const Vector& rotation);
 void detach_object(ObjectHandle object);

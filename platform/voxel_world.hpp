@@ -29,8 +29,7 @@ std::optional<NodeRecord> read_node_if_loaded(const Position& pos);
 bool write_node(const Position& pos, const NodeRecord& node);
 // No callbacks, metadata kept; false (nothing written) where not loaded, for "" or "ignore".
 bool swap_node_keep_meta(const Position& pos, const NodeRecord& node);
-// Writes air without the creation callback; nothing where not loaded.
-// The old node's removal callbacks run.
+// Writes air without the creation callback (the old node's removal callbacks run); nothing where not loaded.
 void clear_node(const Position& pos);
 // Digs as no one: the node's own dig action, else the standard dig with no digger (its drops
 // handed out, creative mode's rule kept); nothing where not loaded.
@@ -41,8 +40,8 @@ std::optional<LightLevel> node_light(const Position& pos, std::optional<TimeOfDa
 int read_node_level(const Position& pos);
 // Clamped to the level bits; nothing where not loaded or for a node whose box is not leveled.
 void write_node_level(const Position& pos, int level);
-// Searches read unloaded places as "ignore"; a name that is not defined matches nothing, and a
-// "group:" entry matches the nodes rated in that group.
+// Searches read unloaded places as "ignore"; a name matches the nodes stored under it, defined or
+// not (none when the map holds none), and a "group:" entry the defined nodes rated in that group.
 // The nearest match within `radius` on every axis, nearest shells first; nothing for a negative
 // radius or a centre outside the world; a radius above 127 is cut to 127.
 std::optional<Position> find_nearby_node(const Position& pos, int radius, const std::vector<std::string>& names);
