@@ -1,6 +1,7 @@
 #include "engine/light/light.hpp"
 
 #include <array>
+#include <cassert>
 #include <cstring>
 
 #include "engine/content/registry.hpp"
@@ -34,9 +35,11 @@ bool covers_only_unlit(const LightState& state, Map& map, const platform::VoxelB
         for (int y = l.lo.y; y <= l.hi.y; ++y)
             for (int x = l.lo.x; x <= l.hi.x; ++x) {
                 const BlockPos bp{x, y, z};
-                if (!map.block(bp)) continue;
+                const MapBlock* block = map.block(bp);
+                if (!block) continue;
                 const auto it = state.pending_set.find(bp);
                 if (it == state.pending_set.end() || !it->second) return false;
+                assert(has_no_light(*block));
             }
     return true;
 }
@@ -55,11 +58,13 @@ void light_block_arrived(Server& server, const MapBlock& block) {
     const auto [it, fresh] = state.pending_set.try_emplace(block.pos, false);
     if (fresh) state.pending.push_back(block.pos);
     it->second = has_no_light(block);
+    assert(state.pending.size() == state.pending_set.size());
 }
 
 
 void settle_light(Server& server) {
     LightState& state = light_state(server);
+    assert(state.pending.size() == state.pending_set.size());
     if (state.pending.empty()) return;
     const std::vector<BlockPos> blocks = std::move(state.pending);
     state.pending.clear();

@@ -1,6 +1,7 @@
 #include "engine/light/light_solver.hpp"
 
 #include <algorithm>
+#include <cassert>
 #include <cstring>
 #include <type_traits>
 #if defined(__SSE2__)
@@ -65,6 +66,7 @@ bool row_is_uniform(const platform::ContentId* row) {
 
 void LightSolver::begin(Map& map, const LightTraits& traits) {
     map_ = &map;
+    removals_at_begin_ = map.removals();
     traits_ = &traits;
     slots_.clear();
     slot_of_.clear();
@@ -138,6 +140,7 @@ bool LightSolver::sun_from_above(Cell c) {
 }
 
 void LightSolver::add_block(BlockPos bp, const std::uint8_t* old_light) {
+    assert(map_->removals() == removals_at_begin_);
     MapBlock* block = map_->block(bp);
     if (!block) return;
     const std::int32_t slot = slot_for(bp, block);
@@ -165,6 +168,7 @@ void LightSolver::add_block(BlockPos bp, const std::uint8_t* old_light) {
 }
 
 void LightSolver::add_node(const NodePos& p, std::uint8_t old_light) {
+    assert(map_->removals() == removals_at_begin_);
     const BlockPos bp = block_containing(p);
     MapBlock* block = map_->block(bp);
     if (!block) return;
@@ -489,11 +493,13 @@ void LightSolver::relight_bank(int shift) {
 
 LightStats LightSolver::run() {
     if (!map_ || (region_slots_.empty() && region_nodes_.empty())) return stats_;
+    assert(map_->removals() == removals_at_begin_);
     clear_region();
     fill_region_sunlight();
     relight_bank(day_shift);
     relight_bank(night_shift);
     stats_.blocks = slots_.size();
+    assert(map_->removals() == removals_at_begin_);
     map_ = nullptr;
     release_large_scratch();
     return stats_;

@@ -96,6 +96,7 @@ private:
     void release_large_scratch();
 
     Map* map_ = nullptr;
+    std::uint64_t removals_at_begin_ = 0;  // the map's removals(): slots keep block pointers
     const LightTraits* traits_ = nullptr;
     std::vector<Slot> slots_;
     std::unordered_map<BlockPos, std::int32_t, BlockPosHash> slot_of_;

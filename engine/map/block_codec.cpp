@@ -20,12 +20,14 @@
 
 #include <algorithm>
 #include <array>
+#include <cassert>
 #include <cmath>
 #include <limits>
 #include <vector>
 
 #include "engine/content/registry.hpp"
 #include "engine/inventory/stored_names.hpp"
+#include "engine/map/block_contents.hpp"
 #include "engine/map/byte_stream.hpp"
 #include "engine/map/run_starts.hpp"
 #include "engine/map/world_pos.hpp"
@@ -139,6 +141,9 @@ bool read_object(ByteReader& r, StoredObject& o) {
 } // namespace
 
 std::string encode_block(const MapBlock& block, const Registry& registry) {
+    // Writing reads every node anyway: the place to catch a content write that left the
+    // block's summary stale.
+    assert(summary_matches_nodes(block));
     // Local name table: each content id present gets the next small number, in order of first
     // appearance. Runs of content are runs of those numbers.
     std::vector<platform::ContentId> names;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #if defined(__SSE2__)
@@ -65,7 +66,43 @@ const std::vector<platform::ContentId>& distinct_ids(MapBlock& block) {
         start = end;
     }
     block.ids_version = block.content_version;
+    assert(summary_matches_nodes(block));
     return ids;
+}
+
+bool summary_matches_nodes(const MapBlock& block) {
+    if (block.ids_version != block.content_version) return true;
+    const std::size_t n = block.distinct_ids.size();
+    if (block.id_counts.size() != n || block.id_rows.size() != n) return false;
+    // Plain pointers, and an id looked up only where a run of it ends: the check stays cheap in
+    // an unoptimised build.
+    const platform::ContentId* ids = block.distinct_ids.data();
+    const platform::ContentId* content = block.content.data();
+    constexpr std::size_t row_words = RowSet{}.size();
+    std::vector<int> count_list(n, 0);
+    std::vector<std::uint64_t> row_list(n * row_words, 0);
+    int* counts = count_list.data();
+    std::uint64_t* rows = row_list.data();
+    std::size_t k = n;
+    for (int row = 0; row < rows_per_block; ++row) {
+        const std::uint64_t bit = std::uint64_t{1} << (row % 64);
+        const std::size_t word = static_cast<std::size_t>(row / 64);
+        for (int i = row * block_size; i < (row + 1) * block_size; ++i) {
+            if (k == n || content[i] != ids[k]) {
+                for (k = 0; k < n && ids[k] != content[i];) ++k;
+                if (k == n) return false;
+            }
+            ++counts[k];
+            rows[k * row_words + word] |= bit;
+        }
+    }
+    // Every listed id is held (so none is listed twice), with the counts and rows found.
+    for (k = 0; k < n; ++k) {
+        if (counts[k] == 0 || counts[k] != block.id_counts[k]) return false;
+        for (std::size_t w = 0; w < row_words; ++w)
+            if (rows[k * row_words + w] != block.id_rows[k][w]) return false;
+    }
+    return true;
 }
 
 } // namespace engine

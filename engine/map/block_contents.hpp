@@ -30,4 +30,10 @@ inline int next_row(const RowSet& rows, int from) {
 // hold the k-th, and block.id_rows[k] are the rows holding it.
 const std::vector<platform::ContentId>& distinct_ids(MapBlock& block);
 
+// Whether the block's summary, where it is current (ids_version == content_version), says what
+// its nodes hold: the ids distinct, each with its count and rows, the counts adding up to the
+// block. A check of all 4096 nodes, for asserts where the block is read whole anyway or
+// seldom: a content write that skipped the version would leave the summary stale.
+bool summary_matches_nodes(const MapBlock& block);
+
 } // namespace engine

@@ -1,6 +1,7 @@
 #include "engine/map/map.hpp"
 
 #include <algorithm>
+#include <cassert>
 #include <string>
 
 #include "engine/core/server.hpp"
@@ -218,6 +219,8 @@ bool Map::set_cell(const NodePos& p, const NodeCell& c) {
 }
 
 void Map::write_cell(MapBlock& block, int index, const NodePos& p, const NodeCell& c) {
+    assert(c.content != content_ignore);  // unloaded space is never stored
+    assert(block_containing(p) == block.pos && local_index(p) == index);
     const platform::ContentId old_content = block.content[index];
     const std::uint8_t old_param1 = block.param1[index];
     block.content[index] = c.content;

@@ -1,6 +1,7 @@
 #include "engine/mapgen/chunk_blocks.hpp"
 
 #include <algorithm>
+#include <cassert>
 #include <cstring>
 
 #include "engine/map/map_block.hpp"
@@ -34,6 +35,9 @@ bool block_in_world(BlockPos bp) {
 void copy_into_block(const ChunkArea& area, const std::vector<platform::ContentId>& content,
                      const std::vector<std::uint8_t>& param2, MapBlock& block) {
     const engine::NodePos origin = block_origin(block.pos);
+    assert(area.contains(origin.x, origin.y, origin.z) &&
+           area.contains(origin.x + block_size - 1, origin.y + block_size - 1, origin.z + block_size - 1));
+    assert(content.size() == ChunkArea::volume && param2.size() == ChunkArea::volume);
     for (int z = 0; z < block_size; ++z)
         for (int y = 0; y < block_size; ++y) {
             const std::size_t from = area.index(origin.x, origin.y + y, origin.z + z);

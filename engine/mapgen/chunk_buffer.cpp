@@ -1,6 +1,7 @@
 #include "engine/mapgen/chunk_buffer.hpp"
 
 #include <algorithm>
+#include <cassert>
 #include <cstring>
 
 #include "engine/content/content_ids.hpp"
@@ -26,13 +27,37 @@ void ChunkBuffer::begin(const ChunkArea& area) {
     versions_.fill(0);
 }
 
-void ChunkBuffer::made_block(int i, const MapBlock& block) { versions_[static_cast<std::size_t>(i)] = block.content_version; }
+void ChunkBuffer::made_block(int i, const MapBlock& block) {
+    assert(block.content_version != 0);  // 0 stands for no block
+    versions_[static_cast<std::size_t>(i)] = block.content_version;
+    assert(holds_block(block));
+}
+
+bool ChunkBuffer::holds_block(const MapBlock& block) const {
+    const engine::NodePos origin = block_origin(block.pos);
+    const auto& content = buffer_.content.raw();
+    for (int z = 0; z < block_size; ++z)
+        for (int y = 0; y < block_size; ++y) {
+            const std::size_t at = area_.index(origin.x, origin.y + y, origin.z + z);
+            const int from = y * block_size + z * block_size * block_size;
+            const auto to = static_cast<std::ptrdiff_t>(at);
+            if (!std::equal(block.content.begin() + from, block.content.begin() + from + block_size,
+                            content.begin() + to) ||
+                !std::equal(block.param2.begin() + from, block.param2.begin() + from + block_size,
+                            buffer_.param2.begin() + to))
+                return false;
+        }
+    return true;
+}
 
 void ChunkBuffer::sync_block(Map& map, BlockPos bp, int i) {
     const MapBlock* block = map.block(bp);
     std::uint64_t& version = versions_[static_cast<std::size_t>(i)];
     // Its content and param2 are the buffer's, and its light is 0 as the buffer's now is.
-    if (block && version == block->content_version && has_no_light(*block)) return;
+    if (block && version == block->content_version && has_no_light(*block)) {
+        assert(holds_block(*block));
+        return;
+    }
     version = block ? block->content_version : 0;
     const engine::NodePos origin = block_origin(bp);
     auto& content = buffer_.content.raw();

@@ -36,6 +36,8 @@ public:
 
 private:
     void sync_block(Map& map, BlockPos bp, int i);
+    // Whether the buffer's content and param2 are the block's, for asserts.
+    bool holds_block(const MapBlock& block) const;
 
     ChunkArea area_ = ChunkArea::containing({0, 0, 0});
     platform::VoxelBuffer buffer_;

@@ -1,12 +1,22 @@
 #include "engine/world/liquid_queue.hpp"
 
+#include <cassert>
 #include <charconv>
 
 #include "engine/map/world_pos.hpp"
 
 namespace engine {
 
+namespace {
+// A cell's key is its own while each coordinate fits 21 bits: the world and a node beyond it.
+[[maybe_unused]] bool fits_key(const NodePos& p) {
+    constexpr int half = 1 << 20;
+    return p.x >= -half && p.x < half && p.y >= -half && p.y < half && p.z >= -half && p.z < half;
+}
+} // namespace
+
 void LiquidQueue::push(const NodePos& p, std::uint64_t due) {
+    assert(fits_key(p));
     if (due <= round_) due = round_ + 1;
     auto [it, added] = pending_.try_emplace(key(p), due);
     if (!added) {
@@ -36,6 +46,7 @@ bool LiquidQueue::pop_due(NodePos& out) {
 }
 
 void LiquidQueue::park(BlockPos bp, const NodePos& p) {
+    assert(fits_key(p));
     if (parked_keys_.try_emplace(key(p), bp).second) parked_[bp].push_back(p);
 }
 

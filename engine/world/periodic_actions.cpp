@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cassert>
 #include <iterator>
 #include <limits>
 #include <cmath>
@@ -69,6 +70,7 @@ bool has_matching_neighbor(const MapBlock& block, NodePos local, NeighborBlocks&
 
 // How many of the block's nodes are in the set (its summary is fresh).
 std::int64_t count_in(const ContentIdSet& set, const MapBlock& block) {
+    assert(block.ids_version == block.content_version);
     std::int64_t count = 0;
     for (std::size_t k = 0; k < block.distinct_ids.size(); ++k)
         if (set.contains(block.distinct_ids[k])) count += block.id_counts[k];
@@ -122,6 +124,7 @@ public:
 
     // Acts on the rule's nodes in one listed block.
     void over(const HoldingBlock& listed) {
+        assert(skip_ >= 0 && listed.count > 0);
         const BlockPos bp = listed.pos;
         if (skip_ >= listed.count && block_inside_world(bp)) {  // none chosen: the block is not read
             skip_ -= listed.count;
@@ -150,6 +153,7 @@ public:
             const int row = r * block_size;
             std::uint32_t mask = unchanged && filter.usable() ? filter.matches(block->content.data() + row)
                                                               : row_matches(*block, row);
+            assert(!unchanged || mask != 0);  // the summary's rows hold the ids it lists
             if (by_nearness && unchanged) mask &= near[r];
             if (inside_world) {
                 const auto n = std::popcount(mask);
@@ -196,6 +200,7 @@ private:
 
     // Whether the next node that takes part in the draw is chosen.
     bool drawn() {
+        assert(skip_ >= 0);
         if (skip_ > 0) {
             --skip_;
             return false;
@@ -253,7 +258,11 @@ private:
         return false;
     }
 
-    std::int64_t next_gap() { return gap_.p() < 1 ? gap_(server_.random()) : 0; }
+    std::int64_t next_gap() {
+        const std::int64_t gap = gap_.p() < 1 ? gap_(server_.random()) : 0;
+        assert(gap >= 0);
+        return gap;
+    }
 
     std::uint32_t row_matches(const MapBlock& block, int row) const {
         std::uint32_t mask = 0;
@@ -269,7 +278,7 @@ private:
     const Action& action_;
     std::int64_t chance_;
     std::geometric_distribution<std::int64_t> gap_;
-    std::int64_t skip_;
+    std::int64_t skip_;  // nodes taking part in the draw to pass over before the next chosen; never below 0
     std::uint64_t removals_, arrivals_;  // the map's, when block pointers were last taken
     std::vector<platform::ContentId> wanted_;
     std::array<std::size_t, 9> cursors_{};
@@ -283,10 +292,24 @@ struct ChangedBlock {
     MapBlock* block;
 };
 
+// Whether the list holds each changed block that holds some of the set's nodes, as it is now
+// and with their count, and none that holds none.
+[[maybe_unused]] bool lists_changed_blocks(const std::vector<HoldingBlock>& list, const ContentIdSet& set,
+                                           const std::vector<ChangedBlock>& now) {
+    for (const ChangedBlock& n : now) {
+        const std::int64_t count = n.block ? count_in(set, *n.block) : 0;
+        const auto at = std::lower_bound(list.begin(), list.end(), n.pos, ByPos{});
+        const bool listed = at != list.end() && at->pos == n.pos;
+        if (listed != (count > 0) || (listed && (at->block != n.block || at->count != count))) return false;
+    }
+    return true;
+}
+
 // Keeps `list`, the loaded blocks holding any id of `set` in position order, up to date with
 // the changed blocks (`changed`: their positions, sorted).
 void update_list(std::vector<HoldingBlock>& list, const ContentIdSet& set, const std::vector<ChangedBlock>& now,
                  const std::vector<BlockPos>& changed, std::vector<HoldingBlock>& joining) {
+    assert(std::is_sorted(changed.begin(), changed.end()));
     bool differs = false;
     joining.clear();
     for (const ChangedBlock& n : now) {
@@ -297,11 +320,16 @@ void update_list(std::vector<HoldingBlock>& list, const ContentIdSet& set, const
         if (count > 0 && listed) *at = joining.back();  // changed or replaced in place
         differs = differs || (count > 0) != listed;
     }
-    if (!differs) return;
-    std::vector<HoldingBlock> kept, merged;
-    std::set_difference(list.begin(), list.end(), changed.begin(), changed.end(), std::back_inserter(kept), ByPos{});
-    std::set_union(kept.begin(), kept.end(), joining.begin(), joining.end(), std::back_inserter(merged), ByPos{});
-    list.swap(merged);
+    if (differs) {
+        std::vector<HoldingBlock> kept, merged;
+        std::set_difference(list.begin(), list.end(), changed.begin(), changed.end(), std::back_inserter(kept), ByPos{});
+        std::set_union(kept.begin(), kept.end(), joining.begin(), joining.end(), std::back_inserter(merged), ByPos{});
+        list.swap(merged);
+        assert(std::adjacent_find(list.begin(), list.end(), [](const HoldingBlock& a, const HoldingBlock& b) {
+                   return !(a.pos < b.pos);
+               }) == list.end());
+    }
+    assert(lists_changed_blocks(list, set, now));
 }
 
 // Brings the lists of blocks holding each rule's nodes and neighbours up to date with the map.
@@ -312,6 +340,7 @@ void update_index(Map& map, PeriodicRuleState& state) {
         state.holding.assign(rule_count, {});
         state.holding_neighbors.assign(rule_count, {});
         for (const Map::LoadedBlock& loaded : map.loaded_in_order()) {
+            assert(summary_matches_nodes(*loaded.block));  // a summary kept from before the rules changed
             distinct_ids(*loaded.block);
             for (std::size_t r = 0; r < rule_count; ++r) {
                 const CompiledRule& rule = state.rules[r];
@@ -345,6 +374,28 @@ void update_index(Map& map, PeriodicRuleState& state) {
     }
 }
 
+// Whether rule r's lists say what the map holds, as they must whenever the map's log has just
+// been read: in position order, each entry a loaded block as it is now, its summary current
+// and its count that of the rule's nodes (neighbours). That no holding block is missing is
+// checked as each changed block is listed (update_list). A walk of the lists, for an assert
+// as a pass begins.
+[[maybe_unused]] bool lists_match_map(Map& map, const PeriodicRuleState& state, std::size_t r) {
+    if (!state.indexed || map.has_changed_blocks()) return true;
+    const auto matches = [&map](const std::vector<HoldingBlock>& list, const ContentIdSet& set) {
+        for (std::size_t k = 0; k < list.size(); ++k) {
+            const HoldingBlock& listed = list[k];
+            if (k > 0 && !(list[k - 1].pos < listed.pos)) return false;
+            if (map.block(listed.pos) != listed.block) return false;
+            if (listed.block->ids_version != listed.block->content_version) return false;
+            if (count_in(set, *listed.block) != listed.count) return false;
+        }
+        return true;
+    };
+    const CompiledRule& rule = state.rules[r];
+    return matches(state.holding[r], rule.nodes) &&
+           (!rule.needs_neighbor || matches(state.holding_neighbors[r], rule.neighbors));
+}
+
 // Passes over no more listed nodes than this are not spread: they run whole as they begin.
 constexpr std::int64_t unspread_nodes = 4096;
 constexpr std::int64_t whole_pass = std::numeric_limits<std::int64_t>::max();
@@ -354,6 +405,7 @@ constexpr std::int64_t whole_pass = std::numeric_limits<std::int64_t>::max();
 void run_share(Server& server, PeriodicRuleState& state, std::size_t r, const Action& action, int chance,
                std::int64_t target) {
     RulePass& pass = state.passes[r];
+    assert(pass.running && (pass.begun || pass.done == 0));
     const CompiledRule& rule = state.rules[r];
     Map& map = server.map();
     update_index(map, state);
@@ -386,6 +438,7 @@ void begin_pass(Map& map, PeriodicRuleState& state, std::size_t r) {
     pass = RulePass{};
     pass.running = true;
     for (const HoldingBlock& listed : state.holding[r]) pass.total += listed.count;
+    assert(lists_match_map(map, state, r));
 }
 
 } // namespace
@@ -405,6 +458,8 @@ void run_periodic_actions(Server& server, double dtime) {
         RulePass& pass = state.passes[r];
         waited += dtime;
         const bool due = waited + time_slack >= rule.interval;
+        // A pass not running keeps nothing of the last one.
+        assert(pass.running || (!pass.begun && pass.done == 0 && pass.total == 0 && pass.elapsed == 0));
         if (!due && !pass.running) continue;
         const Action& action = rule.action;
         const int chance = rule.chance;

@@ -1,6 +1,7 @@
 #include "engine/world/periodic_rules.hpp"
 
 #include <algorithm>
+#include <cassert>
 
 #include "engine/content/registry.hpp"
 #include "engine/world/node_name_resolver.hpp"
@@ -18,6 +19,7 @@ void PeriodicRuleState::refresh(Registry& registry) {
     std::vector<CompiledRule> built;
     built.reserve(defs.size());
     for (const auto& def : defs) {
+        assert(def.interval > 0 && def.chance >= 1);  // the registry refuses others
         CompiledRule rule;
         rule.action = def.action;
         rule.interval = def.interval;

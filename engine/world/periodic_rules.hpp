@@ -22,7 +22,8 @@ struct HoldingBlock {
 };
 
 // A rule's pass under way: begun when its interval has passed, it walks the rule's listed
-// blocks in position order over the steps of the next interval.
+// blocks in position order over the steps of the next interval. A pass not running holds
+// nothing else (it is a new RulePass).
 struct RulePass {
     bool running = false;
     bool begun = false;      // a block has been visited: `last` holds it

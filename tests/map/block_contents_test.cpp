@@ -1,8 +1,10 @@
 // The content summary of a block against a count made node by node.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <random>
+#include <utility>
 
 #include "engine/map/block_contents.hpp"
 
@@ -50,6 +52,33 @@ TEST(BlockContents, CountsAndRowsMatchANodeByNodeCount) {
     for (int n = 0; n < 40; ++n) block.content[random() % engine::block_volume] = 9;
     ++block.content_version;
     EXPECT_EQ(summarised(block), counted_node_by_node(block));
+}
+
+// The asserts' check of a current summary: a content write that skipped the version is found
+// whatever it changed of the counts and rows; a summary no longer current claims nothing.
+TEST(BlockContents, TheCheckFindsAWriteThatLeftTheSummaryStale) {
+    struct Case {
+        const char* write;
+        void (*change)(MapBlock&);
+    };
+    const Case cases[] = {
+        {"a new id", [](MapBlock& b) { b.content[100] = 9; }},
+        {"one node to the other id", [](MapBlock& b) { b.content[5] = 2; }},
+        {"two nodes swapped across rows", [](MapBlock& b) { std::swap(b.content[5], b.content[4000]); }},
+        {"every node of an id gone", [](MapBlock& b) { std::fill(b.content.begin() + 2048, b.content.end(), 1); }},
+    };
+    for (const Case& c : cases) {
+        MapBlock block;
+        for (int i = 0; i < engine::block_volume; ++i) block.content[i] = i < 2048 ? 1 : 2;
+        engine::distinct_ids(block);
+        EXPECT_TRUE(engine::summary_matches_nodes(block)) << c.write;
+        c.change(block);
+        EXPECT_FALSE(engine::summary_matches_nodes(block)) << c.write;
+        ++block.content_version;
+        EXPECT_TRUE(engine::summary_matches_nodes(block)) << c.write;
+        engine::distinct_ids(block);
+        EXPECT_TRUE(engine::summary_matches_nodes(block)) << c.write;
+    }
 }
 
 TEST(BlockContents, NextRowFindsEachRowOfTheSetInOrder) {
