@@ -33,7 +33,9 @@ public:
 
     // The game's chunk passes, in the order the generator runs them.
     void run_passes(const ChunkArea& area) {
-        const auto corner = [](engine::mapgen::NodePos p) { return platform::Position{double(p.x), double(p.y), double(p.z)}; };
+        const auto corner = [](engine::mapgen::NodePos p) {
+            return platform::Position{double(p.x), double(p.y), double(p.z)};
+        };
         const std::uint64_t seed = engine::mapgen::chunk_seed(server().world_state().seed, area.min());
         for (std::size_t i = 0; i < passes_.size(); ++i) passes_[i](corner(area.min()), corner(area.max()), seed);
     }
@@ -109,7 +111,9 @@ void BM_PlantRichChunkPassesOnly(benchmark::State& state) {
         state.ResumeTiming();
         world.run_passes(area);
     }
-    const auto corner = [](engine::mapgen::NodePos p) { return platform::Position{double(p.x), double(p.y), double(p.z)}; };
+    const auto corner = [](engine::mapgen::NodePos p) {
+        return platform::Position{double(p.x), double(p.y), double(p.z)};
+    };
     state.counters["plants"] = static_cast<double>(
         platform::find_nodes_in_box(corner(area.min()), corner(area.max()),
                                     {"default:papyrus", "default:cactus", "default:dry_shrub", "group:flora"})
@@ -122,7 +126,7 @@ void BM_DeepChunkPassesOnly(benchmark::State& state) { run_passes_only(state, -1
 // keeps the run short.
 constexpr int passes_only_runs = 400;
 
-} // namespace
+}  // namespace
 
 BENCHMARK(BM_SurfaceChunkBareTerrain)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SurfaceChunkWithBasePasses)->Unit(benchmark::kMillisecond);

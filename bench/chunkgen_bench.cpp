@@ -94,7 +94,7 @@ void BM_FirstChunkOfServer(benchmark::State& state) {
     }
 }
 
-} // namespace
+}  // namespace
 
 BENCHMARK(BM_FirstChunkOfServer)->Name("BM_FirstChunkOfProcess")->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_FirstChunkOfServer)->Unit(benchmark::kMillisecond)->Iterations(20);

@@ -121,6 +121,6 @@ void BM_WireGrid(benchmark::State& state) {
 }
 BENCHMARK(BM_WireGrid)->Args({64, 1})->Args({100, 1})->Args({100, 0})->Unit(benchmark::kMillisecond);
 
-} // namespace
+}  // namespace
 
 BENCHMARK_MAIN();

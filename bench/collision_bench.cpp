@@ -98,8 +98,12 @@ void BM_MoveWalkers(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * walkers);
 }
-BENCHMARK(BM_MoveWalkers)->ArgName("ground")->Arg(static_cast<int>(Ground::cubes))->Arg(static_cast<int>(Ground::layers))->Arg(static_cast<int>(Ground::mixed));
+BENCHMARK(BM_MoveWalkers)
+    ->ArgName("ground")
+    ->Arg(static_cast<int>(Ground::cubes))
+    ->Arg(static_cast<int>(Ground::layers))
+    ->Arg(static_cast<int>(Ground::mixed));
 
-} // namespace
+}  // namespace
 
 BENCHMARK_MAIN();

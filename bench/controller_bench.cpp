@@ -109,7 +109,8 @@ void BM_HundredHostileControllers(benchmark::State& state) {
         // A signal reaches every controller in the same step, as a wire's walk brings it: one
         // queued change each.
         const platform::Value input = zintra::rule_to_value(port_a);
-        for (const auto& at : controllers) zintra::zintra().queue.add_action(at, zintra::QueueFunction::change, {input, "on"}, 0, input, 1);
+        for (const auto& at : controllers)
+            zintra::zintra().queue.add_action(at, zintra::QueueFunction::change, {input, "on"}, 0, input, 1);
         const auto step_start = std::chrono::steady_clock::now();
         server.step(0.1);
         double step_worst = std::chrono::duration<double>(std::chrono::steady_clock::now() - step_start).count();
@@ -130,6 +131,6 @@ void BM_HundredHostileControllers(benchmark::State& state) {
 }
 BENCHMARK(BM_HundredHostileControllers)->Iterations(3)->Unit(benchmark::kMillisecond);
 
-} // namespace
+}  // namespace
 
 BENCHMARK_MAIN();

@@ -106,6 +106,6 @@ BENCHMARK(BM_CraftGridNoMatch);
 BENCHMARK(BM_CookingLookup);
 BENCHMARK(BM_FuelByGroup);
 
-} // namespace
+}  // namespace
 
 BENCHMARK_MAIN();

@@ -61,7 +61,6 @@ struct World {
         }
         if (const auto y = ground_height(*server, 0, 0)) engine::actions::move_to(*server, "watcher", {0, *y, 0});
         for (int i = 0; i < 50; ++i) server->step(server->step_length());
-
     }
     std::unique_ptr<engine::Server> server;
     std::unique_ptr<engine::ServerScope> scope;
@@ -84,6 +83,6 @@ void BM_ServerStepTwoHundredCreatures(benchmark::State& state) {
 // 30 s of world time: long enough to measure, short enough that natural spawns barely add to the 200.
 BENCHMARK(BM_ServerStepTwoHundredCreatures)->Unit(benchmark::kMicrosecond)->Iterations(300);
 
-} // namespace
+}  // namespace
 
 BENCHMARK_MAIN();

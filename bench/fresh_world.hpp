@@ -52,8 +52,8 @@ private:
 // A chunk never seen before for each step: rows of 256 chunks along x, side by side in z.
 inline engine::mapgen::ChunkArea new_chunk(std::int64_t step, int y) {
     using engine::mapgen::ChunkArea;
-    return ChunkArea::containing({static_cast<int>((step % 256) * ChunkArea::side), y,
-                                  static_cast<int>((step / 256) * ChunkArea::side)});
+    return ChunkArea::containing(
+        {static_cast<int>((step % 256) * ChunkArea::side), y, static_cast<int>((step / 256) * ChunkArea::side)});
 }
 
-} // namespace bench_world
+}  // namespace bench_world

@@ -153,6 +153,6 @@ void BM_LeafDecayPeriodicPass(benchmark::State& state) {
 }
 BENCHMARK(BM_LeafDecayPeriodicPass)->Unit(benchmark::kMicrosecond);
 
-} // namespace
+}  // namespace
 
 BENCHMARK_MAIN();

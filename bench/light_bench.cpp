@@ -158,6 +158,6 @@ void BM_PlaceAndRemoveStoneInSunlight(benchmark::State& state) {
 }
 BENCHMARK(BM_PlaceAndRemoveStoneInSunlight)->Unit(benchmark::kMicrosecond);
 
-} // namespace
+}  // namespace
 
 BENCHMARK_MAIN();

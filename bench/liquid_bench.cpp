@@ -52,8 +52,8 @@ struct DamWorld {
                     const bool in_lake_rows = z >= lake_z0 - 1 && z <= lake_z0 + lake;
                     const bool lake_wall = in_lake_rows && x <= dam_x && (z == lake_z0 - 1 || z == lake_z0 + lake);
                     const bool dam = x == dam_x && in_lake_rows;
-                    const bool wet = x >= lake_x0 && x < dam_x && z >= lake_z0 && z < lake_z0 + lake && y >= 1 &&
-                                     y <= depth;
+                    const bool wet =
+                        x >= lake_x0 && x < dam_x && z >= lake_z0 && z < lake_z0 + lake && y >= 1 && y <= depth;
                     const engine::NodePos p{x, y, z};
                     engine::MapBlock* b = map.block_at(p);
                     auto& id = b->content[engine::local_index(p)];
@@ -94,7 +94,8 @@ void BM_DamOpened(benchmark::State& state) {
         while (steps < max_steps && !liquids.queue.empty()) {
             const auto start = std::chrono::steady_clock::now();
             world.server.step(world.server.step_length());
-            const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+            const double ms =
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
             worst = std::max(worst, ms);
             total += ms;
             cells += liquids.last_step_cells;
@@ -102,10 +103,11 @@ void BM_DamOpened(benchmark::State& state) {
         }
         settled = liquids.queue.empty();
         state.PauseTiming();
-        std::printf("%s dam: %s after %d steps (%.1f s of game time); worst step %.2f ms, step budget %.1f ms; "
-                    "%zu cells worked\n",
-                    finite ? "finite" : "classic", settled ? "settled" : "NOT settled", steps,
-                    steps * world.server.step_length(), worst, liquids.budget.seconds * 1000, cells);
+        std::printf(
+            "%s dam: %s after %d steps (%.1f s of game time); worst step %.2f ms, step budget %.1f ms; "
+            "%zu cells worked\n",
+            finite ? "finite" : "classic", settled ? "settled" : "NOT settled", steps,
+            steps * world.server.step_length(), worst, liquids.budget.seconds * 1000, cells);
         state.ResumeTiming();
     }
     state.counters["steps"] = steps;
@@ -115,6 +117,6 @@ void BM_DamOpened(benchmark::State& state) {
 }
 BENCHMARK(BM_DamOpened)->ArgName("finite")->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-} // namespace
+}  // namespace
 
 BENCHMARK_MAIN();

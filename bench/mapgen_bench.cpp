@@ -28,14 +28,14 @@ std::vector<ResolvedOre> base_ores() {
     const auto ore = [](Id id, Id in, int scarcity, int count, int size, int lo, int hi, bool abs) {
         return ResolvedOre{id, in, scarcity, count, size, lo, hi, abs, 0};
     };
-    return {ore(coal, stone, 512, 8, 3, -31000, 64, false),        ore(coal, stone, 13824, 27, 6, -31000, 0, true),
-            ore(iron, stone, 1728, 3, 2, -15, 2, false),           ore(iron, stone, 729, 5, 3, -63, -16, false),
-            ore(iron, stone, 343, 5, 3, -31000, -64, true),        ore(iron, stone, 13824, 27, 6, -31000, -64, true),
-            ore(mese_ore, stone, 5832, 3, 2, -255, -64, true),     ore(mese_ore, stone, 2744, 5, 3, -31000, -256, true),
-            ore(mese, stone, 46656, 3, 2, -31000, -1024, true),    ore(gold, stone, 3375, 3, 2, -255, -64, true),
-            ore(gold, stone, 2197, 5, 3, -31000, -256, true),      ore(diamond, stone, 4913, 4, 3, -255, -128, true),
-            ore(diamond, stone, 3375, 4, 3, -31000, -256, true),   ore(copper, stone, 1728, 4, 3, -63, -16, false),
-            ore(copper, stone, 729, 5, 3, -31000, -64, true),      ore(clay, sand, 3375, 64, 5, -10, 0, false)};
+    return {ore(coal, stone, 512, 8, 3, -31000, 64, false),      ore(coal, stone, 13824, 27, 6, -31000, 0, true),
+            ore(iron, stone, 1728, 3, 2, -15, 2, false),         ore(iron, stone, 729, 5, 3, -63, -16, false),
+            ore(iron, stone, 343, 5, 3, -31000, -64, true),      ore(iron, stone, 13824, 27, 6, -31000, -64, true),
+            ore(mese_ore, stone, 5832, 3, 2, -255, -64, true),   ore(mese_ore, stone, 2744, 5, 3, -31000, -256, true),
+            ore(mese, stone, 46656, 3, 2, -31000, -1024, true),  ore(gold, stone, 3375, 3, 2, -255, -64, true),
+            ore(gold, stone, 2197, 5, 3, -31000, -256, true),    ore(diamond, stone, 4913, 4, 3, -255, -128, true),
+            ore(diamond, stone, 3375, 4, 3, -31000, -256, true), ore(copper, stone, 1728, 4, 3, -63, -16, false),
+            ore(copper, stone, 729, 5, 3, -31000, -64, true),    ore(clay, sand, 3375, 64, 5, -10, 0, false)};
 }
 
 // Chunks at one height, walking along x so that every iteration builds new land.
@@ -98,15 +98,15 @@ class GeneratingWorld {
 public:
     GeneratingWorld() : world_(seeded_config()) {
         engine::Registry& registry = server().registry();
-        for (const char* role : {"stone", "dirt", "dirt_with_grass", "sand", "desert_sand", "desert_stone", "gravel",
-                                 "clay", "water_source", "lava_source", "tree", "leaves", "apple", "jungletree",
-                                 "jungleleaves", "junglegrass"}) {
+        for (const char* role :
+             {"stone", "dirt", "dirt_with_grass", "sand", "desert_sand", "desert_stone", "gravel", "clay",
+              "water_source", "lava_source", "tree", "leaves", "apple", "jungletree", "jungleleaves", "junglegrass"}) {
             registry.define_node(std::string("default:") + role, {});
             registry.define_alias(std::string("mapgen_") + role, std::string("default:") + role);
         }
-        for (const char* ore_node : {"default:stone_with_coal", "default:stone_with_iron", "default:stone_with_mese",
-                                     "default:mese", "default:stone_with_gold", "default:stone_with_diamond",
-                                     "default:stone_with_copper"})
+        for (const char* ore_node :
+             {"default:stone_with_coal", "default:stone_with_iron", "default:stone_with_mese", "default:mese",
+              "default:stone_with_gold", "default:stone_with_diamond", "default:stone_with_copper"})
             registry.define_node(ore_node, {});
         const auto ore = [&](const char* name, const char* wherein, int scarcity, int count, int size, int lo, int hi,
                              bool abs) {
@@ -210,7 +210,7 @@ template <bool as_area> void BM_LoadStoredChunk(benchmark::State& state) {
     }
 }
 
-} // namespace
+}  // namespace
 
 BENCHMARK(BM_LoadStoredChunk<false>)->Name("BM_LoadStoredChunkBlockByBlock")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadStoredChunk<true>)->Name("BM_LoadStoredChunkAsArea")->Unit(benchmark::kMillisecond);

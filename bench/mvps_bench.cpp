@@ -64,6 +64,6 @@ void BM_PushRowWithMetadata(benchmark::State& state) {
 }
 BENCHMARK(BM_PushRowWithMetadata)->Args({100, 0})->Args({100, 1})->Unit(benchmark::kMicrosecond);
 
-} // namespace
+}  // namespace
 
 BENCHMARK_MAIN();

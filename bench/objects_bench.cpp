@@ -48,10 +48,8 @@ struct IdleWorld {
         for (int i = 0; i < count; ++i) {
             const platform::Position at{double(i % (2 * half_side) - half_side) + 0.3, 0.4,
                                         double((i / (2 * half_side)) % (2 * half_side) - half_side) + 0.3};
-            if (kind == Kind::items)
-                platform::spawn_dropped_item(at, std::string(items[i % 4]) + " 99");
-            else
-                platform::spawn_entity(at + platform::Vector{0, 0.2, 0}, "wildkin:sheep");
+            if (kind == Kind::items) platform::spawn_dropped_item(at, std::string(items[i % 4]) + " 99");
+            else platform::spawn_entity(at + platform::Vector{0, 0.2, 0}, "wildkin:sheep");
         }
         for (int i = 0; i < 100; ++i) server.step(server.step_length());  // all come to rest
     }
@@ -66,9 +64,15 @@ void BM_StepWithIdleObjects(benchmark::State& state, Kind kind) {
     state.counters["objects"] = double(server.objects().all_entities().size());
 }
 BENCHMARK_CAPTURE(BM_StepWithIdleObjects, empty, Kind::none)->Arg(0)->Unit(benchmark::kMicrosecond)->Iterations(600);
-BENCHMARK_CAPTURE(BM_StepWithIdleObjects, items, Kind::items)->Arg(1000)->Unit(benchmark::kMicrosecond)->Iterations(600);
-BENCHMARK_CAPTURE(BM_StepWithIdleObjects, sheep, Kind::sheep)->Arg(1000)->Unit(benchmark::kMicrosecond)->Iterations(600);
+BENCHMARK_CAPTURE(BM_StepWithIdleObjects, items, Kind::items)
+    ->Arg(1000)
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(600);
+BENCHMARK_CAPTURE(BM_StepWithIdleObjects, sheep, Kind::sheep)
+    ->Arg(1000)
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(600);
 
-} // namespace
+}  // namespace
 
 BENCHMARK_MAIN();

@@ -77,8 +77,8 @@ struct PeriodicWorld {
 };
 
 void BM_PeriodicRunFewHoldingBlocks(benchmark::State& state) {
-    PeriodicWorld world({"group:sapling"}, state.range(0) ? std::vector<std::string>{"bench:soil"}
-                                                          : std::vector<std::string>{});
+    PeriodicWorld world({"group:sapling"},
+                        state.range(0) ? std::vector<std::string>{"bench:soil"} : std::vector<std::string>{});
     for (auto _ : state) engine::run_periodic_actions(world.server, 1);
     state.counters["acted_per_run"] = benchmark::Counter(static_cast<double>(world.acted) / (state.iterations() + 1));
 }
@@ -177,11 +177,11 @@ void BM_GamePeriodicWork(benchmark::State& state) {
     server.load_modules();
     const int chunks_x = static_cast<int>(state.range(0)), chunks_z = static_cast<int>(state.range(1));
     const int x0 = chunk_low - (chunks_x / 2) * chunk_side, z0 = chunk_low - (chunks_z / 2) * chunk_side;
-    server.map().emerge_area({x0, chunk_low, z0},
-                             {x0 + chunks_x * chunk_side - 1, chunk_low + chunk_side - 1, z0 + chunks_z * chunk_side - 1});
+    server.map().emerge_area({x0, chunk_low, z0}, {x0 + chunks_x * chunk_side - 1, chunk_low + chunk_side - 1,
+                                                   z0 + chunks_z * chunk_side - 1});
     auto& budget = mods::default_().leafdecay_trunk_find_allow_accumulator;
     std::mt19937_64 random(11);
-    draw_chosen(server, random);  // interns what the draw's name lists name, once
+    draw_chosen(server, random);                     // interns what the draw's name lists name, once
     engine::run_periodic_actions(server, window_s);  // builds the rules' block lists
     std::vector<double> pass_ms, floor_ms, worst_ms, worst_cpu_ms;
     std::vector<std::vector<double>> rule_floor_ms(server.registry().periodic_actions().size());
@@ -194,7 +194,8 @@ void BM_GamePeriodicWork(benchmark::State& state) {
             const double cpu_start = thread_cpu_ms();
             const auto start = std::chrono::steady_clock::now();
             engine::run_periodic_actions(server, step_s);
-            const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+            const double ms =
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
             worst_cpu = std::max(worst_cpu, thread_cpu_ms() - cpu_start);
             runs += ms;
             worst = std::max(worst, ms);
@@ -210,7 +211,8 @@ void BM_GamePeriodicWork(benchmark::State& state) {
             budget = static_cast<int>(static_cast<double>(searches) / passes + 0.5);
             const auto start = std::chrono::steady_clock::now();
             for (const platform::Position& p : chosen[r]) action(p, platform::read_node(p), 0, 0);
-            const double ms = passes * std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+            const double ms =
+                passes * std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
             floor += ms;
             rule_floor_ms[r].push_back(ms * 2 / window_s);
         }
@@ -240,6 +242,6 @@ void BM_GamePeriodicWork(benchmark::State& state) {
 }
 BENCHMARK(BM_GamePeriodicWork)->Args({11, 10})->Iterations(5)->Unit(benchmark::kMillisecond);
 
-} // namespace
+}  // namespace
 
 BENCHMARK_MAIN();

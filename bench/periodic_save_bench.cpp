@@ -36,7 +36,8 @@ void BM_PeriodicSaveBatch(benchmark::State& state) {
     engine::Server& server = world.server();
     server.load_modules();
     const int x0 = chunk_low - 2 * chunk_side, z0 = chunk_low - 2 * chunk_side;
-    server.map().emerge_area({x0, chunk_low, z0}, {x0 + 4 * chunk_side - 1, chunk_low + chunk_side - 1, z0 + 4 * chunk_side - 1});
+    server.map().emerge_area({x0, chunk_low, z0},
+                             {x0 + 4 * chunk_side - 1, chunk_low + chunk_side - 1, z0 + 4 * chunk_side - 1});
     engine::save_changed_blocks(server);
     const std::vector<engine::BlockPos> blocks = server.map().loaded_blocks();
     std::vector<engine::BlockPos> batch;
@@ -69,7 +70,8 @@ void BM_EncodeGeneratedBlocks(benchmark::State& state) {
     engine::Server& server = world.server();
     server.load_modules();
     const int x0 = chunk_low - 2 * chunk_side, z0 = chunk_low - 2 * chunk_side;
-    server.map().emerge_area({x0, chunk_low, z0}, {x0 + 4 * chunk_side - 1, chunk_low + chunk_side - 1, z0 + 4 * chunk_side - 1});
+    server.map().emerge_area({x0, chunk_low, z0},
+                             {x0 + 4 * chunk_side - 1, chunk_low + chunk_side - 1, z0 + 4 * chunk_side - 1});
     const std::vector<engine::BlockPos> blocks = server.map().loaded_blocks();
     std::size_t next = 0, bytes = 0;
     for (auto _ : state) {
@@ -83,6 +85,6 @@ BENCHMARK(BM_EncodeGeneratedBlocks)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK(BM_PeriodicSaveBatch)->Arg(64)->Arg(369)->UseManualTime()->Iterations(400)->Unit(benchmark::kMillisecond);
 
-} // namespace
+}  // namespace
 
 BENCHMARK_MAIN();

@@ -31,7 +31,7 @@ void release(void* p) {
     if (p) live.fetch_sub(malloc_usable_size(p));
     std::free(p);
 }
-} // namespace heap
+}  // namespace heap
 
 void* operator new(std::size_t n) { return heap::counted(std::malloc(n ? n : 1)); }
 void* operator new[](std::size_t n) { return heap::counted(std::malloc(n ? n : 1)); }
@@ -166,6 +166,6 @@ void BM_DigRegion(benchmark::State& state) {
 }
 BENCHMARK(BM_DigRegion)->Arg(20)->Arg(box)->Unit(benchmark::kMillisecond)->Iterations(2);
 
-} // namespace
+}  // namespace
 
 BENCHMARK_MAIN();

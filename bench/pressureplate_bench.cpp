@@ -45,6 +45,6 @@ void BM_StepWithPressurePlates(benchmark::State& state) {
 }
 BENCHMARK(BM_StepWithPressurePlates)->Unit(benchmark::kMillisecond);
 
-} // namespace
+}  // namespace
 
 BENCHMARK_MAIN();

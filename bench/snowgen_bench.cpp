@@ -64,7 +64,9 @@ void BM_ColdChunkSnowPassOnly(benchmark::State& state) {
     for (std::size_t i = 0; i + 1 < hooks.size(); ++i) base.add(hooks[i]);
     hooks = base;
     const ChunkArea area = ChunkArea::containing({3 * ChunkArea::side, 0, -2 * ChunkArea::side});
-    const auto corner = [](engine::mapgen::NodePos p) { return platform::Position{double(p.x), double(p.y), double(p.z)}; };
+    const auto corner = [](engine::mapgen::NodePos p) {
+        return platform::Position{double(p.x), double(p.y), double(p.z)};
+    };
     const std::uint64_t seed = engine::mapgen::chunk_seed(world.server().world_state().seed, area.min());
     for (auto _ : state) {
         state.PauseTiming();
@@ -76,7 +78,7 @@ void BM_ColdChunkSnowPassOnly(benchmark::State& state) {
     }
 }
 
-} // namespace
+}  // namespace
 
 BENCHMARK(BM_SurfaceChunkBasePasses)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SurfaceChunkWithSnowPass)->Unit(benchmark::kMillisecond);

@@ -83,6 +83,6 @@ void BM_ServerStepTenPlayers(benchmark::State& state) {
 }
 BENCHMARK(BM_ServerStepTenPlayers)->Unit(benchmark::kMicrosecond);
 
-} // namespace
+}  // namespace
 
 BENCHMARK_MAIN();

@@ -209,6 +209,6 @@ void BM_ReadNode(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadNode)->ArgName("long_name")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-} // namespace
+}  // namespace
 
 BENCHMARK_MAIN();

@@ -105,7 +105,8 @@ void BM_WalkingPlayersStep(benchmark::State& state) {
             const double cpu_start = thread_cpu_ms();
             const auto start = std::chrono::steady_clock::now();
             server.step(0.1);
-            step_ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+            step_ms.push_back(
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
             step_cpu_ms.push_back(thread_cpu_ms() - cpu_start);
             loaded_peak = std::max(loaded_peak, server.map().loaded_count());
         }
@@ -144,6 +145,6 @@ BENCHMARK(BM_WalkingPlayersStep)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
-} // namespace
+}  // namespace
 
 BENCHMARK_MAIN();

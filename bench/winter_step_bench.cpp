@@ -85,6 +85,6 @@ void BM_ServerStepTenPlayersUnderSnowfall(benchmark::State& state) {
 }
 BENCHMARK(BM_ServerStepTenPlayersUnderSnowfall)->Unit(benchmark::kMicrosecond);
 
-} // namespace
+}  // namespace
 
 BENCHMARK_MAIN();

@@ -25,9 +25,8 @@ constexpr int spacing = 10;  // flags stand in a square grid, 10 nodes apart
 
 engine::ServerConfig team_game() {
     engine::ServerConfig config;
-    config.modules = {{"default", {}, mods::load_default},
-                      {"zov", {}, mods::load_zov},
-                      {"zov_protect", {}, mods::load_zov_protect}};
+    config.modules = {
+        {"default", {}, mods::load_default}, {"zov", {}, mods::load_zov}, {"zov_protect", {}, mods::load_zov_protect}};
     return config;
 }
 
@@ -72,6 +71,6 @@ void BM_TeamLandProtectionTest(benchmark::State& state) {
 }
 BENCHMARK(BM_TeamLandProtectionTest)->Arg(100)->Arg(1000)->Arg(10000);
 
-} // namespace
+}  // namespace
 
 BENCHMARK_MAIN();

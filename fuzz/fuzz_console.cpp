@@ -17,7 +17,7 @@ bool bounded(std::string_view line) {
     return true;
 }
 
-} // namespace
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     auto& game = fuzz::Game::get();

@@ -19,4 +19,4 @@ inline void remove_files(const std::filesystem::path& dir, const std::string& st
         if (entry.path().filename().string().starts_with(stem)) std::filesystem::remove(entry.path(), ec);
 }
 
-} // namespace fuzz
+}  // namespace fuzz

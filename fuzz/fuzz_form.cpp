@@ -11,8 +11,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     auto& game = fuzz::Game::get();
     static const bool ready = [&] {
-        for (const char* line : {"join ann", "grant ann server", "emerge -8 8 -8 8 16 8", "setnode 0 10 0 default:stone",
-                                 "ann at 2 11.5 2", "ann wield 8"})
+        for (const char* line : {"join ann", "grant ann server", "emerge -8 8 -8 8 16 8",
+                                 "setnode 0 10 0 default:stone", "ann at 2 11.5 2", "ann wield 8"})
             game.must_run(line);
         return true;
     }();

@@ -75,4 +75,4 @@ inline std::string_view text_of(const std::uint8_t* data, std::size_t size) {
     return {reinterpret_cast<const char*>(data), size};
 }
 
-} // namespace fuzz
+}  // namespace fuzz

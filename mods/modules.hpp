@@ -8,4 +8,4 @@ namespace mods {
 
 std::vector<platform::ModuleEntry> game_modules();
 
-} // namespace mods
+}  // namespace mods

@@ -25,7 +25,7 @@ void append_control(std::string& out, unsigned char byte, CEscapes::Control cont
     }
 }
 
-} // namespace
+}  // namespace
 
 void append_c_escaped(std::string& out, std::string_view text, const CEscapes& escapes) {
     out.reserve(out.size() + text.size());
@@ -77,4 +77,4 @@ bool read_c_escape(std::string_view text, std::size_t& pos, std::string& out, bo
     }
 }
 
-} // namespace platform
+}  // namespace platform

@@ -9,9 +9,9 @@ namespace platform {
 
 struct CEscapes {
     enum class Control { hex, octal };
-    bool backslash = true;         // "\\" for a backslash, else it stands as it is
-    bool quote = true;             // "\"" for a double quote, else it stands as it is
-    bool carriage_return = true;   // "\r", else written as another control byte
+    bool backslash = true;        // "\\" for a backslash, else it stands as it is
+    bool quote = true;            // "\"" for a double quote, else it stands as it is
+    bool carriage_return = true;  // "\r", else written as another control byte
     Control control = Control::hex;
 };
 
@@ -26,4 +26,4 @@ void append_c_quoted(std::string& out, std::string_view text, const CEscapes& es
 // \xHH, and \r when `carriage_return`.
 bool read_c_escape(std::string_view text, std::size_t& pos, std::string& out, bool carriage_return);
 
-} // namespace platform
+}  // namespace platform

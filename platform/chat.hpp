@@ -19,4 +19,4 @@ PrivilegeSet player_privileges(std::string_view player_name);
 // True when the player holds all; otherwise the names of those missing.
 std::pair<bool, std::vector<std::string>> check_privileges(std::string_view player_name, const PrivilegeSet& required);
 
-} // namespace platform
+}  // namespace platform

@@ -6,4 +6,4 @@ namespace platform::closed_set_detail {
 // names it, so it is defined; not being constexpr is what stops a literal outside the set.
 void word_outside_the_set() {}
 
-} // namespace platform::closed_set_detail
+}  // namespace platform::closed_set_detail

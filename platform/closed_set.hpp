@@ -10,20 +10,18 @@ namespace platform {
 namespace closed_set_detail {
 // Deliberately not constexpr: a literal that reaches it while compiling is not a word of the set.
 void word_outside_the_set();
-} // namespace closed_set_detail
+}  // namespace closed_set_detail
 
 // Derived declares `static constexpr std::array<std::string_view, N> words`, in the order of E's
 // enumerators (the first is the value a default-made one holds), and its own constructors from E
 // and from a literal, forwarding here (inherited consteval constructors fail in member defaults):
 // PLATFORM_CLOSED_SET_MEMBERS(Derived) declares them and brings E's enumerators in.
-#define PLATFORM_CLOSED_SET_MEMBERS(Derived)                                                       \
-    constexpr Derived(Id id = {}) : ClosedSet(id) {}                                               \
-    template <std::size_t N>                                                                       \
-    consteval Derived(const char (&word)[N]) : ClosedSet(word) {}                                  \
+#define PLATFORM_CLOSED_SET_MEMBERS(Derived)                                              \
+    constexpr Derived(Id id = {}) : ClosedSet(id) {}                                      \
+    template <std::size_t N> consteval Derived(const char(&word)[N]) : ClosedSet(word) {} \
     using enum Id;
 
-template <typename Derived, typename E>
-class ClosedSet {
+template <typename Derived, typename E> class ClosedSet {
 public:
     using Id = E;
 
@@ -43,10 +41,7 @@ public:
 
     friend constexpr bool operator==(ClosedSet a, ClosedSet b) { return a.id_ == b.id_; }
     friend constexpr bool operator==(ClosedSet a, E b) { return a.id_ == b; }
-    template <typename Stream>
-    friend auto& operator<<(Stream& out, ClosedSet value) {
-        return out << value.text();
-    }
+    template <typename Stream> friend auto& operator<<(Stream& out, ClosedSet value) { return out << value.text(); }
 
 private:
     static consteval E id_of_literal(std::string_view word) {
@@ -59,4 +54,4 @@ private:
     E id_{};
 };
 
-} // namespace platform
+}  // namespace platform

@@ -24,4 +24,4 @@ struct PrivilegeDef {
     std::string description;
 };
 
-} // namespace platform
+}  // namespace platform

@@ -69,4 +69,4 @@ TextureSpec inventory_cube_image(const TextureSpec& top, const std::optional<Tex
 // The registered name an alias stands for, or the name itself.
 std::string resolve_alias(std::string_view name);
 
-} // namespace platform
+}  // namespace platform

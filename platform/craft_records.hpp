@@ -62,9 +62,9 @@ struct CraftRemainder {
 
 struct CraftRecipeListing {
     CraftListingKind kind = "normal";
-    int width = 0;  // 0 = shapeless
+    int width = 0;                     // 0 = shapeless
     std::map<int, std::string> items;  // cell number -> item name or "group:<name>"
     std::string output;
 };
 
-} // namespace platform
+}  // namespace platform

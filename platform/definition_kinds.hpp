@@ -15,14 +15,24 @@ struct ItemKind : ClosedSet<ItemKind, ItemKindId> {
 };
 
 enum class DrawKindId : std::uint8_t {
-    normal, nodebox, plantlike, allfaces_optional, glasslike, liquid, flowingliquid, torchlike, signlike,
-    fencelike, raillike, airlike
+    normal,
+    nodebox,
+    plantlike,
+    allfaces_optional,
+    glasslike,
+    liquid,
+    flowingliquid,
+    torchlike,
+    signlike,
+    fencelike,
+    raillike,
+    airlike
 };
 struct DrawKind : ClosedSet<DrawKind, DrawKindId> {
     PLATFORM_CLOSED_SET_MEMBERS(DrawKind)
     static constexpr std::array<std::string_view, 12> words{
-        "normal", "nodebox", "plantlike", "allfaces_optional", "glasslike", "liquid", "flowingliquid",
-        "torchlike", "signlike", "fencelike", "raillike", "airlike"};
+        "normal",        "nodebox",   "plantlike", "allfaces_optional", "glasslike", "liquid",
+        "flowingliquid", "torchlike", "signlike",  "fencelike",         "raillike",  "airlike"};
 };
 
 enum class Param1ModeId : std::uint8_t { none, light };
@@ -43,4 +53,4 @@ struct LiquidKind : ClosedSet<LiquidKind, LiquidKindId> {
     static constexpr std::array<std::string_view, 3> words{"none", "source", "flowing"};
 };
 
-} // namespace platform
+}  // namespace platform

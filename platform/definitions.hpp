@@ -46,14 +46,13 @@ struct DropTable {
 // What digging a node yields: the node itself (monostate), an ItemString ("" = nothing) or a table.
 using NodeDrop = std::variant<std::monostate, std::string, DropTable>;
 
-using UseCallback =
-    std::function<std::optional<StackValue>(StackValue, ObjectHandle, const PointedTarget&)>;
+using UseCallback = std::function<std::optional<StackValue>(StackValue, ObjectHandle, const PointedTarget&)>;
 
 struct ItemDef {
-    std::string name;                   // set by the defining operation
-    ItemKind item_kind = "none";        // set by the defining operation
+    std::string name;             // set by the defining operation
+    ItemKind item_kind = "none";  // set by the defining operation
     std::string description;
-    TextureSpec inventory_image;        // empty = the engine's own picture
+    TextureSpec inventory_image;  // empty = the engine's own picture
     TextureSpec wield_image;
     Vector wield_scale{1, 1, 1};
     int max_stack = 99;
@@ -154,4 +153,4 @@ struct EntityType {
     std::function<std::string(EntityInstance&)> get_saved_text;
 };
 
-} // namespace platform
+}  // namespace platform

@@ -28,8 +28,8 @@ struct Vector2 {
     friend bool operator==(const Vector2&, const Vector2&) = default;
 };
 
-using LightLevel = int;   // 0..15
-using TimeOfDay = double; // 0 midnight, 0.5 noon
+using LightLevel = int;    // 0..15
+using TimeOfDay = double;  // 0 midnight, 0.5 noon
 using GameTime = std::int64_t;
 
 inline constexpr int max_health = 20;
@@ -42,4 +42,4 @@ struct Box {
     friend bool operator==(const Box&, const Box&) = default;
 };
 
-} // namespace platform
+}  // namespace platform

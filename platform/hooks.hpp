@@ -44,4 +44,4 @@ void on_world_saved(std::function<void()> handler);
 // Always true here.
 bool has_mapgen_init_hook();
 
-} // namespace platform
+}  // namespace platform

@@ -75,4 +75,4 @@ const ItemDef* stack_item_def(const StackValue& stack);
 // Most items of the stack's kind one slot holds: 1 for tools, 99 for an empty stack or a name not defined.
 int stack_max(const StackValue& stack);
 
-} // namespace platform
+}  // namespace platform

@@ -47,4 +47,4 @@ std::pair<CraftResult, CraftRemainder> craft_result(const CraftQuery& query);
 // Nothing for an item no recipe makes (fuel and repair make nothing), and for a name not defined.
 std::optional<std::vector<CraftRecipeListing>> craft_recipes_for(std::string_view item_name);
 
-} // namespace platform
+}  // namespace platform

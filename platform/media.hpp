@@ -75,4 +75,4 @@ struct Colour {
     friend bool operator==(const Colour&, const Colour&) = default;
 };
 
-} // namespace platform
+}  // namespace platform

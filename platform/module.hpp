@@ -22,7 +22,7 @@ namespace detail {
 void* module_state_slot(const void* key, std::shared_ptr<void> (*make)());
 template <class T> inline constexpr char module_state_key = 0;
 template <class T> std::shared_ptr<void> make_module_state() { return std::make_shared<T>(); }
-} // namespace detail
+}  // namespace detail
 
 // The active server's one object of type T (a module's table or an outside package's state),
 // made on first use and owned by the server for its lifetime.
@@ -30,4 +30,4 @@ template <class T> T& module_state() {
     return *static_cast<T*>(detail::module_state_slot(&detail::module_state_key<T>, &detail::make_module_state<T>));
 }
 
-} // namespace platform
+}  // namespace platform

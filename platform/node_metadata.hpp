@@ -36,4 +36,4 @@ std::vector<Position> find_meta_in_box(const Position& a, const Position& b);
 // Restarts the node's timer; nothing for a negative or not finite time.
 void start_node_timer(const Position& pos, double seconds);
 
-} // namespace platform
+}  // namespace platform

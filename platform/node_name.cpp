@@ -20,7 +20,7 @@ FROSTVALE_BUILTIN_NAME const Entry empty_entry{{}, 0};
 FROSTVALE_BUILTIN_NAME const Entry air_entry{"air", 1};
 FROSTVALE_BUILTIN_NAME const Entry ignore_entry{"ignore", 2};
 #undef FROSTVALE_BUILTIN_NAME
-} // namespace node_name_detail
+}  // namespace node_name_detail
 
 namespace {
 
@@ -29,8 +29,8 @@ using node_name_detail::Entry;
 class Pool {
 public:
     Pool() {
-        for (const Entry* e : {&node_name_detail::empty_entry, &node_name_detail::air_entry,
-                               &node_name_detail::ignore_entry})
+        for (const Entry* e :
+             {&node_name_detail::empty_entry, &node_name_detail::air_entry, &node_name_detail::ignore_entry})
             by_text_.emplace(e->text, e);
     }
 
@@ -48,7 +48,7 @@ public:
 
 private:
     std::mutex mutex_;
-    std::deque<Entry> entries_;  // a deque never moves what it holds
+    std::deque<Entry> entries_;                                   // a deque never moves what it holds
     std::unordered_map<std::string_view, const Entry*> by_text_;  // views into the entries
     std::size_t text_bytes_ = 0;
 };
@@ -59,10 +59,10 @@ Pool& pool() {
     return *p;
 }
 
-} // namespace
+}  // namespace
 
 NodeName::NodeName(std::string_view text) : entry_(pool().intern(text)) {}
 
 std::ostream& operator<<(std::ostream& out, const NodeName& name) { return out << name.view(); }
 
-} // namespace platform
+}  // namespace platform

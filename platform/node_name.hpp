@@ -25,7 +25,7 @@ struct Entry {
     std::uint32_t index;  // dense: the order in which texts were interned
 };
 extern const Entry empty_entry, air_entry, ignore_entry;
-} // namespace node_name_detail
+}  // namespace node_name_detail
 
 class NodeName {
 public:
@@ -103,7 +103,7 @@ private:
     const node_name_detail::Entry* entry_;
 };
 
-} // namespace platform
+}  // namespace platform
 
 template <> struct std::hash<platform::NodeName> {
     std::size_t operator()(const platform::NodeName& name) const noexcept { return name.index(); }

@@ -23,4 +23,4 @@ inline int facing_rotation(Facing f) { return f % 4; }
 // param2 of a "wallmounted" node: 0 ceiling, 1 floor, 2 +x, 3 -x, 4 +z, 5 -z.
 using WallSide = int;
 
-} // namespace platform
+}  // namespace platform

@@ -26,4 +26,4 @@ RandomSource seeded_random(std::int64_t seed);
 // takes the next draw.
 int random_next(RandomSource& source, int min, int max);
 
-} // namespace platform
+}  // namespace platform

@@ -74,4 +74,4 @@ int player_breath(ObjectHandle player);
 void set_player_breath(ObjectHandle player, int breath);
 void set_player_physics(ObjectHandle player, const PhysicsMultipliers& physics);
 
-} // namespace platform
+}  // namespace platform

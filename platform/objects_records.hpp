@@ -26,9 +26,7 @@ struct PointedTarget {
     Position above;
     ObjectHandle object;
 
-    static PointedTarget at_node(Position under, Position above) {
-        return {Kind::node, under, above, {}};
-    }
+    static PointedTarget at_node(Position under, Position above) { return {Kind::node, under, above, {}}; }
 };
 
 struct ControlState {
@@ -74,4 +72,4 @@ struct EntityPropertiesChange {
     std::optional<double> step_height;
 };
 
-} // namespace platform
+}  // namespace platform

@@ -29,4 +29,4 @@ private:
     std::map<const void*, std::any> fields_;
 };
 
-} // namespace platform
+}  // namespace platform

@@ -19,4 +19,4 @@ void set_protection_test(ProtectionTest test);
 // An "action" line in the log.
 void report_protection_violation(const Position& pos, std::string_view player_name);
 
-} // namespace platform
+}  // namespace platform

@@ -30,4 +30,4 @@ void set_hotbar_selected_image(ObjectHandle player, const TextureSpec& image);
 // Always true here.
 bool has_scalable_statbars();
 
-} // namespace platform
+}  // namespace platform

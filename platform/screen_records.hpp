@@ -37,7 +37,7 @@ struct HudElementSpec {
     Vector2 offset;
     Vector2 scale{1, 1};
     std::string text;
-    std::string number;         // statbar value 0..20 or a "0xRRGGBB" colour, as text
+    std::string number;  // statbar value 0..20 or a "0xRRGGBB" colour, as text
     Vector2 alignment;
     std::optional<Vector2> size;  // absent = the engine's default
     int direction = 0;
@@ -61,4 +61,4 @@ struct ParticleSpawnerSpec {
     std::string player_name;
 };
 
-} // namespace platform
+}  // namespace platform

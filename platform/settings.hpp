@@ -53,4 +53,4 @@ void console_line(std::string_view text);
 int random_int(int min, int max);
 double random_fraction();
 
-} // namespace platform
+}  // namespace platform

@@ -27,4 +27,4 @@ int play_sound(std::string_view name, const SoundPlayParams& params);
 // Shown to the named player only; nothing when that name is not online.
 void add_particle_spawner(const ParticleSpawnerSpec& spec);
 
-} // namespace platform
+}  // namespace platform

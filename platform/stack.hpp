@@ -17,7 +17,8 @@ public:
         return it == ratings_.end() ? 0 : it->second;
     }
     void set(const std::string& group, int rating) {
-        if (rating == 0) ratings_.erase(group); else ratings_[group] = rating;
+        if (rating == 0) ratings_.erase(group);
+        else ratings_[group] = rating;
     }
     bool has(const std::string& group) const { return get(group) != 0; }
     bool empty() const { return ratings_.empty(); }
@@ -57,4 +58,4 @@ struct InventoryMove {
     int count = 0;
 };
 
-} // namespace platform
+}  // namespace platform

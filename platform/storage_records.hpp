@@ -48,4 +48,4 @@ struct DetachedInventoryDef {
     std::function<void(const Inventory&, const InventoryMove&, ObjectHandle)> on_inventory_move;
 };
 
-} // namespace platform
+}  // namespace platform

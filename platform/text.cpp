@@ -73,4 +73,4 @@ std::vector<KeyValueLine> key_value_lines(std::string_view text, const KeyValueF
     return lines;
 }
 
-} // namespace platform
+}  // namespace platform

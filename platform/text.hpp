@@ -50,4 +50,4 @@ struct KeyValueFormat {
 // order; the views point into `text`. Keys are not checked and repeated keys all come back.
 std::vector<KeyValueLine> key_value_lines(std::string_view text, const KeyValueFormat& format = {});
 
-} // namespace platform
+}  // namespace platform

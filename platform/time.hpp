@@ -16,4 +16,4 @@ TimeOfDay time_of_day();
 // Wrapped into 0..1; a time that is not finite is refused.
 void set_time_of_day(TimeOfDay time);
 
-} // namespace platform
+}  // namespace platform

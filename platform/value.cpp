@@ -27,16 +27,16 @@ int compare_entries(const std::vector<Value::Entry>& a, const std::vector<Value:
 int compare(const Value& a, const Value& b) {
     if (a.kind() != b.kind()) return a.kind() < b.kind() ? -1 : 1;
     switch (a.kind()) {
-    case Value::Kind::nil: return 0;
-    case Value::Kind::boolean: return static_cast<int>(a.as_bool()) - static_cast<int>(b.as_bool());
-    case Value::Kind::number: return compare_numbers(a.as_number(), b.as_number());
-    case Value::Kind::text: {
-        const int c = a.as_text().compare(b.as_text());
-        return c < 0 ? -1 : (c > 0 ? 1 : 0);
-    }
-    case Value::Kind::table:
-        if (&a.entries() == &b.entries()) return 0;
-        return compare_entries(a.entries(), b.entries());
+        case Value::Kind::nil: return 0;
+        case Value::Kind::boolean: return static_cast<int>(a.as_bool()) - static_cast<int>(b.as_bool());
+        case Value::Kind::number: return compare_numbers(a.as_number(), b.as_number());
+        case Value::Kind::text: {
+            const int c = a.as_text().compare(b.as_text());
+            return c < 0 ? -1 : (c > 0 ? 1 : 0);
+        }
+        case Value::Kind::table:
+            if (&a.entries() == &b.entries()) return 0;
+            return compare_entries(a.entries(), b.entries());
     }
     return 0;
 }
@@ -66,7 +66,7 @@ std::size_t array_length(const std::vector<Value::Entry>& entries) {
     return n;
 }
 
-} // namespace
+}  // namespace
 
 Value Value::table() {
     Value v;
@@ -105,9 +105,7 @@ void Value::set(const Value& key, Value value) {
     }
 }
 
-const std::vector<Value::Entry>& Value::entries() const {
-    return kind_ == Kind::table ? *table_ : no_entries();
-}
+const std::vector<Value::Entry>& Value::entries() const { return kind_ == Kind::table ? *table_ : no_entries(); }
 
 std::vector<Value> Value::array() const {
     const auto& list = entries();
@@ -127,4 +125,4 @@ void Value::push(Value value) {
 bool operator==(const Value& a, const Value& b) { return compare(a, b) == 0; }
 bool operator<(const Value& a, const Value& b) { return compare(a, b) < 0; }
 
-} // namespace platform
+}  // namespace platform

@@ -65,4 +65,4 @@ private:
     std::shared_ptr<std::vector<Entry>> table_;  // copy-on-write on set
 };
 
-} // namespace platform
+}  // namespace platform

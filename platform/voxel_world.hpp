@@ -110,4 +110,4 @@ Position pos_add(const Position& a, const Position& b);
 Position pos_subtract(const Position& a, const Position& b);
 double pos_distance(const Position& a, const Position& b);
 
-} // namespace platform
+}  // namespace platform

@@ -148,4 +148,4 @@ struct RegionLight {
     int day = 0, night = 0;
 };
 
-} // namespace platform
+}  // namespace platform

@@ -26,7 +26,7 @@ std::string order_error(const std::vector<engine::ModuleEntry>& modules) {
     return "";
 }
 
-} // namespace
+}  // namespace
 
 TEST(ModuleOrder, AModuleWhoseNeedsDoNotLoadBeforeItIsNamed) {
     const engine::ModuleEntry base{"base", {}, {}};

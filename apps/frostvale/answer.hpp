@@ -31,4 +31,4 @@ struct Answer {
     }
 };
 
-} // namespace console
+}  // namespace console

@@ -17,8 +17,7 @@ bool is_name_char(char c) { return std::isalnum(static_cast<unsigned char>(c)) |
 constexpr std::size_t grid_size = 3;
 constexpr const char* axis_names[] = {"X", "Y", "Z"};
 
-template <class Reader>
-Parsed<platform::Position> parse_three(const Words& words, std::size_t first, Reader read) {
+template <class Reader> Parsed<platform::Position> parse_three(const Words& words, std::size_t first, Reader read) {
     double v[3] = {};
     for (std::size_t i = 0; i < 3; ++i) {
         if (first + i >= words.size()) return Parsed<platform::Position>::failure("a position needs X Y Z");
@@ -29,15 +28,15 @@ Parsed<platform::Position> parse_three(const Words& words, std::size_t first, Re
     return platform::Position{v[0], v[1], v[2]};
 }
 
-} // namespace
+}  // namespace
 
 Parsed<std::int64_t> parse_whole(std::string_view word, std::string_view what, std::int64_t min, std::int64_t max) {
     const std::string range = " (" + std::to_string(min) + ".." + std::to_string(max) + ")";
     std::string_view digits = word;
     if (!digits.empty() && (digits.front() == '-' || digits.front() == '+')) digits.remove_prefix(1);
-    const bool all_digits =
-        !digits.empty() && digits.find_first_not_of("0123456789") == std::string_view::npos;
-    if (!all_digits) return Parsed<std::int64_t>::failure(std::string(what) + " must be a whole number, not " + quoted(word));
+    const bool all_digits = !digits.empty() && digits.find_first_not_of("0123456789") == std::string_view::npos;
+    if (!all_digits)
+        return Parsed<std::int64_t>::failure(std::string(what) + " must be a whole number, not " + quoted(word));
     std::int64_t value = 0;
     const char* begin = word.data() + (word.front() == '+' ? 1 : 0);
     const auto [end, ec] = std::from_chars(begin, word.data() + word.size(), value);
@@ -110,7 +109,9 @@ Parsed<platform::FormFields> parse_form_fields(std::string_view text) {
                     case 't': value += '\t'; break;
                     case '"': value += '"'; break;
                     case '\\': value += '\\'; break;
-                    default: return Result::failure(std::string("unknown escape \\") + e + " in the value of " + quoted(field));
+                    default:
+                        return Result::failure(std::string("unknown escape \\") + e + " in the value of " +
+                                               quoted(field));
                 }
             }
             if (!closed) return Result::failure("the quoted value of " + quoted(field) + " has no closing quote");
@@ -160,8 +161,8 @@ Parsed<platform::PrivilegeSet> parse_privileges(std::string_view word) {
         bool well_formed = !name.empty();
         for (const char c : name) well_formed = well_formed && is_name_char(c);
         if (!well_formed)
-            return Parsed<platform::PrivilegeSet>::failure(
-                quoted(name) + " is not a privilege name (letters, digits and '_')");
+            return Parsed<platform::PrivilegeSet>::failure(quoted(name) +
+                                                           " is not a privilege name (letters, digits and '_')");
         privileges.insert(std::string(name));
         if (comma == std::string_view::npos) return privileges;
         rest.remove_prefix(comma + 1);
@@ -169,7 +170,9 @@ Parsed<platform::PrivilegeSet> parse_privileges(std::string_view word) {
 }
 
 Parsed<platform::Vector> parse_face(std::string_view word) {
-    const auto fail = [&] { return Parsed<platform::Vector>::failure(quoted(word) + " is not a face (+x -x +y -y +z -z)"); };
+    const auto fail = [&] {
+        return Parsed<platform::Vector>::failure(quoted(word) + " is not a face (+x -x +y -y +z -z)");
+    };
     if (word.size() != 2 || (word[0] != '+' && word[0] != '-')) return fail();
     const double sign = word[0] == '+' ? 1 : -1;
     switch (word[1]) {
@@ -228,4 +231,4 @@ Parsed<engine::InventorySlotRef> parse_slot_ref(std::string_view word) {
     return ref;
 }
 
-} // namespace console
+}  // namespace console

@@ -47,4 +47,4 @@ Parsed<platform::ControlState> parse_control_keys(std::string_view word);
 // "player", "node@X,Y,Z", "detached@NAME".
 Parsed<engine::InventorySlotRef> parse_slot_ref(std::string_view word);
 
-} // namespace console
+}  // namespace console

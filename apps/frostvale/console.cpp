@@ -23,7 +23,7 @@ Answer dispatch(VerbContext& context, const Words& words) {
                            "\" is not a player verb");
 }
 
-} // namespace
+}  // namespace
 
 Console::Console(engine::Server& server, std::ostream& out)
     : server_(server),
@@ -98,4 +98,4 @@ int run_console(Console& console, std::istream& in, bool strict, const volatile 
     return console.finish() ? 0 : 1;
 }
 
-} // namespace console
+}  // namespace console

@@ -59,4 +59,4 @@ private:
 // strict ended it or the final save failed, else 0.
 int run_console(Console& console, std::istream& in, bool strict, const volatile std::sig_atomic_t* stop = nullptr);
 
-} // namespace console
+}  // namespace console

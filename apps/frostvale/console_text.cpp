@@ -35,4 +35,4 @@ std::string stack_text(const platform::StackValue& stack) {
     return stack.empty() ? std::string("-") : engine::format_itemstring(stack);
 }
 
-} // namespace console
+}  // namespace console

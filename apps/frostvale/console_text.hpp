@@ -23,4 +23,4 @@ std::string c_escaped(std::string_view text, Escapes escapes = Escapes::c_string
 // The stack as an ItemString; "-" for the empty stack.
 std::string stack_text(const platform::StackValue& stack);
 
-} // namespace console
+}  // namespace console

@@ -30,4 +30,4 @@ std::string log_line(std::string_view level, std::string_view text) {
     return "log " + c_escaped(level, Escapes::unquoted) + ": " + line;
 }
 
-} // namespace console
+}  // namespace console

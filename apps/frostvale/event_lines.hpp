@@ -23,4 +23,4 @@ std::string client_event_line(engine::Server& server, const engine::ClientEvent&
 // "console: TEXT" for plain console lines, "log LEVEL: TEXT" for the others.
 std::string log_line(std::string_view level, std::string_view text);
 
-} // namespace console
+}  // namespace console

@@ -29,9 +29,11 @@ using Handler = Answer (*)(VerbContext&, const Args&);
 
 constexpr int craft_grid_cells = 9;
 
-void list_lines(std::vector<std::string>& out, const std::string& list, const std::vector<platform::StackValue>& stacks) {
+void list_lines(std::vector<std::string>& out, const std::string& list,
+                const std::vector<platform::StackValue>& stacks) {
     for (std::size_t i = 0; i < stacks.size(); ++i) {
-        if (!stacks[i].empty()) out.push_back("list " + list + " " + std::to_string(i + 1) + " " + stack_text(stacks[i]));
+        if (!stacks[i].empty())
+            out.push_back("list " + list + " " + std::to_string(i + 1) + " " + stack_text(stacks[i]));
     }
 }
 
@@ -79,8 +81,9 @@ Answer player(VerbContext& context, const Args& args) {
     std::optional<engine::PlayerRecord> stored;
     const engine::PlayerRecord* p = inspected_player(context, args.text(0), stored);
     if (!p) return never_seen(args.text(0));
-    return Answer::listing({"player " + p->name + " pos=" + position_text(p->position) + " hp=" + std::to_string(p->hp) +
-                            " breath=" + std::to_string(p->breath) + " wield=" + std::to_string(p->wield_index)});
+    return Answer::listing({"player " + p->name + " pos=" + position_text(p->position) +
+                            " hp=" + std::to_string(p->hp) + " breath=" + std::to_string(p->breath) +
+                            " wield=" + std::to_string(p->wield_index)});
 }
 
 Answer looks(VerbContext& context, const Args& args) {
@@ -89,9 +92,9 @@ Answer looks(VerbContext& context, const Args& args) {
     std::string textures;
     for (const auto& texture : p->properties.textures) textures += (textures.empty() ? "" : ",") + texture.name;
     const auto& anim = p->animation;
-    return Answer::listing({"looks " + p->name + " visual=" + std::string(p->properties.visual.text()) + " mesh=" +
-                            c_escaped(p->properties.mesh) + " textures=" + c_escaped(textures) + " frames=" +
-                            std::to_string(anim.frames.x) + "-" + std::to_string(anim.frames.y) +
+    return Answer::listing({"looks " + p->name + " visual=" + std::string(p->properties.visual.text()) +
+                            " mesh=" + c_escaped(p->properties.mesh) + " textures=" + c_escaped(textures) +
+                            " frames=" + std::to_string(anim.frames.x) + "-" + std::to_string(anim.frames.y) +
                             " speed=" + real_text(anim.speed)});
 }
 
@@ -105,8 +108,8 @@ Answer screen(VerbContext& context, const Args& args) {
     else if (view.form) lines.push_back("form " + shown_form_name(*view.form) + " " + c_escaped(view.form->text));
     lines.push_back("invpage " + c_escaped(view.inventory_form));
     for (const auto& [id, hud] : view.hud) {
-        lines.push_back("hud " + std::to_string(id) + " " + std::string(hud.kind.text()) + " name=" + c_escaped(hud.name) +
-                        " text=" + c_escaped(hud.text) + " number=" + c_escaped(hud.number));
+        lines.push_back("hud " + std::to_string(id) + " " + std::string(hud.kind.text()) + " name=" +
+                        c_escaped(hud.name) + " text=" + c_escaped(hud.text) + " number=" + c_escaped(hud.number));
     }
     return Answer::listing(std::move(lines));
 }
@@ -184,7 +187,8 @@ std::string sounds_text(const std::optional<platform::NodeSoundSet>& sounds) {
     if (!sounds) return {};
     std::string out;
     const auto add = [&](const char* event, const std::optional<platform::SoundSpec>& sound) {
-        if (sound) out += (out.empty() ? "" : ",") + std::string(event) + ":" + sound->name + ":" + real_text(sound->gain);
+        if (sound)
+            out += (out.empty() ? "" : ",") + std::string(event) + ":" + sound->name + ":" + real_text(sound->gain);
     };
     add("footstep", sounds->footstep);
     add("dig", sounds->dig);
@@ -246,10 +250,14 @@ const std::vector<Verb<Handler>>& inspection_verbs() {
         {"player", "player NAME", {{Kind::word, "NAME"}}, player},
         {"looks", "looks NAME", {{Kind::word, "NAME"}}, looks},
         {"screen", "screen NAME", {{Kind::word, "NAME"}}, screen},
-        {"objects", "objects X Y Z RADIUS", {{Kind::node_position, "X Y Z"}, {Kind::real, "RADIUS", 0, unbounded}},
+        {"objects",
+         "objects X Y Z RADIUS",
+         {{Kind::node_position, "X Y Z"}, {Kind::real, "RADIUS", 0, unbounded}},
          objects},
-        {"find", "find X Y Z X Y Z NAME",
-         {{Kind::node_position, "X Y Z"}, {Kind::node_position, "X Y Z"}, {Kind::word, "NAME"}}, find},
+        {"find",
+         "find X Y Z X Y Z NAME",
+         {{Kind::node_position, "X Y Z"}, {Kind::node_position, "X Y Z"}, {Kind::word, "NAME"}},
+         find},
         {"light", "light X Y Z [T]", {{Kind::node_position, "X Y Z"}, {Kind::real, "T", 0, 1, true}}, light},
         {"def", "def NAME", {{Kind::word, "NAME"}}, def},
         {"craftquery", "craftquery METHOD ITEM,...", {{Kind::word, "METHOD"}, {Kind::word, "ITEM,..."}}, craftquery},
@@ -257,7 +265,7 @@ const std::vector<Verb<Handler>>& inspection_verbs() {
     return table;
 }
 
-} // namespace
+}  // namespace
 
 std::optional<Answer> run_inspection_verb(VerbContext& context, const Words& words) {
     const auto* verb = find_verb(inspection_verbs(), words[0]);
@@ -267,4 +275,4 @@ std::optional<Answer> run_inspection_verb(VerbContext& context, const Words& wor
     return verb->handler(context, *args);
 }
 
-} // namespace console
+}  // namespace console

@@ -30,4 +30,4 @@ bool is_silent_line(std::string_view line) {
     return true;
 }
 
-} // namespace console
+}  // namespace console

@@ -36,4 +36,4 @@ private:
 // character is '#' are not.
 bool is_silent_line(std::string_view line);
 
-} // namespace console
+}  // namespace console

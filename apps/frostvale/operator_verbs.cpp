@@ -173,11 +173,18 @@ const std::vector<Verb<Handler>>& operator_verbs() {
         {"step", "step SECONDS", {{Kind::real, "SECONDS", 0, max_step_seconds}}, step},
         {"time", "time [T]", {{Kind::real, "T", 0, 1, true}}, time},
         {"give", "give NAME ITEMSTRING", {{Kind::word, "NAME"}, {Kind::rest, "ITEMSTRING"}}, give},
-        {"grant", "grant NAME PRIV,PRIV...", {{Kind::word, "NAME"}, {Kind::privileges, "PRIV"}}, change_privileges<true>},
-        {"revoke", "revoke NAME PRIV,PRIV...", {{Kind::word, "NAME"}, {Kind::privileges, "PRIV"}},
+        {"grant",
+         "grant NAME PRIV,PRIV...",
+         {{Kind::word, "NAME"}, {Kind::privileges, "PRIV"}},
+         change_privileges<true>},
+        {"revoke",
+         "revoke NAME PRIV,PRIV...",
+         {{Kind::word, "NAME"}, {Kind::privileges, "PRIV"}},
          change_privileges<false>},
-        {"setnode", "setnode X Y Z NAME [PARAM2]",
-         {{Kind::node_position, "X Y Z"}, {Kind::word, "NAME"}, {Kind::whole, "PARAM2", 0, 255, true}}, setnode},
+        {"setnode",
+         "setnode X Y Z NAME [PARAM2]",
+         {{Kind::node_position, "X Y Z"}, {Kind::word, "NAME"}, {Kind::whole, "PARAM2", 0, 255, true}},
+         setnode},
         {"spawn", "spawn X Y Z ENTITY", {{Kind::point, "X Y Z"}, {Kind::word, "ENTITY"}}, spawn},
         {"emerge", "emerge X Y Z X Y Z", {{Kind::node_position, "X Y Z"}, {Kind::node_position, "X Y Z"}}, emerge},
         {"save", "save", {}, save},
@@ -186,7 +193,7 @@ const std::vector<Verb<Handler>>& operator_verbs() {
     return table;
 }
 
-} // namespace
+}  // namespace
 
 std::optional<Answer> run_operator_verb(VerbContext& context, const Words& words) {
     const auto* verb = find_verb(operator_verbs(), words[0]);
@@ -196,4 +203,4 @@ std::optional<Answer> run_operator_verb(VerbContext& context, const Words& words
     return verb->handler(context, *args);
 }
 
-} // namespace console
+}  // namespace console

@@ -69,7 +69,8 @@ Parsed<std::int64_t> object_id_of(engine::Server& server, std::string_view actor
     constexpr std::string_view nearest = "nearest:";
     if (word.substr(0, nearest.size()) != nearest) {
         const engine::PlayerRecord* player = objects.player_by_name(word);
-        if (!player || !player->online) return Parsed<std::int64_t>::failure("no player named " + std::string(word) + " is online");
+        if (!player || !player->online)
+            return Parsed<std::int64_t>::failure("no player named " + std::string(word) + " is online");
         return static_cast<std::int64_t>(player->handle.id);
     }
     const std::string_view type = word.substr(nearest.size());
@@ -87,7 +88,9 @@ Parsed<std::int64_t> object_id_of(engine::Server& server, std::string_view actor
             best_distance = distance;
         }
     }
-    if (!best) return Parsed<std::int64_t>::failure("no " + std::string(type) + " is within 32 nodes of " + std::string(actor));
+    if (!best)
+        return Parsed<std::int64_t>::failure("no " + std::string(type) + " is within 32 nodes of " +
+                                             std::string(actor));
     return best;
 }
 
@@ -157,17 +160,22 @@ const std::vector<Verb<Handler>>& player_verbs() {
         {"dig", "NAME dig X Y Z", {position}, dig},
         {"punch", "NAME punch X Y Z", {position}, punch},
         {"place", "NAME place X Y Z FACE", {position, face}, place},
-        {"use", "NAME use X Y Z FACE or NAME use",
-         {{Kind::node_position, "X Y Z", -unbounded, unbounded, true}, {Kind::face, "FACE", -unbounded, unbounded, true}},
-         use, {{Kind::word, "OBJECT"}}},
+        {"use",
+         "NAME use X Y Z FACE or NAME use",
+         {{Kind::node_position, "X Y Z", -unbounded, unbounded, true},
+          {Kind::face, "FACE", -unbounded, unbounded, true}},
+         use,
+         {{Kind::word, "OBJECT"}}},
         {"click", "NAME click OBJECT", {{Kind::word, "OBJECT"}}, click},
         {"hit", "NAME hit OBJECT", {{Kind::word, "OBJECT"}}, hit},
         {"form", "NAME form FIELD=VALUE ...", {{Kind::form_fields, "FIELD=VALUE"}}, form},
         {"close", "NAME close", {}, close},
         {"respawn", "NAME respawn", {}, respawn},
         {"inventory", "NAME inventory", {}, inventory},
-        {"move", "NAME move FROM TO [COUNT]",
-         {{Kind::slot, "FROM"}, {Kind::slot, "TO"}, {Kind::whole, "COUNT", 1, max_count, true}}, move},
+        {"move",
+         "NAME move FROM TO [COUNT]",
+         {{Kind::slot, "FROM"}, {Kind::slot, "TO"}, {Kind::whole, "COUNT", 1, max_count, true}},
+         move},
         {"grid", "NAME grid ROW/ROW/ROW", {{Kind::grid, "ROW/ROW/ROW"}}, grid},
         {"craft", "NAME craft [COUNT]", {{count.kind, count.name, count.min, count.max, true}}, craft},
     };
@@ -179,15 +187,19 @@ using SessionHandler = Answer (*)(engine::Server&, const Args&);
 
 const std::vector<Verb<SessionHandler>>& session_verbs() {
     static const std::vector<Verb<SessionHandler>> table = {
-        {"join", "join NAME", {{Kind::word, "NAME"}},
+        {"join",
+         "join NAME",
+         {{Kind::word, "NAME"}},
          [](engine::Server& server, const Args& args) { return Answer::of(actions::join(server, args.text(0))); }},
-        {"leave", "leave NAME", {{Kind::word, "NAME"}},
+        {"leave",
+         "leave NAME",
+         {{Kind::word, "NAME"}},
          [](engine::Server& server, const Args& args) { return Answer::of(actions::leave(server, args.text(0))); }},
     };
     return table;
 }
 
-} // namespace
+}  // namespace
 
 std::optional<Answer> run_player_verb(VerbContext& context, const Words& words) {
     if (const auto* verb = find_verb(session_verbs(), words[0])) {
@@ -203,4 +215,4 @@ std::optional<Answer> run_player_verb(VerbContext& context, const Words& words) 
     return verb->handler(context.server, words[0], *args);
 }
 
-} // namespace console
+}  // namespace console

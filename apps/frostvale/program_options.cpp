@@ -25,7 +25,8 @@ Parsed<ProgramOptions> parse_program_options(const std::vector<std::string>& arg
         } else if (arg == "--set") {
             const std::string& setting = args[++i];
             const auto eq = setting.find('=');
-            if (eq == std::string::npos || eq == 0) return Result::failure("--set takes key=value, not \"" + setting + "\"");
+            if (eq == std::string::npos || eq == 0)
+                return Result::failure("--set takes key=value, not \"" + setting + "\"");
             options.settings.emplace_back(setting.substr(0, eq), setting.substr(eq + 1));
         } else {
             return Result::failure("unknown option \"" + arg + "\"");
@@ -35,4 +36,4 @@ Parsed<ProgramOptions> parse_program_options(const std::vector<std::string>& arg
     return options;
 }
 
-} // namespace console
+}  // namespace console

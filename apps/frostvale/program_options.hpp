@@ -47,4 +47,4 @@ inline constexpr const char* help_text =
     "that cannot be opened; 2 a wrong command line. The console language is described in\n"
     "docs/console.md.";
 
-} // namespace console
+}  // namespace console

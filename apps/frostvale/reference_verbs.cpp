@@ -118,7 +118,7 @@ const std::vector<Verb<Handler>>& reference_verbs() {
     return table;
 }
 
-} // namespace
+}  // namespace
 
 std::optional<Answer> run_reference_verb(VerbContext& context, const Words& words) {
     const auto* verb = find_verb(reference_verbs(), words[0]);
@@ -128,4 +128,4 @@ std::optional<Answer> run_reference_verb(VerbContext& context, const Words& word
     return verb->handler(context, *args);
 }
 
-} // namespace console
+}  // namespace console

@@ -13,7 +13,7 @@ volatile std::sig_atomic_t stop_flag = 0;
 
 void on_stop_signal(int) { stop_flag = 1; }
 
-} // namespace
+}  // namespace
 
 void watch_stop_signals() {
     struct sigaction action {};
@@ -30,4 +30,4 @@ void watch_stop_signals() {
 
 const volatile std::sig_atomic_t& stop_requested() { return stop_flag; }
 
-} // namespace console
+}  // namespace console

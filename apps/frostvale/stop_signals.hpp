@@ -11,4 +11,4 @@ void watch_stop_signals();
 // Set once a stop signal arrived.
 const volatile std::sig_atomic_t& stop_requested();
 
-} // namespace console
+}  // namespace console

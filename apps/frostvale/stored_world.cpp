@@ -28,4 +28,4 @@ std::optional<engine::PlayerRecord> stored_player(engine::Server& server, std::s
     return record;
 }
 
-} // namespace console
+}  // namespace console

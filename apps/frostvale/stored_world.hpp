@@ -20,4 +20,4 @@ void load_stored_blocks(engine::Server& server, const platform::Position& a, con
 // The player as stored in the world; nothing when that player is not stored (or unreadable).
 std::optional<engine::PlayerRecord> stored_player(engine::Server& server, std::string_view name);
 
-} // namespace console
+}  // namespace console

@@ -16,4 +16,4 @@ Answer unknown_player(std::string_view name) {
     return Answer::refused("player " + std::string(name) + " is not known in this run (join first)");
 }
 
-} // namespace console
+}  // namespace console

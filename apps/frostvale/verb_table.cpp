@@ -51,7 +51,7 @@ Parsed<Args::Value> read_one(const Param& param, const Words& words, std::size_t
     return fail("unknown argument kind");
 }
 
-} // namespace
+}  // namespace
 
 namespace {
 
@@ -73,7 +73,7 @@ WordCounts word_counts(std::span<const Param> params) {
     return counts;
 }
 
-} // namespace
+}  // namespace
 
 bool words_fit(std::span<const Param> params, std::size_t given) {
     const WordCounts counts = word_counts(params);
@@ -100,4 +100,4 @@ Parsed<Args> read_args(std::span<const Param> params, std::string_view usage, co
     return Args(std::move(values));
 }
 
-} // namespace console
+}  // namespace console

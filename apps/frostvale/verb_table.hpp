@@ -56,9 +56,9 @@ using Grid = std::vector<std::vector<std::string>>;
 class Args {
 public:
     // A face is a platform::Vector, which is a Position.
-    using Value = std::variant<std::monostate, platform::Position, double, std::int64_t, std::string,
-                               platform::ControlState, engine::InventorySlotRef, platform::PrivilegeSet, Grid,
-                               platform::FormFields>;
+    using Value =
+        std::variant<std::monostate, platform::Position, double, std::int64_t, std::string, platform::ControlState,
+                     engine::InventorySlotRef, platform::PrivilegeSet, Grid, platform::FormFields>;
 
     explicit Args(std::vector<Value> values) : values_(std::move(values)) {}
     Args(const Args& args, bool other_form) : values_(args.values_), other_form_(other_form) {}
@@ -90,7 +90,11 @@ bool words_fit(std::span<const Param> params, std::size_t given);
 template <class Handler> struct Verb {
     Verb(std::string_view word_, std::string_view usage_, std::vector<Param> params_, Handler handler_,
          std::vector<Param> other_form_ = {})
-        : word(word_), usage(usage_), params(std::move(params_)), handler(handler_), other_form(std::move(other_form_)) {}
+        : word(word_),
+          usage(usage_),
+          params(std::move(params_)),
+          handler(handler_),
+          other_form(std::move(other_form_)) {}
 
     std::string_view word;
     std::string_view usage;
@@ -111,10 +115,11 @@ template <class Handler> Parsed<Args> read_verb_args(const Verb<Handler>& verb, 
 }
 
 // The verb of that word in the table; nullptr when there is none.
-template <class Handler> const Verb<Handler>* find_verb(const std::vector<Verb<Handler>>& table, std::string_view word) {
+template <class Handler>
+const Verb<Handler>* find_verb(const std::vector<Verb<Handler>>& table, std::string_view word) {
     for (const auto& verb : table)
         if (verb.word == word) return &verb;
     return nullptr;
 }
 
-} // namespace console
+}  // namespace console

@@ -9,7 +9,7 @@
 namespace engine {
 class Server;
 struct PlayerRecord;
-}
+}  // namespace engine
 
 namespace console {
 
@@ -36,4 +36,4 @@ Answer wrong_arguments(const char* form);
 engine::PlayerRecord* known_player(engine::Server& server, std::string_view name);
 Answer unknown_player(std::string_view name);
 
-} // namespace console
+}  // namespace console

@@ -35,15 +35,12 @@ std::optional<platform::Position> nearest_cold_column(int x, int z, int radius) 
             for (int dx = -r; dx <= r; dx += search_step) {
                 if (std::abs(dx) != r && std::abs(dz) != r) continue;
                 const double cx = x + dx, cz = z + dz;
-                if (mods::snow_mapgen::cold_at(cx, cz) > deep_cold)
-                    return platform::Position{cx, 0, cz};
+                if (mods::snow_mapgen::cold_at(cx, cz) > deep_cold) return platform::Position{cx, 0, cz};
             }
     return std::nullopt;
 }
 
-double chunk_low(double v) {
-    return std::floor((v + chunk_offset) / chunk_side) * chunk_side - chunk_offset;
-}
+double chunk_low(double v) { return std::floor((v + chunk_offset) / chunk_side) * chunk_side - chunk_offset; }
 
 // snowbiome X Z RADIUS [NAME]: finds the nearest column deep in a snow biome, loads the map chunk at
 // ground level around it and counts its winter nodes; NAME is then set on the ground there.
@@ -62,8 +59,9 @@ Answer snowbiome(VerbContext& context, const Args& args) {
     if (const auto loaded = engine::emerge_area(context.server, lo, hi); loaded.refused)
         return Answer::refused(*loaded.refused);
 
-    std::vector<std::string> lines{"snowbiome " + real_text(column->x) + "," + real_text(column->z) +
-                                   " cold=" + real_text(std::round(mods::snow_mapgen::cold_at(column->x, column->z) * 1000) / 1000)};
+    std::vector<std::string> lines{
+        "snowbiome " + real_text(column->x) + "," + real_text(column->z) +
+        " cold=" + real_text(std::round(mods::snow_mapgen::cold_at(column->x, column->z) * 1000) / 1000)};
     std::string counts = "count";
     for (const char* name : counted)
         counts += " " + std::string(name) + "=" + std::to_string(platform::find_nodes_in_box(lo, hi, {name}).size());
@@ -94,7 +92,8 @@ Answer weather(VerbContext&, const Args& args) {
 
 const std::vector<Verb<Handler>>& winter_verbs() {
     static const std::vector<Verb<Handler>> table = {
-        {"snowbiome", "snowbiome X Z RADIUS [NAME]",
+        {"snowbiome",
+         "snowbiome X Z RADIUS [NAME]",
          {{Kind::whole, "X", -30000, 30000},
           {Kind::whole, "Z", -30000, 30000},
           {Kind::whole, "RADIUS", 0, 4000},
@@ -105,7 +104,7 @@ const std::vector<Verb<Handler>>& winter_verbs() {
     return table;
 }
 
-} // namespace
+}  // namespace
 
 std::optional<Answer> run_winter_verb(VerbContext& context, const Words& words) {
     const auto* verb = find_verb(winter_verbs(), words[0]);
@@ -115,4 +114,4 @@ std::optional<Answer> run_winter_verb(VerbContext& context, const Words& words) 
     return verb->handler(context, *args);
 }
 
-} // namespace console
+}  // namespace console

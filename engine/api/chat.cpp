@@ -37,4 +37,4 @@ std::pair<bool, std::vector<std::string>> check_privileges(std::string_view play
     return {holds_all, std::move(missing)};
 }
 
-} // namespace platform
+}  // namespace platform

@@ -19,7 +19,7 @@ std::string cube_face(const TextureSpec& face) {
     return name;
 }
 
-} // namespace
+}  // namespace
 
 void define_node(std::string_view name, NodeDef def) { registry().define_node(name, std::move(def)); }
 void define_craft_item(std::string_view name, ItemDef def) { registry().define_craft_item(name, std::move(def)); }
@@ -28,7 +28,9 @@ void define_item(std::string_view name, ItemDef def) { registry().define_item(na
 void define_craft_recipe(CraftRecipe recipe) { registry().define_craft_recipe(std::move(recipe)); }
 void define_alias(std::string_view old_name, std::string_view new_name) { registry().define_alias(old_name, new_name); }
 void define_ore(OreDef ore) { registry().define_ore(std::move(ore)); }
-void define_entity_type(std::string_view name, EntityType type) { registry().define_entity_type(name, std::move(type)); }
+void define_entity_type(std::string_view name, EntityType type) {
+    registry().define_entity_type(name, std::move(type));
+}
 void add_periodic_node_action(PeriodicNodeAction action) { registry().add_periodic_action(std::move(action)); }
 void define_privilege(std::string_view name, PrivilegeDef def) { registry().define_privilege(name, std::move(def)); }
 void define_privilege(std::string_view name, std::string_view description) {
@@ -76,4 +78,4 @@ TextureSpec inventory_cube_image(const TextureSpec& top, const std::optional<Tex
     return TextureSpec("[inventorycube{" + cube_face(top) + "{" + cube_face(left_face) + "{" + cube_face(right_face));
 }
 
-} // namespace platform
+}  // namespace platform

@@ -13,4 +13,4 @@ std::optional<std::vector<CraftRecipeListing>> craft_recipes_for(std::string_vie
     return engine::recipes_making(engine::active(), item_name);
 }
 
-} // namespace platform
+}  // namespace platform

@@ -18,7 +18,7 @@ template <class List, class Fn> void append(List& list, Fn&& handler) {
     if (handler) list.add(std::forward<Fn>(handler));
 }
 
-} // namespace
+}  // namespace
 
 void on_server_step(std::function<void(double)> handler) { append(hooks().server_step, std::move(handler)); }
 void on_new_player(std::function<void(ObjectHandle)> handler) { append(hooks().new_player, std::move(handler)); }
@@ -28,9 +28,9 @@ void on_player_death(std::function<void(ObjectHandle)> handler) { append(hooks()
 void on_player_respawn(std::function<bool(ObjectHandle)> handler) {
     append(hooks().player_respawn, std::move(handler));
 }
-void on_node_placed(std::function<bool(const Position&, const NodeRecord&, ObjectHandle, const NodeRecord&,
-                                       const StackValue&)>
-                        handler) {
+void on_node_placed(
+    std::function<bool(const Position&, const NodeRecord&, ObjectHandle, const NodeRecord&, const StackValue&)>
+        handler) {
     append(hooks().node_placed, std::move(handler));
 }
 void on_node_dug(std::function<void(const Position&, const NodeRecord&, ObjectHandle)> handler) {
@@ -48,10 +48,10 @@ void on_chunk_generated(std::function<void(const Position&, const Position&, std
 void on_chunk_generated_in_buffer(
     std::function<void(VoxelBuffer&, const Position&, const Position&, std::uint64_t)> handler) {
     if (!handler) return;
-    hooks().chunk_generated.add([pass = std::move(handler)](const Position& min, const Position& max,
-                                                            std::uint64_t seed) {
-        engine::active().chunk_generator().run_buffer_pass(pass, min, max, seed);
-    });
+    hooks().chunk_generated.add(
+        [pass = std::move(handler)](const Position& min, const Position& max, std::uint64_t seed) {
+            engine::active().chunk_generator().run_buffer_pass(pass, min, max, seed);
+        });
 }
 void on_mapgen_init(std::function<void(const MapGeneratorParams&)> handler) {
     append(hooks().mapgen_init, std::move(handler));
@@ -61,4 +61,4 @@ void on_world_saved(std::function<void()> handler) { append(hooks().world_saved,
 
 bool has_mapgen_init_hook() { return true; }
 
-} // namespace platform
+}  // namespace platform

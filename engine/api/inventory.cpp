@@ -47,7 +47,7 @@ bool holds(engine::InventoryList* list, const StackValue& stack) {
     return list && engine::count_of(*list, stack.name) >= stack.count;
 }
 
-} // namespace
+}  // namespace
 
 std::optional<Inventory> player_inventory(ObjectHandle player) { return engine::player_inventory(server(), player); }
 
@@ -169,4 +169,4 @@ StackValue take_from_list(const Inventory& inv, std::string_view list, std::stri
     return stack ? take_from_list(inv, list, *stack) : StackValue{};
 }
 
-} // namespace platform
+}  // namespace platform

@@ -20,7 +20,7 @@ StackValue resolved(StackValue stack) {
     return reg ? engine::resolved(*reg, std::move(stack)) : engine::normalized(std::move(stack));
 }
 
-} // namespace
+}  // namespace
 
 StackValue make_stack(std::string_view itemstring) { return engine::make_stack(registry(), itemstring); }
 
@@ -101,4 +101,4 @@ int stack_max(const StackValue& stack) {
     return engine::max_stack_of(*reg, stack.name);
 }
 
-} // namespace platform
+}  // namespace platform

@@ -45,4 +45,4 @@ void set_node_drops_handler(NodeDropsHandler handler) {
     engine::set_drops_handler(engine::active(), std::move(handler));
 }
 
-} // namespace platform
+}  // namespace platform

@@ -7,4 +7,4 @@ void* module_state_slot(const void* key, std::shared_ptr<void> (*make)()) {
     return engine::active().state_slot(key, make);
 }
 
-} // namespace platform::detail
+}  // namespace platform::detail

@@ -19,4 +19,4 @@ std::optional<NodeIds> read_node_ids(const Position& pos) {
 
 const NodeDef& node_def_of_content(ContentId id) { return engine::active().registry().node_def(id); }
 
-} // namespace platform
+}  // namespace platform

@@ -65,7 +65,7 @@ bool store_field(const NodeMeta& meta, std::string_view key, std::string_view te
     return true;
 }
 
-} // namespace
+}  // namespace
 
 NodeMeta node_meta(const Position& pos) {
     if (auto p = engine::world_node_pos(pos)) return {engine::to_position(*p)};
@@ -105,9 +105,7 @@ void set_number(const NodeMeta& meta, std::string_view key, double value) {
     store_field(meta, key, platform::exact_number_text(value));
 }
 
-Inventory meta_inventory(const NodeMeta& meta) {
-    return {Inventory::Owner::node, "", node_meta(meta.pos).pos};
-}
+Inventory meta_inventory(const NodeMeta& meta) { return {Inventory::Owner::node, "", node_meta(meta.pos).pos}; }
 
 NodeMetaSnapshot export_meta(const NodeMeta& meta) { return engine::export_node_meta(engine::active(), meta.pos); }
 
@@ -121,4 +119,4 @@ void start_node_timer(const Position& pos, double seconds) {
     engine::active().map().set_timer(*p, engine::NodeTimer{seconds, 0});
 }
 
-} // namespace platform
+}  // namespace platform

@@ -20,7 +20,7 @@ std::optional<engine::mapgen::Noise> noise_of(const NoiseParams& params, std::ui
     return engine::mapgen::Noise::make(params, world_seed);
 }
 
-} // namespace
+}  // namespace
 
 Noise2D perlin_noise(std::int64_t seed, int octaves, double persistence, double spread) {
     Noise2D noise;
@@ -72,4 +72,4 @@ int random_next(RandomSource& source, int min, int max) {
     return drawn;
 }
 
-} // namespace platform
+}  // namespace platform

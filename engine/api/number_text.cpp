@@ -8,4 +8,4 @@ std::optional<double> read_setting_number(std::string_view key) {
     return text ? parse_number(*text) : std::nullopt;
 }
 
-} // namespace platform
+}  // namespace platform

@@ -25,7 +25,7 @@ engine::PlayerRecord* online(ObjectHandle handle) { return objects().online_play
 
 bool finite(const Vector& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
-} // namespace
+}  // namespace
 
 std::vector<ObjectHandle> connected_players() {
     std::vector<ObjectHandle> handles;
@@ -172,4 +172,4 @@ void set_player_physics(ObjectHandle player, const PhysicsMultipliers& physics) 
     if (auto* record = online(player)) record->physics = physics;
 }
 
-} // namespace platform
+}  // namespace platform

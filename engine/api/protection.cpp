@@ -26,4 +26,4 @@ void report_protection_violation(const Position& pos, std::string_view player_na
     engine::report_protection_violation(engine::active(), pos, player_name);
 }
 
-} // namespace platform
+}  // namespace platform

@@ -81,4 +81,4 @@ std::vector<Position> find_meta_in_box(const Position& a, const Position& b) {
     return found;
 }
 
-} // namespace platform
+}  // namespace platform

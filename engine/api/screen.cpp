@@ -31,7 +31,7 @@ void refuse(std::string_view operation, const std::string& reason) {
     engine::active().log().write("error", std::string(operation) + ": " + reason);
 }
 
-} // namespace
+}  // namespace
 
 void show_form(std::string_view player_name, std::string_view form_name, const FormText& form) {
     engine::Server& server = engine::active();
@@ -67,17 +67,17 @@ void hud_change_element(ObjectHandle player, HudElementId id, HudField field, st
     auto* element = hud_element(player, id);
     if (!element) return;
     switch (field.id()) {
-    case HudField::number: element->number = value; return;
-    case HudField::text_field: element->text = value; return;
-    case HudField::name: element->name = value; return;
-    case HudField::direction: {
-        int direction = 0;
-        const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), direction);
-        if (ec != std::errc() || end != value.data() + value.size())
-            return refuse("hud_change_element", "direction \"" + std::string(value) + "\" is not a whole number");
-        element->direction = direction;
-        return;
-    }
+        case HudField::number: element->number = value; return;
+        case HudField::text_field: element->text = value; return;
+        case HudField::name: element->name = value; return;
+        case HudField::direction: {
+            int direction = 0;
+            const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), direction);
+            if (ec != std::errc() || end != value.data() + value.size())
+                return refuse("hud_change_element", "direction \"" + std::string(value) + "\" is not a whole number");
+            element->direction = direction;
+            return;
+        }
     }
 }
 
@@ -103,4 +103,4 @@ void set_hotbar_selected_image(ObjectHandle player, const TextureSpec& image) {
 
 bool has_scalable_statbars() { return true; }
 
-} // namespace platform
+}  // namespace platform

@@ -68,4 +68,4 @@ int random_int(int min, int max) {
 
 double random_fraction() { return std::uniform_real_distribution<double>(0.0, 1.0)(engine::active().random()); }
 
-} // namespace platform
+}  // namespace platform

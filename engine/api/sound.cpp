@@ -27,7 +27,7 @@ std::optional<Position> source_of(engine::Objects& objects, const SoundPlayParam
     return pos;
 }
 
-} // namespace
+}  // namespace
 
 int play_sound(std::string_view name, const SoundPlayParams& params) {
     if (name.empty()) return 0;  // silence
@@ -57,4 +57,4 @@ void add_particle_spawner(const ParticleSpawnerSpec& spec) {
     if (player && player->online) player->view.particle_spawners.push(spec);
 }
 
-} // namespace platform
+}  // namespace platform

@@ -25,4 +25,4 @@ void set_time_of_day(TimeOfDay time) {
     engine::active().world_state().time_of_day = engine::wrap_time_of_day(time);
 }
 
-} // namespace platform
+}  // namespace platform

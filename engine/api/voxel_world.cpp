@@ -30,7 +30,7 @@ constexpr int level_mask = 0x3f;  // a leveled node keeps its level in param2's 
 
 bool is_leveled(const NodeDef& def) { return def.node_box && def.node_box->kind == "leveled"; }
 
-} // namespace
+}  // namespace
 
 NodeRecord read_node(const Position& pos) { return engine::read_node(engine::active(), pos); }
 
@@ -140,10 +140,10 @@ std::optional<std::string> load_boxes(const std::vector<std::pair<Position, Posi
     // Making room for a later box may have released blocks of an earlier one.
     for (const auto& [a, b] : boxes) {
         const NodePos pa = *engine::world_node_pos(a), pb = *engine::world_node_pos(b);
-        const engine::BlockPos lo = engine::block_containing({std::min(pa.x, pb.x), std::min(pa.y, pb.y),
-                                                              std::min(pa.z, pb.z)});
-        const engine::BlockPos hi = engine::block_containing({std::max(pa.x, pb.x), std::max(pa.y, pb.y),
-                                                              std::max(pa.z, pb.z)});
+        const engine::BlockPos lo =
+            engine::block_containing({std::min(pa.x, pb.x), std::min(pa.y, pb.y), std::min(pa.z, pb.z)});
+        const engine::BlockPos hi =
+            engine::block_containing({std::max(pa.x, pb.x), std::max(pa.y, pb.y), std::max(pa.z, pb.z)});
         for (int z = lo.z; z <= hi.z; ++z)
             for (int y = lo.y; y <= hi.y; ++y)
                 for (int x = lo.x; x <= hi.x; ++x)
@@ -176,9 +176,7 @@ void set_region_light(VoxelBuffer& buffer, RegionLight light) {
     buffer.light_changed = buffer.loaded;
 }
 
-void compute_region_light(VoxelBuffer& buffer) {
-    engine::compute_buffer_light(engine::active(), buffer);
-}
+void compute_region_light(VoxelBuffer& buffer) { engine::compute_buffer_light(engine::active(), buffer); }
 
 BoxIndexer make_voxel_area(const Position& min_edge, const Position& max_edge) {
     const Position lo{std::round(std::min(min_edge.x, max_edge.x)), std::round(std::min(min_edge.y, max_edge.y)),
@@ -222,4 +220,4 @@ double pos_distance(const Position& a, const Position& b) {
     return std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
 }
 
-} // namespace platform
+}  // namespace platform

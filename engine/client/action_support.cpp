@@ -54,7 +54,7 @@ bool selects_nothing(const platform::NodeDef& def) {
     return true;
 }
 
-} // namespace
+}  // namespace
 
 // Liquids are pointed at only with an item that points at liquids, whether or not their type
 // is pointable otherwise. Nothing is pointed at through an empty selection box.
@@ -70,7 +70,7 @@ namespace {
 
 std::string one_decimal(double v) { return number_text(std::round(v * 10) / 10); }
 
-} // namespace
+}  // namespace
 
 double reach_of(Server& server, const PlayerRecord& player) {
     // The far corner of a node up to 1.5 nodes wide (its box may reach past the cell) lies up to
@@ -89,8 +89,7 @@ bool within_reach(Server& server, const PlayerRecord& player, const platform::Po
     const double reach = reach_of(server, player);
     if (distance <= reach) return true;
     refusal = ActionResult::refused("the node at " + where(pos) + " is out of reach of " + player.name + " (" +
-                                    one_decimal(distance) + " away, reach " +
-                                    one_decimal(reach) + ")");
+                                    one_decimal(distance) + " away, reach " + one_decimal(reach) + ")");
     return false;
 }
 
@@ -134,4 +133,4 @@ std::string not_loaded_reason(const platform::Position& pos) {
     return "the node at " + where(pos) + " is not loaded (emerge it first)";
 }
 
-} // namespace engine
+}  // namespace engine

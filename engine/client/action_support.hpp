@@ -49,4 +49,4 @@ bool is_face_step(const platform::Vector& face);
 // "(x,y,z)".
 std::string where(const platform::Position& pos);
 
-} // namespace engine
+}  // namespace engine

@@ -37,8 +37,7 @@ ChatOutcome run_command(Server& server, PlayerRecord& player, std::string_view c
         return ChatOutcome::unknown_command;
     }
     if (const auto missing = missing_privileges(player.privileges, command->privileges); !missing.empty()) {
-        deliver_chat(server, player,
-                     "You may not run /" + name + ": missing privileges: " + joined(missing));
+        deliver_chat(server, player, "You may not run /" + name + ": missing privileges: " + joined(missing));
         return ChatOutcome::missing_privileges;
     }
     const auto handler = command->handler;  // the command may be redefined while it runs
@@ -50,7 +49,7 @@ ChatOutcome run_command(Server& server, PlayerRecord& player, std::string_view c
     return ChatOutcome::command_failed;
 }
 
-} // namespace
+}  // namespace
 
 ChatOutcome handle_chat_line(Server& server, PlayerRecord& player, std::string_view line) {
     if (platform::trimmed(line, blanks).empty()) return ChatOutcome::nothing;
@@ -83,4 +82,4 @@ platform::PrivilegeSet default_privileges(Server& server) {
     return parse_privilege_list(setting ? std::string_view(*setting) : default_privs);
 }
 
-} // namespace engine
+}  // namespace engine

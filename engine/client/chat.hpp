@@ -12,8 +12,8 @@ class Server;
 struct PlayerRecord;
 
 enum class ChatOutcome {
-    nothing,             // an empty line
-    sent,                // a plain line went to every online player
+    nothing,  // an empty line
+    sent,     // a plain line went to every online player
     command_ran,
     unknown_command,     // answered to the player
     missing_privileges,  // answered to the player with the missing names
@@ -25,8 +25,7 @@ enum class ChatOutcome {
 ChatOutcome handle_chat_line(Server& server, PlayerRecord& player, std::string_view line);
 
 // The names in `required` that are not held, sorted.
-std::vector<std::string> missing_privileges(const platform::PrivilegeSet& held,
-                                            const platform::PrivilegeSet& required);
+std::vector<std::string> missing_privileges(const platform::PrivilegeSet& held, const platform::PrivilegeSet& required);
 
 // A comma-separated list of privilege names, blanks around each trimmed, empty names dropped.
 platform::PrivilegeSet parse_privilege_list(std::string_view text);
@@ -34,4 +33,4 @@ platform::PrivilegeSet parse_privilege_list(std::string_view text);
 // What a player new to this world holds: the setting default_privs, "interact, shout" when unset.
 platform::PrivilegeSet default_privileges(Server& server);
 
-} // namespace engine
+}  // namespace engine

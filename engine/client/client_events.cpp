@@ -52,4 +52,4 @@ void open_form(Server& server, PlayerRecord& player, OpenForm form) {
     server.client_events().notify(event);
 }
 
-} // namespace engine
+}  // namespace engine

@@ -53,4 +53,4 @@ void deliver_chat(Server& server, PlayerRecord& player, std::string text, bool p
 // The form opens on the player's screen, in place of any form open there.
 void open_form(Server& server, PlayerRecord& player, OpenForm form);
 
-} // namespace engine
+}  // namespace engine

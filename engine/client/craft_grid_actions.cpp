@@ -67,7 +67,8 @@ std::string return_to_main(Server& server, PlayerRecord& player, const Inventory
     };
     for (const platform::StackValue& stack : stacks) {
         if (stack.empty()) continue;
-        const platform::StackValue left = main ? add_stack(*main, stack, max_stack_of(server.registry(), stack.name)) : stack;
+        const platform::StackValue left =
+            main ? add_stack(*main, stack, max_stack_of(server.registry(), stack.name)) : stack;
         if (left.count < stack.count) {
             platform::StackValue kept = stack;
             kept.count -= left.empty() ? 0 : left.count;
@@ -84,7 +85,7 @@ std::string return_to_main(Server& server, PlayerRecord& player, const Inventory
     return out;
 }
 
-} // namespace
+}  // namespace
 
 void refresh_craft_preview(Server& server, PlayerRecord& player) {
     InventoryList* preview = list_of(player, preview_list);
@@ -113,7 +114,7 @@ private:
     bool& flag_;
 };
 
-} // namespace
+}  // namespace
 
 void craft_preview_follows_lists(Server& server, std::string_view player_name) {
     auto& refresh = server.module_table<CraftPreviewRefresh>();
@@ -123,7 +124,8 @@ void craft_preview_follows_lists(Server& server, std::string_view player_name) {
     refresh_craft_preview(server, *player);
 }
 
-CraftStep craft_once(Server& server, PlayerRecord& player, const std::function<bool(const platform::StackValue&)>& put) {
+CraftStep craft_once(Server& server, PlayerRecord& player,
+                     const std::function<bool(const platform::StackValue&)>& put) {
     InventoryList* grid = list_of(player, grid_list);
     if (!grid) return CraftStep::no_recipe;
     auto [result, remainder] = grid_result(server, *grid);
@@ -159,8 +161,7 @@ ActionResult fill_grid(Server& server, std::string_view name, const std::vector<
     InventoryList* grid = list_of(*player, grid_list);
     if (!grid || grid->size() < static_cast<std::size_t>(grid_width * grid_width))
         return ActionResult::refused("player " + player->name + " has no 3x3 craft grid");
-    if (rows.size() > static_cast<std::size_t>(grid_width))
-        return ActionResult::refused("the craft grid has 3 rows");
+    if (rows.size() > static_cast<std::size_t>(grid_width)) return ActionResult::refused("the craft grid has 3 rows");
 
     InventoryList cells(grid->size());
     for (std::size_t row = 0; row < rows.size(); ++row) {
@@ -212,6 +213,6 @@ ActionResult craft(Server& server, std::string_view name, int count) {
     return ActionResult::done(std::move(message));
 }
 
-} // namespace actions
+}  // namespace actions
 
-} // namespace engine
+}  // namespace engine

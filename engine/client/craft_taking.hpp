@@ -16,4 +16,4 @@ enum class CraftStep { made, no_recipe, no_room };
 // follows. Nothing changes unless the answer is `made`.
 CraftStep craft_once(Server& server, PlayerRecord& player, const std::function<bool(const platform::StackValue&)>& put);
 
-} // namespace engine
+}  // namespace engine

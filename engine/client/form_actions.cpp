@@ -79,7 +79,7 @@ ActionResult submit(Server& server, PlayerRecord& player, const platform::FormFi
     });
 }
 
-} // namespace
+}  // namespace
 
 bool open_node_form(Server& server, PlayerRecord& player, const platform::Position& pos) {
     const NodeMetaData* meta = meta_at(server, pos);
@@ -114,6 +114,6 @@ ActionResult open_inventory(Server& server, std::string_view name) {
     return ActionResult::done(player->name + " opened the inventory");
 }
 
-} // namespace actions
+}  // namespace actions
 
-} // namespace engine
+}  // namespace engine

@@ -9,7 +9,7 @@ namespace {
 
 bool is_separator(char c) { return c == ';' || c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
-} // namespace
+}  // namespace
 
 namespace {
 
@@ -76,7 +76,7 @@ void append_filled(std::string& out, std::string_view text,
     }
 }
 
-} // namespace
+}  // namespace
 
 std::vector<FormElement> form_elements(std::string_view form) {
     std::vector<FormElement> elements;
@@ -135,4 +135,4 @@ std::string fill_placeholders(std::string_view form, const std::function<std::st
     return filled;
 }
 
-} // namespace engine
+}  // namespace engine

@@ -33,4 +33,4 @@ platform::FormFields field_texts(std::string_view form);
 // `value(key)`; nowhere else, and never an escaped "\${". An unclosed "${" stays as it is.
 std::string fill_placeholders(std::string_view form, const std::function<std::string(std::string_view key)>& value);
 
-} // namespace engine
+}  // namespace engine

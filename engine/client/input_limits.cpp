@@ -8,8 +8,8 @@ std::string oversized_form_fields(const platform::FormFields& fields) {
     std::size_t total = 0;
     for (const auto& [key, text] : fields) {
         if (key.size() > max_form_field_bytes || text.size() > max_form_field_bytes)
-            return "the form field \"" + key.substr(0, 64) + "\" is too long: " +
-                   std::to_string(std::max(key.size(), text.size())) + " bytes, at most " +
+            return "the form field \"" + key.substr(0, 64) +
+                   "\" is too long: " + std::to_string(std::max(key.size(), text.size())) + " bytes, at most " +
                    std::to_string(max_form_field_bytes);
         total += key.size() + text.size();
     }
@@ -19,4 +19,4 @@ std::string oversized_form_fields(const platform::FormFields& fields) {
     return {};
 }
 
-} // namespace engine
+}  // namespace engine

@@ -15,4 +15,4 @@ inline constexpr std::size_t max_form_submission_bytes = 262144;  // all fields 
 // Why a submission is too large to take, or "" when it is within the limits.
 std::string oversized_form_fields(const platform::FormFields& fields);
 
-} // namespace engine
+}  // namespace engine

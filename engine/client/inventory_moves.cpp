@@ -56,7 +56,8 @@ std::optional<Inventory> locate(Server& server, const PlayerRecord& player, std:
                                 std::string& error) {
     if (location == "current_player") return Inventory{Owner::player, player.name, {}};
     if (location == "current_name") {
-        if (player.view.form && player.view.form->node_pos) return Inventory{Owner::node, {}, *player.view.form->node_pos};
+        if (player.view.form && player.view.form->node_pos)
+            return Inventory{Owner::node, {}, *player.view.form->node_pos};
         error = "current_name names no node: no node form is open";
         return std::nullopt;
     }
@@ -264,8 +265,7 @@ ActionResult move_between(Server& server, PlayerRecord& player, const SlotEnd& f
             count = std::min(count, to_callbacks.allow_put(asked));
         }
     }
-    if (count <= 0)
-        return ActionResult::refused("the move from " + from.text + " to " + to.text + " was refused");
+    if (count <= 0) return ActionResult::refused("the move from " + from.text + " to " + to.text + " was refused");
 
     // The callbacks may have changed the lists: the move goes only if both slots are as they were.
     StackValue* from_slot = from.stack(server);
@@ -317,8 +317,7 @@ ActionResult swap_between(Server& server, PlayerRecord& player, const SlotEnd& f
                   (to_owned || to_callbacks.allow_take(target) >= target.count) &&
                   (from_owned || from_callbacks.allow_put(target) >= target.count);
     }
-    if (!allowed)
-        return ActionResult::refused("the swap of " + from.text + " and " + to.text + " was refused");
+    if (!allowed) return ActionResult::refused("the swap of " + from.text + " and " + to.text + " was refused");
 
     StackValue* from_slot = from.stack(server);
     StackValue* to_slot = to.stack(server);
@@ -343,7 +342,7 @@ ActionResult swap_between(Server& server, PlayerRecord& player, const SlotEnd& f
                               format_itemstring(target) + " at " + to.text);
 }
 
-} // namespace
+}  // namespace
 
 namespace actions {
 
@@ -380,6 +379,6 @@ ActionResult move_items(Server& server, std::string_view name, const InventorySl
                           [&] { return move_between(server, *player, *from, *to, wanted); });
 }
 
-} // namespace actions
+}  // namespace actions
 
-} // namespace engine
+}  // namespace engine

@@ -12,4 +12,4 @@ struct PlayerRecord;
 // False (nothing opened) when the node keeps no form.
 bool open_node_form(Server& server, PlayerRecord& player, const platform::Position& pos);
 
-} // namespace engine
+}  // namespace engine

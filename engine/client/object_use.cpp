@@ -13,7 +13,8 @@ ActionResult use_at_object(Server& server, std::string_view name, std::uint32_t 
     PlayerRecord* player = living_actor(server, name, refusal);
     if (!player) return refusal;
     const platform::ObjectHandle target{object_id};
-    if (!server.objects().exists(target)) return ActionResult::refused("there is no object " + std::to_string(object_id));
+    if (!server.objects().exists(target))
+        return ActionResult::refused("there is no object " + std::to_string(object_id));
     if (target == player->handle) return ActionResult::refused("a player cannot point at themselves");
     if (!object_within_reach(server, *player, target, refusal)) return refusal;
     return guarded_action(server, player->name + " use at object " + std::to_string(object_id), [&] {
@@ -30,4 +31,4 @@ ActionResult use_at_object(Server& server, std::string_view name, std::uint32_t 
     });
 }
 
-} // namespace engine::actions
+}  // namespace engine::actions

@@ -13,10 +13,7 @@
 
 namespace engine {
 
-namespace {
-
-
-} // namespace
+namespace {}  // namespace
 
 namespace actions {
 
@@ -60,6 +57,6 @@ ActionResult wield(Server& server, std::string_view name, int slot) {
     return ActionResult::done(player->name + " wields slot " + std::to_string(slot));
 }
 
-} // namespace actions
+}  // namespace actions
 
-} // namespace engine
+}  // namespace engine

@@ -111,7 +111,7 @@ ActionResult craft(Server& server, std::string_view name, int count = 1);
 // --- chat
 ActionResult chat(Server& server, std::string_view name, std::string_view line);
 
-} // namespace actions
+}  // namespace actions
 
 // Keeps "craftpreview" at the craft result of the "craft" grid (method normal, width 3).
 void refresh_craft_preview(Server& server, PlayerRecord& player);
@@ -119,4 +119,4 @@ void refresh_craft_preview(Server& server, PlayerRecord& player);
 // a refresh runs starts no other. The server installs it as Server::player_lists_changed.
 void craft_preview_follows_lists(Server& server, std::string_view player_name);
 
-} // namespace engine
+}  // namespace engine

@@ -33,7 +33,7 @@ void save_player_now(Server& server, const PlayerRecord& player) {
     if (db.usable()) db.save_player(player.name, encode_player(player));
 }
 
-} // namespace
+}  // namespace
 
 ActionResult join(Server& server, std::string_view name) {
     if (!valid_player_name(name))
@@ -71,7 +71,7 @@ ActionResult leave(Server& server, std::string_view name) {
     if (!player) return refusal;
     const platform::ObjectHandle handle = player->handle;
     run_each_contained(server, server.hooks().player_leave, "leave handler for " + player->name,
-             [handle](const auto& handler) { handler(handle); });
+                       [handle](const auto& handler) { handler(handle); });
     server.objects().set_online(*player, false);  // stamps the time last seen, which is stored
     save_player_now(server, *player);
     return ActionResult::done(player->name + " left");
@@ -88,7 +88,7 @@ ActionResult respawn(Server& server, std::string_view name) {
     const platform::ObjectHandle handle = player->handle;
     bool placed = false;
     run_each_contained(server, server.hooks().player_respawn, "respawn handler for " + player->name,
-             [&](const auto& handler) { placed = handler(handle) || placed; });
+                       [&](const auto& handler) { placed = handler(handle) || placed; });
     if (!placed) player->position = spawn_point(server);
     server.objects().positions_changed();
     return ActionResult::done(player->name + " respawned at " + where(player->position));
@@ -112,4 +112,4 @@ ActionResult chat(Server& server, std::string_view name, std::string_view line) 
     return ActionResult::refused("the chat line was not handled");
 }
 
-} // namespace engine::actions
+}  // namespace engine::actions

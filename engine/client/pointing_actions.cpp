@@ -62,7 +62,8 @@ std::string what_the_use_did(Server& server, const PointedTarget& pointed, const
                              const NodeRecord& above_before) {
     const auto change = [](const NodeRecord& before, const NodeRecord& now) {
         if (before.name != now.name) return before.name.str() + " became " + now.name.str();
-        return before.name.str() + " turned (param2 " + std::to_string(before.param2) + " to " + std::to_string(now.param2) + ")";
+        return before.name.str() + " turned (param2 " + std::to_string(before.param2) + " to " +
+               std::to_string(now.param2) + ")";
     };
     const NodeRecord under_now = read_node(server, pointed.under);
     if (under_now.name != under_before.name || under_now.param2 != under_before.param2)
@@ -121,7 +122,7 @@ std::string why_it_stays(DigResult outcome, const StackValue& held) {
     return "it came back";
 }
 
-} // namespace
+}  // namespace
 
 namespace actions {
 
@@ -180,7 +181,8 @@ ActionResult use(Server& server, std::string_view name) {
     ActionResult refusal;
     PlayerRecord* player = living_actor(server, name, refusal);
     if (!player) return refusal;
-    return guarded_action(server, player->name + " use", [&] { return use_on(server, *player, PointedTarget{}, nullptr); });
+    return guarded_action(server, player->name + " use",
+                          [&] { return use_on(server, *player, PointedTarget{}, nullptr); });
 }
 
 ActionResult use(Server& server, std::string_view name, const Position& under, const platform::Vector& face) {
@@ -188,9 +190,8 @@ ActionResult use(Server& server, std::string_view name, const Position& under, c
     NodeRecord node;
     PlayerRecord* player = face_aiming_actor(server, name, under, face, node, refusal);
     if (!player) return refusal;
-    return guarded_action(server, player->name + " use at " + where(under), [&] {
-        return use_on(server, *player, PointedTarget::at_node(under, under + face), &node);
-    });
+    return guarded_action(server, player->name + " use at " + where(under),
+                          [&] { return use_on(server, *player, PointedTarget::at_node(under, under + face), &node); });
 }
 
 ActionResult click(Server& server, std::string_view name, std::uint32_t object_id) {
@@ -238,6 +239,6 @@ ActionResult hit(Server& server, std::string_view name, std::uint32_t object_id)
     });
 }
 
-} // namespace actions
+}  // namespace actions
 
-} // namespace engine
+}  // namespace engine

@@ -26,7 +26,7 @@ platform::DigCap dig_cap(std::map<int, double> times) {
     return cap;
 }
 
-} // namespace
+}  // namespace
 
 platform::NodeDef make_air_def() {
     auto def = invisible_node(air_name);
@@ -70,4 +70,4 @@ platform::ItemDef make_hand_def() {
     return def;
 }
 
-} // namespace engine
+}  // namespace engine

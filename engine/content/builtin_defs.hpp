@@ -21,11 +21,12 @@ platform::ItemDef make_hand_def();
 
 // The privileges the engine itself knows, granted as any the game defines.
 inline constexpr std::string_view builtin_privileges[] = {
-    "interact", "shout", "server", "privs", "basic_privs", "give", "settime", "teleport",
-    "bring",    "fly",   "fast",   "noclip", "protection_bypass", "ban", "kick", "debug",
+    "interact", "shout", "server", "privs",  "basic_privs",       "give", "settime", "teleport",
+    "bring",    "fly",   "fast",   "noclip", "protection_bypass", "ban",  "kick",    "debug",
 };
 inline bool is_builtin_privilege(std::string_view name) {
-    return std::find(std::begin(builtin_privileges), std::end(builtin_privileges), name) != std::end(builtin_privileges);
+    return std::find(std::begin(builtin_privileges), std::end(builtin_privileges), name) !=
+           std::end(builtin_privileges);
 }
 
-} // namespace engine
+}  // namespace engine

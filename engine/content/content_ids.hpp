@@ -7,4 +7,4 @@ namespace engine {
 inline constexpr platform::ContentId content_air = 0;
 inline constexpr platform::ContentId content_ignore = 1;
 
-} // namespace engine
+}  // namespace engine

@@ -18,4 +18,4 @@ inline bool is_storable_name(std::string_view name) {
     return true;
 }
 
-} // namespace engine
+}  // namespace engine

@@ -21,4 +21,4 @@ std::optional<platform::ContentId> ContentTable::find(std::string_view name) con
     return it->second;
 }
 
-} // namespace engine
+}  // namespace engine

@@ -27,9 +27,7 @@ public:
         return id < name_of_.size() ? name_of_[id] : platform::NodeName();
     }
     // The fallback for an id that was never given out or has no node definition.
-    const platform::NodeDef& def(platform::ContentId id) const {
-        return id < defs_.size() ? *defs_[id] : *fallback_;
-    }
+    const platform::NodeDef& def(platform::ContentId id) const { return id < defs_.size() ? *defs_[id] : *fallback_; }
     // nullptr = the fallback.
     void set_def(platform::ContentId id, const platform::NodeDef* def) {
         if (id < defs_.size()) defs_[id] = def ? def : fallback_;
@@ -44,4 +42,4 @@ private:
     std::unordered_map<std::string, platform::ContentId, StringHash, std::equal_to<>> ids_;
 };
 
-} // namespace engine
+}  // namespace engine

@@ -23,7 +23,7 @@ void settle_defaults(platform::ItemDef& def, std::string_view name) {
     if (!def.placement_prediction) def.placement_prediction = def.name;
 }
 
-} // namespace
+}  // namespace
 
 Registry::Registry(Server& server) : server_(server), unknown_def_(make_unknown_def()), content_(unknown_def_) {
     const auto store_builtin = [this](std::unique_ptr<platform::ItemDef> def) {
@@ -133,7 +133,7 @@ int group_rating(const platform::ItemDef* def, std::string_view group) {
     }
     return 0;
 }
-} // namespace
+}  // namespace
 
 int Registry::item_group_rating(std::string_view name, std::string_view group) const {
     return group_rating(item(name), group);
@@ -170,8 +170,8 @@ bool Registry::define_alias(std::string_view old_given, std::string_view new_giv
     const auto old_name = definition_name(old_given);
     const auto new_name = definition_name(new_given);
     if (old_name.empty() || !is_storable_name(old_name) || new_name.empty() || !is_storable_name(new_name))
-        return refuse("define_alias", "invalid alias \"" + std::string(old_given) + "\" -> \"" +
-                                          std::string(new_given) + "\"");
+        return refuse("define_alias",
+                      "invalid alias \"" + std::string(old_given) + "\" -> \"" + std::string(new_given) + "\"");
     if (old_name == new_name) return refuse("define_alias", "\"" + std::string(old_name) + "\" cannot alias itself");
     if (is_builtin_node(old_name))
         return refuse("define_alias", "\"" + std::string(old_name) + "\" is the engine's own node");
@@ -315,8 +315,7 @@ void Registry::drop_recipes_without_output() {
     std::erase_if(craft_recipes_, [this](const platform::CraftRecipe& recipe) {
         const auto output = parse_itemstring(recipe.output);
         if (!output || output->empty() || item(output->name)) return false;  // fuel and repair make nothing
-        server_.log().write("error", "craft recipe of \"" + output->name +
-                                           "\" left out: no such item is defined");
+        server_.log().write("error", "craft recipe of \"" + output->name + "\" left out: no such item is defined");
         return true;
     });
 }
@@ -333,4 +332,4 @@ bool Registry::add_periodic_action(platform::PeriodicNodeAction action) {
     return true;
 }
 
-} // namespace engine
+}  // namespace engine

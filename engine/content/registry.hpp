@@ -77,7 +77,7 @@ public:
     const platform::NodeDef* node(const std::string& name) const { return node(std::string_view(name)); }
     const platform::NodeDef* node(const char* name) const { return node(std::string_view(name)); }
     const platform::NodeDef* node(const platform::NodeName& name) const;  // from a flat table, as content_id
-    const platform::ItemDef* item(std::string_view name) const;  // any item, nodes included
+    const platform::ItemDef* item(std::string_view name) const;           // any item, nodes included
     const platform::ItemDef* item(const std::string& name) const { return item(std::string_view(name)); }
     const platform::ItemDef* item(const char* name) const { return item(std::string_view(name)); }
     const platform::ItemDef* item(const platform::NodeName& name) const;  // from a flat table, as content_id
@@ -102,9 +102,7 @@ public:
     // modules have loaded, when every item that will be defined is.
     void drop_recipes_without_output();
     const std::map<std::string, platform::PrivilegeDef, std::less<>>& privileges() const { return privileges_; }
-    const std::map<std::string, platform::ChatCommandDef, std::less<>>& chat_commands() const {
-        return chat_commands_;
-    }
+    const std::map<std::string, platform::ChatCommandDef, std::less<>>& chat_commands() const { return chat_commands_; }
 
 private:
     template <class T> using NameMap = std::unordered_map<std::string, T, StringHash, std::equal_to<>>;
@@ -157,4 +155,4 @@ private:
     std::map<std::string, platform::ChatCommandDef, std::less<>> chat_commands_;
 };
 
-} // namespace engine
+}  // namespace engine

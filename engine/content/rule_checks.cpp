@@ -25,7 +25,7 @@ std::optional<std::string> single_input_fault(const platform::CraftRecipe& recip
     return std::nullopt;
 }
 
-} // namespace
+}  // namespace
 
 std::optional<std::string> craft_recipe_fault(const platform::CraftRecipe& recipe) {
     const auto& kind = recipe.kind;
@@ -67,4 +67,4 @@ std::optional<std::string> periodic_action_fault(const platform::PeriodicNodeAct
     return std::nullopt;
 }
 
-} // namespace engine
+}  // namespace engine

@@ -12,4 +12,4 @@ std::optional<std::string> craft_recipe_fault(const platform::CraftRecipe& recip
 std::optional<std::string> ore_fault(const platform::OreDef& ore);
 std::optional<std::string> periodic_action_fault(const platform::PeriodicNodeAction& action);
 
-} // namespace engine
+}  // namespace engine

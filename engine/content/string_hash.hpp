@@ -12,4 +12,4 @@ struct StringHash {
     std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
 };
 
-} // namespace engine
+}  // namespace engine

@@ -33,4 +33,4 @@ bool Server::guarded(const char* what, const std::function<void()>& fn) {
     return false;
 }
 
-} // namespace engine
+}  // namespace engine

@@ -18,4 +18,4 @@ void run_each_contained(Server& server, const Handlers& handlers, const std::str
     }
 }
 
-} // namespace engine
+}  // namespace engine

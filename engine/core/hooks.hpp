@@ -76,4 +76,4 @@ struct Hooks {
     HandlerList<std::function<void()>> world_saved;
 };
 
-} // namespace engine
+}  // namespace engine

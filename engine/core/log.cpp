@@ -67,4 +67,4 @@ bool Log::contains(std::string_view level, std::string_view fragment) const {
     });
 }
 
-} // namespace engine
+}  // namespace engine

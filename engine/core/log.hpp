@@ -56,4 +56,4 @@ private:
     bool delivering_ = false;
 };
 
-} // namespace engine
+}  // namespace engine

@@ -9,4 +9,4 @@ namespace engine {
 // Process-wide; does nothing where the C library offers no such setting.
 void keep_freed_memory_for_reuse();
 
-} // namespace engine
+}  // namespace engine

@@ -20,4 +20,4 @@ void report_protection_violation(Server& server, const platform::Position& pos, 
     server.log().write("action", std::string(player_name) + " tried to change protected node at " + position_text(pos));
 }
 
-} // namespace engine
+}  // namespace engine

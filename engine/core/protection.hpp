@@ -14,4 +14,4 @@ bool is_protected_for(Server& server, const platform::Position& pos, std::string
 // Logs at level "action" that the player tried to change the protected node at pos.
 void report_protection_violation(Server& server, const platform::Position& pos, std::string_view player_name);
 
-} // namespace engine
+}  // namespace engine

@@ -37,4 +37,4 @@ private:
     unsigned long long sequence_ = 0;
 };
 
-} // namespace engine
+}  // namespace engine

@@ -47,7 +47,7 @@ struct WorldState {
 struct ServerConfig {
     std::filesystem::path world_dir;
     std::vector<std::pair<std::string, std::string>> setting_overrides;  // --set key=value
-    std::vector<ModuleEntry> modules;                                   // in load order
+    std::vector<ModuleEntry> modules;                                    // in load order
     bool storage = true;  // false = nothing is read from or written to disk, and no lock taken
 };
 
@@ -134,8 +134,8 @@ public:
 
     // The table of a module, created on first use and owned by the server.
     template <class T> T& module_table() {
-        return *static_cast<T*>(state_slot(&platform::detail::module_state_key<T>,
-                                           &platform::detail::make_module_state<T>));
+        return *static_cast<T*>(
+            state_slot(&platform::detail::module_state_key<T>, &platform::detail::make_module_state<T>));
     }
     // The object kept under `key`, made by `make` on first use.
     void* state_slot(const void* key, std::shared_ptr<void> (*make)()) {
@@ -210,4 +210,4 @@ private:
     Server* previous_;
 };
 
-} // namespace engine
+}  // namespace engine

@@ -15,9 +15,7 @@ constexpr std::string_view settings_file_name = "frostvale.conf";
 
 using platform::trimmed;
 
-bool has_blank(std::string_view text) {
-    return text.find_first_of(" \t") != std::string_view::npos;
-}
+bool has_blank(std::string_view text) { return text.find_first_of(" \t") != std::string_view::npos; }
 
 bool has_control_byte(std::string_view text) {
     for (const unsigned char c : text)
@@ -25,7 +23,7 @@ bool has_control_byte(std::string_view text) {
     return false;
 }
 
-} // namespace
+}  // namespace
 
 bool text_is_yes(std::string_view text) {
     std::string lower;
@@ -99,4 +97,4 @@ std::optional<bool> Settings::get_bool(std::string_view key) const {
 
 void Settings::set(std::string key, std::string value) { values_[std::move(key)] = std::move(value); }
 
-} // namespace engine
+}  // namespace engine

@@ -41,4 +41,4 @@ private:
     std::vector<std::string> problems_;
 };
 
-} // namespace engine
+}  // namespace engine

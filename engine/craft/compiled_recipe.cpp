@@ -19,8 +19,7 @@ std::optional<platform::StackValue> resolved_stack(const Registry& registry, con
 }
 
 // The rows padded with empty cells to the widest row, then cut to the box of the used cells.
-bool compile_pattern(const Registry& registry, const std::vector<std::vector<std::string>>& rows,
-                     CompiledRecipe& out) {
+bool compile_pattern(const Registry& registry, const std::vector<std::vector<std::string>>& rows, CompiledRecipe& out) {
     std::size_t full_width = 0;
     for (const auto& row : rows) full_width = std::max(full_width, row.size());
     const auto cell_text = [&](std::size_t x, std::size_t y) -> std::string_view {
@@ -56,7 +55,7 @@ bool compile_list(const Registry& registry, const std::vector<std::string>& item
     return !out.cells.empty();
 }
 
-} // namespace
+}  // namespace
 
 const Ingredient& CompiledRecipe::anchor() const {
     for (const auto& cell : cells) {
@@ -90,8 +89,7 @@ std::optional<CompiledRecipe> compile_recipe(const Registry& registry, const pla
         case RecipeKind::fuel:
             if (recipe.items.size() != 1 || !compile_list(registry, recipe.items, out)) return std::nullopt;
             break;
-        case RecipeKind::toolrepair:
-            break;
+        case RecipeKind::toolrepair: break;
     }
 
     if (out.kind == RecipeKind::shaped || out.kind == RecipeKind::shapeless || out.kind == RecipeKind::cooking) {
@@ -116,4 +114,4 @@ std::optional<CompiledRecipe> compile_recipe(const Registry& registry, const pla
     return out;
 }
 
-} // namespace engine
+}  // namespace engine

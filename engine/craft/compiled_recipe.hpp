@@ -26,12 +26,12 @@ struct Replacement {
 struct CompiledRecipe {
     std::size_t source = 0;  // position among the registered recipes
     RecipeKind kind = RecipeKind::shaped;
-    int width = 0;   // shaped: the trimmed pattern's size
+    int width = 0;  // shaped: the trimmed pattern's size
     int height = 0;
     // shaped: width * height cells, row-major; shapeless: the list; cooking and fuel: the input
     std::vector<Ingredient> cells;
-    int filled = 0;            // non-empty cells
-    bool uses_groups = false;  // some cell names a group
+    int filled = 0;               // non-empty cells
+    bool uses_groups = false;     // some cell names a group
     platform::StackValue output;  // aliases resolved; empty for fuel and tool repair
     double time = 0;              // cooking: cook time; fuel: burn time
     double additional_wear = 0;   // tool repair
@@ -48,4 +48,4 @@ struct CompiledRecipe {
 std::optional<CompiledRecipe> compile_recipe(const Registry& registry, const platform::CraftRecipe& recipe,
                                              std::size_t source);
 
-} // namespace engine
+}  // namespace engine

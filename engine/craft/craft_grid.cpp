@@ -31,4 +31,4 @@ CraftGrid read_grid(const Registry& registry, const std::vector<platform::StackV
     return grid;
 }
 
-} // namespace engine
+}  // namespace engine

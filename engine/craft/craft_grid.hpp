@@ -27,4 +27,4 @@ struct CraftGrid {
 // The slots fill rows of `width` from the top left; the last row may be short. width > 0.
 CraftGrid read_grid(const Registry& registry, const std::vector<platform::StackValue>& items, int width);
 
-} // namespace engine
+}  // namespace engine

@@ -11,9 +11,8 @@ CraftIndex::CraftIndex(const Registry& registry) {
     for (std::size_t i = 0; i < registered.size(); ++i) {
         if (auto compiled = compile_recipe(registry, registered[i], i)) recipes_.push_back(std::move(*compiled));
     }
-    std::stable_sort(recipes_.begin(), recipes_.end(), [](const CompiledRecipe& a, const CompiledRecipe& b) {
-        return !a.uses_groups && b.uses_groups;
-    });
+    std::stable_sort(recipes_.begin(), recipes_.end(),
+                     [](const CompiledRecipe& a, const CompiledRecipe& b) { return !a.uses_groups && b.uses_groups; });
     for (std::uint32_t position = 0; position < recipes_.size(); ++position) add(position);
     for (auto& [name, positions] : by_output_) {
         std::sort(positions.begin(), positions.end(),
@@ -54,9 +53,7 @@ void CraftIndex::add(std::uint32_t position) {
             else table.by_item[input.item].push_back(position);
             break;
         }
-        case RecipeKind::toolrepair:
-            tool_repairs_.push_back(position);
-            break;
+        case RecipeKind::toolrepair: tool_repairs_.push_back(position); break;
     }
     if (!r.output.empty()) by_output_[r.output.name].push_back(position);
 }
@@ -74,4 +71,4 @@ const CraftIndex& CraftIndexCache::get(const Registry& registry) {
     return *index_;
 }
 
-} // namespace engine
+}  // namespace engine

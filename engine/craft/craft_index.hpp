@@ -124,4 +124,4 @@ template <class Visit> bool CraftIndex::visit_single(RecipeKind kind, std::strin
     return false;
 }
 
-} // namespace engine
+}  // namespace engine

@@ -10,8 +10,8 @@ namespace {
 
 platform::CraftRecipeListing listing_of(const CompiledRecipe& recipe) {
     platform::CraftRecipeListing listing;
-    listing.kind = recipe.kind == RecipeKind::cooking ? platform::CraftListingKind::cooking
-                                                      : platform::CraftListingKind::normal;
+    listing.kind =
+        recipe.kind == RecipeKind::cooking ? platform::CraftListingKind::cooking : platform::CraftListingKind::normal;
     listing.width = recipe.kind == RecipeKind::shaped ? recipe.width : recipe.kind == RecipeKind::cooking ? 1 : 0;
     for (std::size_t i = 0; i < recipe.cells.size(); ++i) {
         if (!recipe.cells[i].empty()) listing.items.emplace(static_cast<int>(i) + 1, recipe.cells[i].text);
@@ -20,7 +20,7 @@ platform::CraftRecipeListing listing_of(const CompiledRecipe& recipe) {
     return listing;
 }
 
-} // namespace
+}  // namespace
 
 std::optional<std::vector<platform::CraftRecipeListing>> recipes_making(const Registry& registry,
                                                                         const CraftIndex& index,
@@ -34,4 +34,4 @@ std::optional<std::vector<platform::CraftRecipeListing>> recipes_making(const Re
     return listings;
 }
 
-} // namespace engine
+}  // namespace engine

@@ -19,4 +19,4 @@ std::optional<std::vector<platform::CraftRecipeListing>> recipes_making(const Re
                                                                         const CraftIndex& index,
                                                                         std::string_view item_name);
 
-} // namespace engine
+}  // namespace engine

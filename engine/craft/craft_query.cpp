@@ -38,7 +38,8 @@ std::optional<Answer> craft_in_grid(const CraftIndex& index, const CraftGrid& gr
         };
     };
     const auto& anchor = grid.cells[grid.used.front()];
-    if (index.visit_shaped(grid.box_width, grid.box_height, grid.filled(), anchor.name, first_matching(matches_shaped)) ||
+    if (index.visit_shaped(grid.box_width, grid.box_height, grid.filled(), anchor.name,
+                           first_matching(matches_shaped)) ||
         index.visit_shapeless(grid.filled(), first_matching(matches_shapeless)))
         return made(found->output, 0, consume_used(items, grid, found));
 
@@ -65,7 +66,7 @@ std::optional<Answer> craft_single(const CraftIndex& index, RecipeKind kind, con
     return made(found->output, found->time, consume_used(items, grid, found));
 }
 
-} // namespace
+}  // namespace
 
 Answer craft(const Registry& registry, const CraftIndex& index, const platform::CraftQuery& query) {
     std::optional<RecipeKind> single;
@@ -79,4 +80,4 @@ Answer craft(const Registry& registry, const CraftIndex& index, const platform::
     return answer ? std::move(*answer) : made({}, 0, query.items);
 }
 
-} // namespace engine
+}  // namespace engine

@@ -22,4 +22,4 @@ class CraftIndex;
 std::pair<platform::CraftResult, platform::CraftRemainder> craft(const Registry& registry, const CraftIndex& index,
                                                                  const platform::CraftQuery& query);
 
-} // namespace engine
+}  // namespace engine

@@ -19,4 +19,4 @@ std::vector<platform::StackValue> consume_used(const std::vector<platform::Stack
     return remainder;
 }
 
-} // namespace engine
+}  // namespace engine

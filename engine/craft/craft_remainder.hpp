@@ -14,4 +14,4 @@ namespace engine {
 std::vector<platform::StackValue> consume_used(const std::vector<platform::StackValue>& items, const CraftGrid& grid,
                                                const CompiledRecipe* recipe);
 
-} // namespace engine
+}  // namespace engine

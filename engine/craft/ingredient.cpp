@@ -22,7 +22,7 @@ std::vector<std::string> split_groups(std::string_view list) {
     return groups;
 }
 
-} // namespace
+}  // namespace
 
 bool Ingredient::matches(const CraftCell& cell) const {
     if (cell.empty()) return empty();
@@ -53,4 +53,4 @@ CraftCell read_cell(const Registry& registry, std::string_view item_name) {
     return cell;
 }
 
-} // namespace engine
+}  // namespace engine

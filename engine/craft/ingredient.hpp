@@ -36,4 +36,4 @@ std::optional<Ingredient> parse_ingredient(const Registry& registry, std::string
 
 CraftCell read_cell(const Registry& registry, std::string_view item_name);
 
-} // namespace engine
+}  // namespace engine

@@ -12,7 +12,7 @@ namespace {
 
 const CraftIndex& craft_index(Server& server) { return server.module_table<CraftIndexCache>().get(server.registry()); }
 
-} // namespace
+}  // namespace
 
 std::pair<platform::CraftResult, platform::CraftRemainder> craft(Server& server, const platform::CraftQuery& query) {
     return craft(server.registry(), craft_index(server), query);
@@ -22,4 +22,4 @@ std::optional<std::vector<platform::CraftRecipeListing>> recipes_making(Server& 
     return recipes_making(server.registry(), craft_index(server), item_name);
 }
 
-} // namespace engine
+}  // namespace engine

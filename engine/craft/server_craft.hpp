@@ -15,4 +15,4 @@ class Server;
 std::pair<platform::CraftResult, platform::CraftRemainder> craft(Server& server, const platform::CraftQuery& query);
 std::optional<std::vector<platform::CraftRecipeListing>> recipes_making(Server& server, std::string_view item_name);
 
-} // namespace engine
+}  // namespace engine

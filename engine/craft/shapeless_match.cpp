@@ -42,11 +42,11 @@ private:
     std::vector<bool> seen_;
 };
 
-} // namespace
+}  // namespace
 
 bool matches_shapeless(const CompiledRecipe& recipe, const CraftGrid& grid) {
     if (recipe.cells.size() != grid.used.size()) return false;
     return Assignment(recipe, grid).complete();
 }
 
-} // namespace engine
+}  // namespace engine

@@ -7,4 +7,4 @@ namespace engine {
 
 bool matches_shapeless(const CompiledRecipe& recipe, const CraftGrid& grid);
 
-} // namespace engine
+}  // namespace engine

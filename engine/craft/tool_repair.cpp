@@ -24,4 +24,4 @@ std::optional<platform::StackValue> repair_tools(const CraftGrid& grid, const st
     return tool;
 }
 
-} // namespace engine
+}  // namespace engine

@@ -13,4 +13,4 @@ namespace engine {
 std::optional<platform::StackValue> repair_tools(const CraftGrid& grid, const std::vector<platform::StackValue>& items,
                                                  double additional_wear);
 
-} // namespace engine
+}  // namespace engine

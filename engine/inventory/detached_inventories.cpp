@@ -43,4 +43,4 @@ std::vector<std::string> DetachedInventories::names() const {
     return out;
 }
 
-} // namespace engine
+}  // namespace engine

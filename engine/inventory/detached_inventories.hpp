@@ -39,4 +39,4 @@ private:
     std::map<std::string, Entry, std::less<>> entries_;
 };
 
-} // namespace engine
+}  // namespace engine

@@ -11,4 +11,4 @@ namespace engine {
 using InventoryList = std::vector<platform::StackValue>;
 using InventoryLists = std::map<std::string, InventoryList, std::less<>>;
 
-} // namespace engine
+}  // namespace engine

@@ -68,4 +68,4 @@ platform::StackValue take_items(InventoryList& list, std::string_view name, int 
     return taken.count > 0 ? taken : platform::StackValue{};
 }
 
-} // namespace engine
+}  // namespace engine

@@ -26,4 +26,4 @@ long long count_of(const InventoryList& list, std::string_view name);
 // given back carries the wear and metadata of the first slot it took from.
 platform::StackValue take_items(InventoryList& list, std::string_view name, int count);
 
-} // namespace engine
+}  // namespace engine

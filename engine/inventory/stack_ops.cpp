@@ -33,4 +33,4 @@ void add_stack_wear(platform::StackValue& stack, int amount) {
     stack.wear = static_cast<int>(std::max(wear, 0LL));
 }
 
-} // namespace engine
+}  // namespace engine

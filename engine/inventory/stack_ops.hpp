@@ -19,4 +19,4 @@ platform::StackValue take_from_stack(platform::StackValue& stack, int count);
 // the stack, which becomes empty.
 void add_stack_wear(platform::StackValue& stack, int amount);
 
-} // namespace engine
+}  // namespace engine

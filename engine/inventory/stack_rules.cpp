@@ -37,4 +37,4 @@ int max_stack_of(const Registry& registry, std::string_view stored_name) {
     return std::clamp(def->max_stack, 1, max_stack_count);
 }
 
-} // namespace engine
+}  // namespace engine

@@ -36,4 +36,4 @@ inline bool same_kind(const platform::StackValue& a, const platform::StackValue&
     return a.name == b.name && a.wear == b.wear && a.metadata == b.metadata;
 }
 
-} // namespace engine
+}  // namespace engine

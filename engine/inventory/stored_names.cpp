@@ -10,4 +10,4 @@ void resolve_stored_names(const Registry& registry, InventoryLists& lists) {
             if (registry.aliases().count(stack.name)) stack.name = registry.resolve(stack.name);
 }
 
-} // namespace engine
+}  // namespace engine

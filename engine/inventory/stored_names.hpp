@@ -10,4 +10,4 @@ class Registry;
 
 void resolve_stored_names(const Registry& registry, InventoryLists& lists);
 
-} // namespace engine
+}  // namespace engine

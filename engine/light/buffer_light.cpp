@@ -29,8 +29,14 @@ struct BufferBox {
 class BufferLight {
 public:
     BufferLight(Map& map, const LightTraits& traits, const BufferBox& box, const std::vector<ContentId>& ids)
-        : map_(map), box_(box), ids_(ids), level_(ids.size()), lets_(ids.size()), source_(ids.size()),
-          column_end_(static_cast<std::size_t>(box.sx * box.sz)), column_broken_(column_end_.size()) {
+        : map_(map),
+          box_(box),
+          ids_(ids),
+          level_(ids.size()),
+          lets_(ids.size()),
+          source_(ids.size()),
+          column_end_(static_cast<std::size_t>(box.sx * box.sz)),
+          column_broken_(column_end_.size()) {
         for (std::size_t i = 0; i < ids.size(); ++i) {
             // "ignore" is opaque in the traits table: no light enters space that is not loaded.
             lets_[i] = traits.lets_light(ids[i]);
@@ -227,18 +233,19 @@ private:
     bool has_cached_ = false;
 };
 
-} // namespace
+}  // namespace
 
 void compute_buffer_light(Server& server, platform::VoxelBuffer& buffer) {
     if (!buffer.loaded) return;
     const NodePos lo = to_node_pos(buffer.min_edge), hi = to_node_pos(buffer.max_edge);
-    const BufferBox box{lo, std::int64_t{hi.x} - lo.x + 1, std::int64_t{hi.y} - lo.y + 1, std::int64_t{hi.z} - lo.z + 1};
+    const BufferBox box{lo, std::int64_t{hi.x} - lo.x + 1, std::int64_t{hi.y} - lo.y + 1,
+                        std::int64_t{hi.z} - lo.z + 1};
     const auto n = static_cast<std::size_t>(box.volume());
     if (box.sx <= 0 || box.sy <= 0 || box.sz <= 0 || static_cast<std::size_t>(buffer.content.size()) != n ||
         buffer.param1.size() != n)
         return;
     const auto& ids = buffer.staged && static_cast<std::size_t>(buffer.staged->size()) == n ? buffer.staged->raw()
-                                                                                          : buffer.content.raw();
+                                                                                            : buffer.content.raw();
 
     settle_light(server);
     LightState& state = light_state(server);
@@ -252,4 +259,4 @@ void compute_buffer_light(Server& server, platform::VoxelBuffer& buffer) {
     buffer.light_changed = true;
 }
 
-} // namespace engine
+}  // namespace engine

@@ -44,7 +44,7 @@ bool covers_only_unlit(const LightState& state, Map& map, const platform::VoxelB
     return true;
 }
 
-} // namespace
+}  // namespace
 
 LightState& light_state(Server& server) {
     LightState& state = server.module_table<LightState>();
@@ -60,7 +60,6 @@ void light_block_arrived(Server& server, const MapBlock& block) {
     it->second = has_no_light(block);
     assert(state.pending.size() == state.pending_set.size());
 }
-
 
 void settle_light(Server& server) {
     LightState& state = light_state(server);
@@ -86,8 +85,8 @@ void light_node_written(Server& server, const NodePos& p, platform::ContentId ol
         light_node_written(server, *block, local_index(p), p, old_content, old_param1);
 }
 
-void light_node_written(Server& server, MapBlock& block, int index, const NodePos& p,
-                        platform::ContentId old_content, std::uint8_t old_param1) {
+void light_node_written(Server& server, MapBlock& block, int index, const NodePos& p, platform::ContentId old_content,
+                        std::uint8_t old_param1) {
     LightState& state = light_state(server);
     const platform::ContentId now = block.content[index];
     if (state.traits.same_light(now, old_content)) {
@@ -205,7 +204,7 @@ private:
     bool pair_relit_ = false, pair_takes_light_ = false;
 };
 
-} // namespace
+}  // namespace
 
 void commit_region_lit(Server& server, platform::VoxelBuffer& buffer) {
     LightState& state = light_state(server);
@@ -224,4 +223,4 @@ void commit_region_lit(Server& server, platform::VoxelBuffer& buffer) {
 
 LightStats last_light_stats(Server& server) { return light_state(server).last; }
 
-} // namespace engine
+}  // namespace engine

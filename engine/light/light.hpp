@@ -34,11 +34,10 @@ void light_block_arrived(Server& server, const MapBlock& block);
 // The node at p was written (already in the map) over the given old content and param1. A
 // node whose content stays, or becomes one that does the same to light, keeps its light
 // whatever param1 was written; otherwise what depends on it is relit.
-void light_node_written(Server& server, const NodePos& p, platform::ContentId old_content,
-                        std::uint8_t old_param1);
+void light_node_written(Server& server, const NodePos& p, platform::ContentId old_content, std::uint8_t old_param1);
 // The same, for a writer that holds the node's block and its index there.
-void light_node_written(Server& server, MapBlock& block, int index, const NodePos& p,
-                        platform::ContentId old_content, std::uint8_t old_param1);
+void light_node_written(Server& server, MapBlock& block, int index, const NodePos& p, platform::ContentId old_content,
+                        std::uint8_t old_param1);
 
 // Lights every block that arrived since the last call. The chunk generator calls it once
 // the chunk's blocks are written and its passes have run; everything else that reads light
@@ -67,4 +66,4 @@ void compute_buffer_light(Server& server, platform::VoxelBuffer& buffer);
 // What the last light job touched (for benchmarks and tests of its reach).
 LightStats last_light_stats(Server& server);
 
-} // namespace engine
+}  // namespace engine

@@ -18,8 +18,8 @@ public:
 private:
     Server& server_;
 };
-} // namespace
+}  // namespace
 
 std::unique_ptr<MapObserver> light_map_observer(Server& server) { return std::make_unique<LightFollowsMap>(server); }
 
-} // namespace engine
+}  // namespace engine

@@ -11,4 +11,4 @@ class Server;
 
 std::unique_ptr<MapObserver> light_map_observer(Server& server);
 
-} // namespace engine
+}  // namespace engine

@@ -25,9 +25,9 @@ constexpr std::uint8_t no_sun = block_size;  // a column end: not sunlit at all
 int face_index(int dir, int u, int v) {
     const int fixed = dir % 2 == 0 ? block_size - 1 : 0;
     switch (dir / 2) {
-    case 0: return fixed | (u << 4) | (v << 8);
-    case 1: return u | (fixed << 4) | (v << 8);
-    default: return u | (v << 4) | (fixed << 8);
+        case 0: return fixed | (u << 4) | (v << 8);
+        case 1: return u | (fixed << 4) | (v << 8);
+        default: return u | (v << 4) | (fixed << 8);
     }
 }
 
@@ -62,7 +62,7 @@ bool row_is_uniform(const platform::ContentId* row) {
 #endif
 }
 
-} // namespace
+}  // namespace
 
 void LightSolver::begin(Map& map, const LightTraits& traits) {
     map_ = &map;
@@ -131,7 +131,7 @@ bool all_zero(const std::uint8_t* bytes) {
     }
     return any == 0;
 }
-} // namespace
+}  // namespace
 
 bool LightSolver::sun_from_above(Cell c) {
     const Cell above = neighbour(c, dir_up);
@@ -186,7 +186,8 @@ void LightSolver::clear_region() {
             std::uint8_t* old = region_old_.data() + r * block_volume;
             for (int row = 0; row < block_volume; row += block_size) {
                 // A row of one content (most rows of new land) is looked up once.
-                if (row_is_uniform(block.content.data() + row) && LightTraits::source_in(table.of(block.content[row])) == 0)
+                if (row_is_uniform(block.content.data() + row) &&
+                    LightTraits::source_in(table.of(block.content[row])) == 0)
                     continue;
                 for (int i = row; i < row + block_size; ++i) {
                     const std::uint8_t traits = table.of(block.content[i]);
@@ -258,7 +259,8 @@ void LightSolver::fill_region_sunlight() {
                         add_sunlight(light, bits);
                         continue;
                     }
-                    for (; bits; bits &= bits - 1) ends[__builtin_ctz(bits) + block_size * z] = static_cast<std::uint8_t>(y + 1);
+                    for (; bits; bits &= bits - 1)
+                        ends[__builtin_ctz(bits) + block_size * z] = static_cast<std::uint8_t>(y + 1);
                     sunlit[z] = 0;
                     continue;
                 }
@@ -314,8 +316,7 @@ void LightSolver::check_removal(Cell n, int from_level, bool below, int shift) {
 
 void LightSolver::seed_removal_at(Cell c, int old_level, int shift) {
     const bool sunlit = shift == day_shift && traits_->lets_light(content(c)) && light(c, day_shift) == sun_light;
-    for (int dir = 0; dir < 6; ++dir)
-        check_removal(neighbour(c, dir), old_level, dir == dir_down && !sunlit, shift);
+    for (int dir = 0; dir < 6; ++dir) check_removal(neighbour(c, dir), old_level, dir == dir_down && !sunlit, shift);
 }
 
 // A node lights itself from its source and spreads what it has.
@@ -400,8 +401,9 @@ void LightSolver::seed_region_sunlight(std::size_t r) {
             const std::int32_t below = next_slot(slot, dir_down);
             if (below < 0) continue;
             const std::int32_t other = slots_[below].region;
-            if (other >= 0 && region_sun_end_[static_cast<std::size_t>(other) * block_size * block_size + x +
-                                              block_size * z] != no_sun)
+            if (other >= 0 &&
+                region_sun_end_[static_cast<std::size_t>(other) * block_size * block_size + x + block_size * z] !=
+                    no_sun)
                 continue;
             push_if_sunlit(lowest);
         }
@@ -467,8 +469,8 @@ void LightSolver::relight_bank(int shift) {
                 for (int u = 0; u < block_size; ++u) {
                     const int i = face_index(dir, u, v);
                     const Cell c = (static_cast<Cell>(slot) << 12) | static_cast<Cell>(i);
-                    const bool sunlit = shift == day_shift && traits_->lets_light(content(c)) &&
-                                        light(c, day_shift) == sun_light;
+                    const bool sunlit =
+                        shift == day_shift && traits_->lets_light(content(c)) && light(c, day_shift) == sun_light;
                     check_removal(neighbour(c, dir), (old[i] >> shift) & 15, dir == dir_down && !sunlit, shift);
                 }
         }
@@ -522,4 +524,4 @@ void LightSolver::release_large_scratch() {
     if (slot_of_.bucket_count() > kept_buckets) decltype(slot_of_)().swap(slot_of_);
 }
 
-} // namespace engine
+}  // namespace engine

@@ -30,9 +30,9 @@ class Map;
 struct MapBlock;
 
 struct LightStats {
-    std::size_t lit = 0;        // light values raised
-    std::size_t darkened = 0;   // light values taken away
-    std::size_t blocks = 0;     // blocks the job looked into
+    std::size_t lit = 0;       // light values raised
+    std::size_t darkened = 0;  // light values taken away
+    std::size_t blocks = 0;    // blocks the job looked into
 };
 
 class LightSolver {
@@ -56,7 +56,7 @@ private:
         MapBlock* block = nullptr;
         BlockPos pos;
         std::array<std::int32_t, 6> next{};  // the slots of the six blocks around
-        std::int32_t region = -1;             // index in region_slots_ when relit whole
+        std::int32_t region = -1;            // index in region_slots_ when relit whole
     };
     struct RegionNode {
         Cell cell;
@@ -107,7 +107,7 @@ private:
     std::vector<std::uint8_t> region_sun_end_;
     // Per such block: 1 when sunlight passes all its columns, 2 when it reaches them all.
     std::vector<std::uint8_t> region_open_;
-    std::vector<Cell> region_sources_;        // their nodes that give light
+    std::vector<Cell> region_sources_;  // their nodes that give light
     std::vector<RegionNode> region_nodes_;
     std::vector<std::pair<Cell, std::uint8_t>> removal_;
     std::vector<Cell> reseeds_;
@@ -115,4 +115,4 @@ private:
     LightStats stats_;
 };
 
-} // namespace engine
+}  // namespace engine

@@ -35,4 +35,4 @@ struct LightState {
 // The server's light state, with its traits table up to date.
 LightState& light_state(Server& server);
 
-} // namespace engine
+}  // namespace engine

@@ -22,4 +22,4 @@ void LightTraits::refresh(const Registry& registry) {
     }
 }
 
-} // namespace engine
+}  // namespace engine

@@ -56,4 +56,4 @@ private:
     std::size_t count_ = 0;
 };
 
-} // namespace engine
+}  // namespace engine

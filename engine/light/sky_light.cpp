@@ -11,7 +11,7 @@ namespace {
 // Distance from noon, in days, up to which the sky is full and from which it is night.
 constexpr double full_day_until = 0.26;
 constexpr double night_from = 0.32;
-} // namespace
+}  // namespace
 
 int sky_light(double time_of_day) {
     const double from_noon = std::abs(wrap_time_of_day(time_of_day) - 0.5);
@@ -21,4 +21,4 @@ int sky_light(double time_of_day) {
     return night_sky_light + static_cast<int>(std::lround(day_part * (sun_light - night_sky_light)));
 }
 
-} // namespace engine
+}  // namespace engine

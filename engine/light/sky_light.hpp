@@ -25,4 +25,4 @@ inline int visible_light(std::uint8_t param1, int sky) {
     return std::max(night_light_of(param1), std::min(day_light_of(param1), sky));
 }
 
-} // namespace engine
+}  // namespace engine

@@ -138,7 +138,7 @@ bool read_object(ByteReader& r, StoredObject& o) {
     return r.ok();
 }
 
-} // namespace
+}  // namespace
 
 std::string encode_block(const MapBlock& block, const Registry& registry) {
     // Writing reads every node anyway: the place to catch a content write that left the
@@ -250,4 +250,4 @@ std::optional<MapBlock> decode_block(std::string_view data, BlockPos pos, Regist
     return out;
 }
 
-} // namespace engine
+}  // namespace engine

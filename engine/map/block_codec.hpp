@@ -17,4 +17,4 @@ std::optional<MapBlock> decode_block(std::string_view data, BlockPos pos, Regist
 // The same, decoding into `out` (left in an unspecified state on failure).
 bool decode_block_into(std::string_view data, BlockPos pos, Registry& registry, MapBlock& out);
 
-} // namespace engine
+}  // namespace engine

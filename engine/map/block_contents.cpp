@@ -38,7 +38,7 @@ void set_rows(RowSet& rows, int first, int last) {
     }
 }
 
-} // namespace
+}  // namespace
 
 const std::vector<platform::ContentId>& distinct_ids(MapBlock& block) {
     // The version also differs for a block replaced or reloaded at the same place.
@@ -105,4 +105,4 @@ bool summary_matches_nodes(const MapBlock& block) {
     return true;
 }
 
-} // namespace engine
+}  // namespace engine

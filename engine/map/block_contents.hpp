@@ -36,4 +36,4 @@ const std::vector<platform::ContentId>& distinct_ids(MapBlock& block);
 // seldom: a content write that skipped the version would leave the summary stale.
 bool summary_matches_nodes(const MapBlock& block);
 
-} // namespace engine
+}  // namespace engine

@@ -68,4 +68,4 @@ struct BlockPosHash {
     std::size_t operator()(const BlockPos& b) const { return std::hash<std::int64_t>()(block_key(b)); }
 };
 
-} // namespace engine
+}  // namespace engine

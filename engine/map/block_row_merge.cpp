@@ -63,8 +63,7 @@ __attribute__((target("avx2"))) int merge_layer_avx2(ContentId* content, const C
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), now);
         if (!pair) continue;
         // Rows of the pair alone are told apart with the lane mask; cell bits only for others.
-        const __m256i in_pair =
-            _mm256_and_si256(_mm256_cmpeq_epi16(was, pair_was), _mm256_cmpeq_epi16(now, pair_now));
+        const __m256i in_pair = _mm256_and_si256(_mm256_cmpeq_epi16(was, pair_was), _mm256_cmpeq_epi16(now, pair_now));
         const bool pair_only = (static_cast<std::uint32_t>(_mm256_movemask_epi8(in_pair)) |
                                 static_cast<std::uint32_t>(_mm256_movemask_epi8(same))) == 0xffffffffu;
         const std::uint32_t other = pair_only ? 0 : changed & ~cell_bits(in_pair);
@@ -77,7 +76,7 @@ __attribute__((target("avx2"))) int merge_layer_avx2(ContentId* content, const C
 }
 #endif
 
-} // namespace
+}  // namespace
 
 int merge_block_layer(ContentId* content, const ContentId* staged, std::int64_t sx, int z, MergedRows& out,
                       const ContentPair* pair) {
@@ -88,4 +87,4 @@ int merge_block_layer(ContentId* content, const ContentId* staged, std::int64_t 
     return merge_layer_narrow(content, staged, sx, z, out, pair);
 }
 
-} // namespace engine
+}  // namespace engine

@@ -35,4 +35,4 @@ struct MergedRows {
 int merge_block_layer(platform::ContentId* content, const platform::ContentId* staged, std::int64_t sx, int z,
                       MergedRows& out, const ContentPair* pair);
 
-} // namespace engine
+}  // namespace engine

@@ -29,9 +29,7 @@ public:
         u8(static_cast<std::uint8_t>(v));
     }
     // Zigzag-coded signed number.
-    void svarint(std::int64_t v) {
-        varint((static_cast<std::uint64_t>(v) << 1) ^ static_cast<std::uint64_t>(v >> 63));
-    }
+    void svarint(std::int64_t v) { varint((static_cast<std::uint64_t>(v) << 1) ^ static_cast<std::uint64_t>(v >> 63)); }
     void text(std::string_view s) {
         varint(s.size());
         out_.append(s);
@@ -60,7 +58,8 @@ public:
     std::uint64_t u64() {
         if (!need(8)) return 0;
         std::uint64_t v = 0;
-        for (int i = 0; i < 8; ++i) v |= static_cast<std::uint64_t>(static_cast<std::uint8_t>(in_[pos_ + i])) << (8 * i);
+        for (int i = 0; i < 8; ++i)
+            v |= static_cast<std::uint64_t>(static_cast<std::uint8_t>(in_[pos_ + i])) << (8 * i);
         pos_ += 8;
         return v;
     }
@@ -122,4 +121,4 @@ inline std::uint64_t fnv1a64(std::string_view data) {
     return h;
 }
 
-} // namespace engine
+}  // namespace engine

@@ -12,15 +12,15 @@ struct Axis3 {
 // Turns a direction of an upright node (top +y) so that its top points along `axis`.
 Axis3 tilt(Axis3 v, int axis) {
     switch (axis) {
-    case 1: return {v.x, -v.z, v.y};   // top to +z
-    case 2: return {v.x, v.z, -v.y};   // top to -z
-    case 3: return {v.y, -v.x, v.z};   // top to +x
-    case 4: return {-v.y, v.x, v.z};   // top to -x
-    case 5: return {-v.x, -v.y, v.z};  // upside down, turned about z
-    default: return v;
+        case 1: return {v.x, -v.z, v.y};   // top to +z
+        case 2: return {v.x, v.z, -v.y};   // top to -z
+        case 3: return {v.y, -v.x, v.z};   // top to +x
+        case 4: return {-v.y, v.x, v.z};   // top to -x
+        case 5: return {-v.x, -v.y, v.z};  // upside down, turned about z
+        default: return v;
     }
 }
-} // namespace
+}  // namespace
 
 platform::Facing facing_from_direction(const platform::Vector& dir, bool six_ways) {
     const double ax = std::abs(dir.x), ay = std::abs(dir.y), az = std::abs(dir.z);
@@ -36,4 +36,4 @@ platform::Vector direction_of_facing(platform::Facing facing) {
     return {static_cast<double>(d.x), static_cast<double>(d.y), static_cast<double>(d.z)};
 }
 
-} // namespace engine
+}  // namespace engine

@@ -18,4 +18,4 @@ platform::Facing facing_from_direction(const platform::Vector& dir, bool six_way
 // Values outside 0..23 are taken modulo 24.
 platform::Vector direction_of_facing(platform::Facing facing);
 
-} // namespace engine
+}  // namespace engine

@@ -24,7 +24,7 @@ std::unique_ptr<MapBlock> air_block(BlockPos bp) {
     block->pos = bp;
     return block;
 }
-} // namespace
+}  // namespace
 
 Map::Map(Server& server) : server_(server) {}
 Map::~Map() = default;
@@ -61,8 +61,8 @@ void Map::subscribe(std::unique_ptr<MapObserver> observer) { observers_.push_bac
 void Map::report_unreadable(BlockPos bp) {
     if (!unreadable_.insert(bp).second) return;
     server_.database().protect_block(block_key(bp));
-    server_.log().write("error", "map block " + block_text(bp) +
-                               " cannot be read; it is left as stored and will not be written");
+    server_.log().write(
+        "error", "map block " + block_text(bp) + " cannot be read; it is left as stored and will not be written");
 }
 
 MapBlock* Map::load_block(BlockPos bp) {
@@ -297,4 +297,4 @@ void Map::clear_dirty(BlockPos bp) {
     b.dirty = b.goes_with_players = b.timers_advanced = false;
 }
 
-} // namespace engine
+}  // namespace engine

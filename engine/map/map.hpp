@@ -169,4 +169,4 @@ private:
     MapBlock* cached_block_ = nullptr;
 };
 
-} // namespace engine
+}  // namespace engine

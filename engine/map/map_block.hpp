@@ -38,8 +38,8 @@ struct MapBlock {
     alignas(64) std::array<platform::ContentId, block_volume> content;
     alignas(64) std::array<std::uint8_t, block_volume> param1;
     alignas(64) std::array<std::uint8_t, block_volume> param2;
-    std::unordered_map<std::uint16_t, NodeMetaData> meta;   // by index_in_block
-    std::unordered_map<std::uint16_t, NodeTimer> timers;    // by index_in_block
+    std::unordered_map<std::uint16_t, NodeMetaData> meta;  // by index_in_block
+    std::unordered_map<std::uint16_t, NodeTimer> timers;   // by index_in_block
     std::vector<StoredObject> stored_objects;
     bool dirty = false;  // changed since it was last saved
     // Of a dirty block: changed in its metadata (inventories), its stored objects, or a node
@@ -72,4 +72,4 @@ inline bool has_no_light(const MapBlock& block) {
     return any == 0;
 }
 
-} // namespace engine
+}  // namespace engine

@@ -22,4 +22,4 @@ public:
                               std::uint8_t /*old_param1*/) {}
 };
 
-} // namespace engine
+}  // namespace engine

@@ -21,7 +21,8 @@ NodeRecord record_of(Registry& registry, const MapBlock& block, int index) {
 }
 
 // Writes the node into its block: the node's metadata and timer go, and light follows.
-void store_node(Map& map, MapBlock& block, const NodePos& p, int i, const NodeRecord& node, platform::ContentId new_id) {
+void store_node(Map& map, MapBlock& block, const NodePos& p, int i, const NodeRecord& node,
+                platform::ContentId new_id) {
     const auto index = static_cast<std::uint16_t>(i);
     if (!block.meta.empty()) block.meta.erase(index);
     if (!block.timers.empty()) block.timers.erase(index);
@@ -68,11 +69,12 @@ bool replace_node(Server& server, const NodePos& p, const NodeRecord& node, bool
     return true;
 }
 
-} // namespace
+}  // namespace
 
 NodeRecord read_node(Server& server, const Position& pos) {
     if (auto p = world_node_pos(pos)) {
-        if (const MapBlock* block = server.map().block_at(*p)) return record_of(server.registry(), *block, local_index(*p));
+        if (const MapBlock* block = server.map().block_at(*p))
+            return record_of(server.registry(), *block, local_index(*p));
     }
     return {NodeName::ignore(), 0, 0};
 }
@@ -94,4 +96,4 @@ void clear_node(Server& server, const Position& pos) {
     if (auto p = world_node_pos(pos)) replace_node(server, *p, NodeRecord{NodeName::air(), 0, 0}, false);
 }
 
-} // namespace engine
+}  // namespace engine

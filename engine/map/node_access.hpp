@@ -20,4 +20,4 @@ bool write_node(Server& server, const platform::Position& pos, const platform::N
 // Writes air the same way, without a creation callback.
 void clear_node(Server& server, const platform::Position& pos);
 
-} // namespace engine
+}  // namespace engine

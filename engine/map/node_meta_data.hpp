@@ -19,4 +19,4 @@ struct NodeTimer {
     double elapsed = 0;  // time run so far
 };
 
-} // namespace engine
+}  // namespace engine

@@ -36,4 +36,4 @@ void import_node_meta(Server& server, const platform::Position& pos, const platf
     map.mark_dirty(*p);
 }
 
-} // namespace engine
+}  // namespace engine

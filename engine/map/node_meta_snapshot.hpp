@@ -13,4 +13,4 @@ platform::NodeMetaSnapshot export_node_meta(Server& server, const platform::Posi
 // snapshot erases it. Nothing happens where the node is not loaded.
 void import_node_meta(Server& server, const platform::Position& pos, const platform::NodeMetaSnapshot& snapshot);
 
-} // namespace engine
+}  // namespace engine

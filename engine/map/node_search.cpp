@@ -61,7 +61,7 @@ private:
     std::uint32_t known_ = 0;
 };
 
-} // namespace
+}  // namespace
 
 std::optional<NodePos> find_nearby(Map& map, NodeMatcher& matcher, const NodePos& centre, int radius) {
     if (radius < 0 || matcher.matches_nothing()) return std::nullopt;
@@ -108,4 +108,4 @@ std::vector<NodePos> find_in_box(Map& map, NodeMatcher& matcher, const NodePos& 
     return found;
 }
 
-} // namespace engine
+}  // namespace engine

@@ -39,4 +39,4 @@ std::optional<NodePos> find_nearby(Map& map, NodeMatcher& matcher, const NodePos
 // Every matching node of the box (corners included), x fastest, then y, then z.
 std::vector<NodePos> find_in_box(Map& map, NodeMatcher& matcher, const NodePos& lo, const NodePos& hi);
 
-} // namespace engine
+}  // namespace engine

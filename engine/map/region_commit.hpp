@@ -147,9 +147,9 @@ struct BlockCommit {
 // changed rows through rows.changed_row(block, x_index, start, changed, other, old, light)
 // (other: the changed cells that are not that pair; old: the row as it was; light: the
 // buffer's param1 for the row, or nullptr): every changed row where
-// rows.sees_every_changed_row(light given), else the rows holding other changes. When Rows::merges_all_light, the buffer's light
-// is merged into every row where the staged id is not "ignore". staged and light point at the
-// block's first cell in the buffer; sx, sxy: the buffer's strides.
+// rows.sees_every_changed_row(light given), else the rows holding other changes. When Rows::merges_all_light, the
+// buffer's light is merged into every row where the staged id is not "ignore". staged and light point at the block's
+// first cell in the buffer; sx, sxy: the buffer's strides.
 template <class Rows>
 inline BlockCommit finish_block_rows(MapBlock& b, int x_index, const MergedRows& merged, int changed_rows,
                                      const ContentPair* pair, const platform::ContentId* staged,
@@ -179,8 +179,7 @@ inline BlockCommit finish_block_rows(MapBlock& b, int x_index, const MergedRows&
             for (int z = 0; z < block_size; ++z)
                 for (int y = 0; y < block_size; ++y) {
                     const std::int64_t at = y * sx + z * sxy;
-                    result.light_changed |=
-                        merge_light_row(b.param1.data() + row_start(y, z), staged + at, light + at);
+                    result.light_changed |= merge_light_row(b.param1.data() + row_start(y, z), staged + at, light + at);
                 }
     return result;
 }
@@ -201,8 +200,7 @@ template <class Rows> bool walk_commit_rows(Map& map, platform::VoxelBuffer& buf
         buffer.staged.reset();  // a list of the wrong size is never written
         return false;
     }
-    const platform::ContentId* staged =
-        buffer.staged ? buffer.staged->raw().data() : buffer.content.raw().data();
+    const platform::ContentId* staged = buffer.staged ? buffer.staged->raw().data() : buffer.content.raw().data();
     const std::uint8_t* light = buffer.light_changed ? buffer.param1.data() : nullptr;
     const std::int64_t sxy = l.sx * l.sy;
 
@@ -263,4 +261,4 @@ template <class Rows> bool walk_commit_rows(Map& map, platform::VoxelBuffer& buf
     return true;
 }
 
-} // namespace engine
+}  // namespace engine

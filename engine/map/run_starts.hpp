@@ -12,9 +12,7 @@
 
 namespace engine {
 
-template <std::size_t N> struct RunStarts {
-    std::array<std::uint64_t, N / 64> words{};
-};
+template <std::size_t N> struct RunStarts { std::array<std::uint64_t, N / 64> words{}; };
 
 template <class T, std::size_t N> RunStarts<N> run_starts(const std::array<T, N>& values) {
     static_assert(N % 64 == 0 && (sizeof(T) == 1 || sizeof(T) == 2));
@@ -26,9 +24,7 @@ template <class T, std::size_t N> RunStarts<N> run_starts(const std::array<T, N>
     const auto same_as_before = [v](std::size_t i) -> unsigned {
         const auto at = [v](std::size_t k) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(v + k)); };
         // The value before the first has none: shifted in as anything, its bit is forced below.
-        const auto before = [&](std::size_t k) {
-            return k == 0 ? _mm_slli_si128(at(0), sizeof(T)) : at(k - 1);
-        };
+        const auto before = [&](std::size_t k) { return k == 0 ? _mm_slli_si128(at(0), sizeof(T)) : at(k - 1); };
         if constexpr (sizeof(T) == 1) {
             return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(at(i), before(i))));
         } else {
@@ -65,4 +61,4 @@ template <std::size_t N, class Run> void for_each_run(const RunStarts<N>& starts
     run(first, N - first);
 }
 
-} // namespace engine
+}  // namespace engine

@@ -74,9 +74,9 @@ void spread_light(std::vector<std::uint8_t>& light, const std::vector<std::uint8
             const std::int64_t i = cells[k];
             if (light[i] != level) continue;
             const std::int64_t x = i % sx, y = (i / sx) % l.sy, z = i / sxy;
-            const std::int64_t neighbours[6] = {x > 0 ? i - 1 : -1,          x + 1 < sx ? i + 1 : -1,
-                                                y > 0 ? i - sx : -1,         y + 1 < l.sy ? i + sx : -1,
-                                                z > 0 ? i - sxy : -1,        z + 1 < l.sz ? i + sxy : -1};
+            const std::int64_t neighbours[6] = {x > 0 ? i - 1 : -1,   x + 1 < sx ? i + 1 : -1,
+                                                y > 0 ? i - sx : -1,  y + 1 < l.sy ? i + sx : -1,
+                                                z > 0 ? i - sxy : -1, z + 1 < l.sz ? i + sxy : -1};
             for (std::int64_t n : neighbours) {
                 if (n < 0 || !lets[n] || light[n] >= level - 1) continue;
                 light[n] = static_cast<std::uint8_t>(level - 1);
@@ -88,7 +88,7 @@ void spread_light(std::vector<std::uint8_t>& light, const std::vector<std::uint8
     }
 }
 
-} // namespace
+}  // namespace
 
 std::pair<platform::Position, platform::Position> load_region(Map& map, platform::VoxelBuffer& buffer,
                                                               const platform::Position& a,
@@ -169,8 +169,8 @@ void set_region_light(platform::VoxelBuffer& buffer, int day, int night) {
 void compute_region_light(const Registry& registry, platform::VoxelBuffer& buffer) {
     const RegionLayout l = RegionLayout::of(buffer);
     if (!buffer_is_consistent(buffer, l)) return;
-    const auto& ids = (buffer.staged && buffer.staged->size() == buffer.content.size()) ? buffer.staged->raw()
-                                                                                        : buffer.content.raw();
+    const auto& ids =
+        (buffer.staged && buffer.staged->size() == buffer.content.size()) ? buffer.staged->raw() : buffer.content.raw();
     const std::size_t n = ids.size();
     LightTable table(registry);
     std::vector<std::uint8_t> lets(n), day(n), night(n);
@@ -193,4 +193,4 @@ void compute_region_light(const Registry& registry, platform::VoxelBuffer& buffe
     buffer.light_changed = true;
 }
 
-} // namespace engine
+}  // namespace engine

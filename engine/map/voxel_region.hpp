@@ -21,14 +21,12 @@ inline constexpr std::int64_t max_region_cells = std::int64_t{32} << 20;
 
 // Copies the blocks covering the box (corners in any order) and gives the corners held.
 std::pair<platform::Position, platform::Position> load_region(Map& map, platform::VoxelBuffer& buffer,
-                                                              const platform::Position& a,
-                                                              const platform::Position& b);
+                                                              const platform::Position& a, const platform::Position& b);
 
 // Writes the staged content (or, with nothing staged, the buffer's own) into the loaded
-// blocks it covers, and the buffer's param1 when its light was set or computed. Cells whose staged content is "ignore" are
-// left alone; a cell whose content changes loses its metadata and timer. No callbacks run.
-// The staged list stays with the buffer (get_content_ids keeps giving it); `content`
-// remains what was loaded.
+// blocks it covers, and the buffer's param1 when its light was set or computed. Cells whose staged content is "ignore"
+// are left alone; a cell whose content changes loses its metadata and timer. No callbacks run. The staged list stays
+// with the buffer (get_content_ids keeps giving it); `content` remains what was loaded.
 void commit_region(Map& map, platform::VoxelBuffer& buffer);
 
 void set_region_light(platform::VoxelBuffer& buffer, int day, int night);
@@ -38,4 +36,4 @@ void set_region_light(platform::VoxelBuffer& buffer, int day, int night);
 // through nodes that let light in.
 void compute_region_light(const Registry& registry, platform::VoxelBuffer& buffer);
 
-} // namespace engine
+}  // namespace engine

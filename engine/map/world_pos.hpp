@@ -81,4 +81,4 @@ inline BlockPos block_containing(const NodePos& p) { return {p.x >> 4, p.y >> 4,
 // Same numbering as index_in_block: x fastest, then y, then z.
 inline int local_index(const NodePos& p) { return (p.x & 15) | ((p.y & 15) << 4) | ((p.z & 15) << 8); }
 
-} // namespace engine
+}  // namespace engine

@@ -19,9 +19,7 @@ public:
     static constexpr std::size_t volume = std::size_t{side} * side * side;
 
     // The chunk holding a node.
-    static ChunkArea containing(NodePos node) {
-        return ChunkArea({align(node.x), align(node.y), align(node.z)});
-    }
+    static ChunkArea containing(NodePos node) { return ChunkArea({align(node.x), align(node.y), align(node.z)}); }
     // The chunk whose lowest corner is min; nothing when min is not a chunk corner.
     static std::optional<ChunkArea> from_min(NodePos min) {
         const ChunkArea area = containing(min);
@@ -33,14 +31,13 @@ public:
     NodePos max() const { return {min_.x + side - 1, min_.y + side - 1, min_.z + side - 1}; }
 
     bool contains(int x, int y, int z) const {
-        return x >= min_.x && x < min_.x + side && y >= min_.y && y < min_.y + side && z >= min_.z &&
-               z < min_.z + side;
+        return x >= min_.x && x < min_.x + side && y >= min_.y && y < min_.y + side && z >= min_.z && z < min_.z + side;
     }
     // Position in the chunk's flat arrays: x fastest, then y, then z.
     std::size_t index(int x, int y, int z) const {
         return static_cast<std::size_t>(x - min_.x) +
-               static_cast<std::size_t>(side) *
-                   (static_cast<std::size_t>(y - min_.y) + static_cast<std::size_t>(side) * static_cast<std::size_t>(z - min_.z));
+               static_cast<std::size_t>(side) * (static_cast<std::size_t>(y - min_.y) +
+                                                 static_cast<std::size_t>(side) * static_cast<std::size_t>(z - min_.z));
     }
 
 private:
@@ -55,4 +52,4 @@ private:
     NodePos min_;
 };
 
-} // namespace engine::mapgen
+}  // namespace engine::mapgen

@@ -49,4 +49,4 @@ void copy_into_block(const ChunkArea& area, const std::vector<platform::ContentI
     ++block.content_version;
 }
 
-} // namespace engine::mapgen
+}  // namespace engine::mapgen

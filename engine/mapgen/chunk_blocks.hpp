@@ -33,4 +33,4 @@ bool block_in_world(BlockPos bp);
 void copy_into_block(const ChunkArea& area, const std::vector<platform::ContentId>& content,
                      const std::vector<std::uint8_t>& param2, MapBlock& block);
 
-} // namespace engine::mapgen
+}  // namespace engine::mapgen

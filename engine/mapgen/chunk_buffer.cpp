@@ -15,7 +15,7 @@ namespace {
 platform::Position corner(NodePos p) {
     return {static_cast<double>(p.x), static_cast<double>(p.y), static_cast<double>(p.z)};
 }
-} // namespace
+}  // namespace
 
 void ChunkBuffer::begin(const ChunkArea& area) {
     area_ = area;
@@ -66,7 +66,8 @@ void ChunkBuffer::sync_block(Map& map, BlockPos bp, int i) {
             const std::size_t at = area_.index(origin.x, origin.y + y, origin.z + z);
             const int from = y * block_size + z * block_size * block_size;
             if (block) {
-                std::memcpy(content.data() + at, block->content.data() + from, block_size * sizeof(platform::ContentId));
+                std::memcpy(content.data() + at, block->content.data() + from,
+                            block_size * sizeof(platform::ContentId));
                 std::memcpy(buffer_.param1.data() + at, block->param1.data() + from, block_size);
                 std::memcpy(buffer_.param2.data() + at, block->param2.data() + from, block_size);
             } else {
@@ -77,7 +78,7 @@ void ChunkBuffer::sync_block(Map& map, BlockPos bp, int i) {
         }
 }
 
-} // namespace engine::mapgen
+}  // namespace engine::mapgen
 
 namespace engine::mapgen {
 
@@ -91,4 +92,4 @@ platform::VoxelBuffer& ChunkBuffer::synced(Map& map) {
     return buffer_;
 }
 
-} // namespace engine::mapgen
+}  // namespace engine::mapgen

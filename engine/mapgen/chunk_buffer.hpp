@@ -13,7 +13,7 @@
 namespace engine {
 class Map;
 struct MapBlock;
-} // namespace engine
+}  // namespace engine
 
 namespace engine::mapgen {
 
@@ -45,4 +45,4 @@ private:
     std::array<std::uint64_t, blocks_per_chunk> versions_{};
 };
 
-} // namespace engine::mapgen
+}  // namespace engine::mapgen

@@ -28,7 +28,7 @@ std::string generator_name(const Settings& settings) {
     return *name;
 }
 
-} // namespace
+}  // namespace
 
 ChunkGenerator::ChunkGenerator(Server& server) : server_(server) {
     server_.map().set_block_source([this](BlockPos bp) { emerge_chunk(bp); });
@@ -135,7 +135,9 @@ void ChunkGenerator::run_buffer_pass(const BufferPass& pass, const platform::Pos
     struct Release {
         bool& in_use;
         bool own;
-        ~Release() { if (own) in_use = false; }
+        ~Release() {
+            if (own) in_use = false;
+        }
     } release{buffer_in_use_, own};
     pass(buffer, min, max, seed);
     if (buffer.staged || buffer.light_changed) commit_region_lit(server_, buffer);
@@ -160,4 +162,4 @@ void ChunkGenerator::run_chunk_passes(const ChunkArea& area) {
     }
 }
 
-} // namespace engine::mapgen
+}  // namespace engine::mapgen

@@ -77,4 +77,4 @@ private:
     bool buffer_in_use_ = false;
 };
 
-} // namespace engine::mapgen
+}  // namespace engine::mapgen

@@ -52,7 +52,7 @@ ContentId role_node(Registry& registry, std::string_view role) {
     return base != content_ignore ? base : content_air;
 }
 
-} // namespace
+}  // namespace
 
 GeneratorInputs resolve_generator_inputs(Registry& registry) {
     GeneratorInputs inputs;
@@ -67,4 +67,4 @@ GeneratorInputs resolve_generator_inputs(Registry& registry) {
     return inputs;
 }
 
-} // namespace engine::mapgen
+}  // namespace engine::mapgen

@@ -22,4 +22,4 @@ struct GeneratorInputs {
 // node, or whose definition describes no scatter, are left out.
 GeneratorInputs resolve_generator_inputs(Registry& registry);
 
-} // namespace engine::mapgen
+}  // namespace engine::mapgen

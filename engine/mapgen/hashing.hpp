@@ -13,9 +13,7 @@ constexpr std::uint64_t mix64(std::uint64_t v) {
 }
 
 // Combines two values into one seed; order matters.
-constexpr std::uint64_t combine_seed(std::uint64_t a, std::uint64_t b) {
-    return mix64(a ^ mix64(b));
-}
+constexpr std::uint64_t combine_seed(std::uint64_t a, std::uint64_t b) { return mix64(a ^ mix64(b)); }
 
 // A 64-bit hash of a world column under a salt.
 constexpr std::uint64_t column_hash(std::uint64_t seed, int x, int z) {
@@ -30,9 +28,7 @@ constexpr std::uint64_t node_hash(std::uint64_t seed, int x, int y, int z) {
 }
 
 // The top 53 bits of a hash as a fraction in [0, 1).
-constexpr double hash_fraction(std::uint64_t h) {
-    return static_cast<double>(h >> 11) * 0x1.0p-53;
-}
+constexpr double hash_fraction(std::uint64_t h) { return static_cast<double>(h >> 11) * 0x1.0p-53; }
 
 // A fast 32-bit hash of a 2D or 3D lattice point.
 constexpr std::uint32_t lattice_hash(std::uint32_t seed, std::int32_t ix, std::int32_t iy, std::int32_t iz = 0) {
@@ -46,4 +42,4 @@ constexpr std::uint32_t lattice_hash(std::uint32_t seed, std::int32_t ix, std::i
     return h;
 }
 
-} // namespace engine::mapgen
+}  // namespace engine::mapgen

@@ -151,7 +151,7 @@ std::vector<Axis> split_x_per_octave(const Octave* octaves, int octave_count, do
     return axes;
 }
 
-} // namespace
+}  // namespace
 
 double perlin_2d(std::uint32_t seed, double x, double y) {
     const Axis ax = split_axis(x), ay = split_axis(y);
@@ -234,7 +234,8 @@ std::vector<double> Noise::map_2d(double x0, double y0, int size_x, int size_y) 
             x_eased[base + i] = x_axes[base + i].eased;
         }
         for (std::size_t i = sx; i-- > 0;)
-            run_end[base + i] = i + 1 < sx && x_axes[base + i + 1].cell == x_axes[base + i].cell ? run_end[base + i + 1] : i + 1;
+            run_end[base + i] =
+                i + 1 < sx && x_axes[base + i + 1].cell == x_axes[base + i].cell ? run_end[base + i + 1] : i + 1;
     }
 
     double* row = out.data();
@@ -313,4 +314,4 @@ std::vector<double> Noise::map_3d(double x0, double y0, double z0, int size_x, i
     return out;
 }
 
-} // namespace engine::mapgen
+}  // namespace engine::mapgen

@@ -53,4 +53,4 @@ private:
 double perlin_2d(std::uint32_t seed, double x, double y);
 double perlin_3d(std::uint32_t seed, double x, double y, double z);
 
-} // namespace engine::mapgen
+}  // namespace engine::mapgen

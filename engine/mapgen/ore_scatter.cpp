@@ -72,7 +72,7 @@ private:
     std::vector<int> order_;
 };
 
-} // namespace
+}  // namespace
 
 bool has_flag(std::string_view flags, std::string_view flag) {
     while (true) {
@@ -124,4 +124,4 @@ void scatter_ores(std::uint64_t chunk_seed, const ChunkArea& area, const std::ve
     }
 }
 
-} // namespace engine::mapgen
+}  // namespace engine::mapgen

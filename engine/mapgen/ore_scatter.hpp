@@ -37,4 +37,4 @@ bool has_flag(std::string_view flags, std::string_view flag);
 void scatter_ores(std::uint64_t chunk_seed, const ChunkArea& area, const std::vector<ResolvedOre>& ores,
                   std::vector<platform::ContentId>& content, std::vector<std::uint8_t>& param2);
 
-} // namespace engine::mapgen
+}  // namespace engine::mapgen

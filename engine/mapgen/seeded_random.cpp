@@ -65,4 +65,4 @@ std::int64_t SeededRandom::next(std::int64_t min, std::int64_t max) {
 
 double SeededRandom::next_fraction() { return static_cast<double>(next_u64() >> 11) * 0x1.0p-53; }
 
-} // namespace engine::mapgen
+}  // namespace engine::mapgen

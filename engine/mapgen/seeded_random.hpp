@@ -36,4 +36,4 @@ private:
     std::uint64_t increment_ = 1;
 };
 
-} // namespace engine::mapgen
+}  // namespace engine::mapgen

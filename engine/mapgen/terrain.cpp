@@ -25,13 +25,13 @@ struct Layers {
 Layers layers_of(const Column& c, const TerrainRoles& r) {
     const ContentId above = c.growth == Growth::junglegrass ? r.junglegrass : r.air;
     switch (c.ground) {
-    case Ground::grass: return {r.dirt_with_grass, r.dirt, r.stone, above, 3, 0};
-    case Ground::snow: return {r.dirt_with_snow, r.dirt, r.stone, r.snow, 3, 0};
-    case Ground::beach: return {r.sand, r.sand, r.stone, r.air, 3, 0};
-    case Ground::desert: return {r.desert_sand, r.desert_sand, r.desert_stone, r.air, 2, 20};
-    case Ground::sea_sand: return {r.sand, r.sand, r.stone, r.air, 2, 0};
-    case Ground::sea_gravel: return {r.gravel, r.gravel, r.stone, r.air, 2, 0};
-    case Ground::sea_clay: return {r.clay, r.sand, r.stone, r.air, 2, 0};
+        case Ground::grass: return {r.dirt_with_grass, r.dirt, r.stone, above, 3, 0};
+        case Ground::snow: return {r.dirt_with_snow, r.dirt, r.stone, r.snow, 3, 0};
+        case Ground::beach: return {r.sand, r.sand, r.stone, r.air, 3, 0};
+        case Ground::desert: return {r.desert_sand, r.desert_sand, r.desert_stone, r.air, 2, 20};
+        case Ground::sea_sand: return {r.sand, r.sand, r.stone, r.air, 2, 0};
+        case Ground::sea_gravel: return {r.gravel, r.gravel, r.stone, r.air, 2, 0};
+        case Ground::sea_clay: return {r.clay, r.sand, r.stone, r.air, 2, 0};
     }
     return {r.stone, r.stone, r.stone, r.air, 0, 0};
 }
@@ -96,7 +96,7 @@ void place_lava(std::uint64_t seed, const ChunkArea& area, const TerrainRoles& r
     }
 }
 
-} // namespace
+}  // namespace
 
 std::uint64_t chunk_seed(std::uint64_t world_seed, NodePos chunk_min) {
     const auto bits = [](int v) { return static_cast<std::uint64_t>(static_cast<std::uint32_t>(v)) & 0x1FFFFF; };
@@ -125,4 +125,4 @@ void generate_terrain(std::uint64_t world_seed, const ChunkArea& area, const Ter
     place_trees(world_seed, area, columns, roles, content);
 }
 
-} // namespace engine::mapgen
+}  // namespace engine::mapgen

@@ -18,4 +18,4 @@ std::uint64_t chunk_seed(std::uint64_t world_seed, NodePos chunk_min);
 void generate_terrain(std::uint64_t world_seed, const ChunkArea& area, const TerrainRoles& roles,
                       std::vector<platform::ContentId>& content, std::vector<std::uint8_t>& param2);
 
-} // namespace engine::mapgen
+}  // namespace engine::mapgen

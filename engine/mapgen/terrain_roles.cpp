@@ -20,4 +20,4 @@ TerrainRoles with_fallbacks(TerrainRoles r) {
     return r;
 }
 
-} // namespace engine::mapgen
+}  // namespace engine::mapgen

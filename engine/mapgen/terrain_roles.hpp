@@ -8,8 +8,8 @@ namespace engine::mapgen {
 struct TerrainRoles {
     platform::ContentId stone = 0, dirt = 0, dirt_with_grass = 0, sand = 0, desert_sand = 0, desert_stone = 0,
                         gravel = 0, clay = 0, water_source = 0, lava_source = 0, tree = 0, leaves = 0, apple = 0,
-                        jungletree = 0, jungleleaves = 0, junglegrass = 0, dirt_with_snow = 0, snowblock = 0,
-                        snow = 0, ice = 0, air = 0;
+                        jungletree = 0, jungleleaves = 0, junglegrass = 0, dirt_with_snow = 0, snowblock = 0, snow = 0,
+                        ice = 0, air = 0;
 };
 
 // Fills unset ground roles from their nearest kin (grass-covered dirt from dirt, dirt from
@@ -18,4 +18,4 @@ struct TerrainRoles {
 // generator leaves them out.
 TerrainRoles with_fallbacks(TerrainRoles roles);
 
-} // namespace engine::mapgen
+}  // namespace engine::mapgen

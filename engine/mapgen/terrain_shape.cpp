@@ -27,7 +27,7 @@ double smoothstep(double v) {
 
 constexpr std::uint64_t growth_salt = 0x6A09E667F3BCC908ull;
 
-} // namespace
+}  // namespace
 
 TerrainShape::TerrainShape(std::uint64_t world_seed)
     : world_seed_(world_seed),
@@ -56,12 +56,9 @@ Column TerrainShape::classify(int x, int z, const Sample& s) const {
     if (s.desert > 0.45 && c.surface >= -1) {
         c.ground = Ground::desert;
     } else if (c.surface < water_level) {
-        if (s.shore < -0.45)
-            c.ground = Ground::sea_gravel;
-        else if (s.shore > 0.5 && c.surface >= -8)
-            c.ground = Ground::sea_clay;
-        else
-            c.ground = Ground::sea_sand;
+        if (s.shore < -0.45) c.ground = Ground::sea_gravel;
+        else if (s.shore > 0.5 && c.surface >= -8) c.ground = Ground::sea_clay;
+        else c.ground = Ground::sea_sand;
     } else if (c.surface <= water_level + 1 && s.shore > -0.1) {
         c.ground = Ground::beach;
     } else if (c.surface >= snow_line) {
@@ -108,8 +105,8 @@ void TerrainShape::columns(int x0, int z0, int size_x, int size_z, std::vector<C
 
 Column TerrainShape::column(int x, int z) const {
     const Sample s{continent_.at(x, z), hills_.at(x, z), hilliness_.at(x, z), desert_.at(x, z),
-                   humidity_.at(x, z), shore_.at(x, z),  forest_.at(x, z)};
+                   humidity_.at(x, z),  shore_.at(x, z), forest_.at(x, z)};
     return classify(x, z, s);
 }
 
-} // namespace engine::mapgen
+}  // namespace engine::mapgen

@@ -49,4 +49,4 @@ private:
     Noise continent_, hills_, hilliness_, desert_, humidity_, shore_, forest_;
 };
 
-} // namespace engine::mapgen
+}  // namespace engine::mapgen

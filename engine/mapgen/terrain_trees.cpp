@@ -73,7 +73,7 @@ private:
     std::vector<platform::ContentId>& content_;
 };
 
-} // namespace
+}  // namespace
 
 void place_trees(std::uint64_t world_seed, const ChunkArea& area, const std::vector<Column>& columns,
                  const TerrainRoles& roles, std::vector<platform::ContentId>& content) {
@@ -89,11 +89,9 @@ void place_trees(std::uint64_t world_seed, const ChunkArea& area, const std::vec
             const int top = c.surface + c.tree_height;
             if (top + 2 < min.y || base > max.y) continue;
             const int x = min.x - tree_reach + j, z = min.z - tree_reach + k;
-            if (c.growth == Growth::tree)
-                writer.tree(x, base, z, c.tree_height);
-            else
-                writer.jungle_tree(x, base, z, c.tree_height);
+            if (c.growth == Growth::tree) writer.tree(x, base, z, c.tree_height);
+            else writer.jungle_tree(x, base, z, c.tree_height);
         }
 }
 
-} // namespace engine::mapgen
+}  // namespace engine::mapgen

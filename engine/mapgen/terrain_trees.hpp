@@ -17,4 +17,4 @@ inline constexpr int tree_reach = 3;
 void place_trees(std::uint64_t world_seed, const ChunkArea& area, const std::vector<Column>& columns,
                  const TerrainRoles& roles, std::vector<platform::ContentId>& content);
 
-} // namespace engine::mapgen
+}  // namespace engine::mapgen

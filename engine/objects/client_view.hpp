@@ -77,4 +77,4 @@ struct ClientView {
     void reset() { *this = ClientView{}; }
 };
 
-} // namespace engine
+}  // namespace engine

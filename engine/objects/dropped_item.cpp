@@ -88,20 +88,18 @@ void join_neighbours(Server& server, EntityRecord& self, platform::DroppedItem& 
         self.active_age = std::min(self.active_age, record->active_age);
         changed = true;
         theirs->carried_item = their_stack->count > 0 ? format_itemstring(*their_stack) : std::string();
-        if (theirs->carried_item.empty())
-            objects.remove(other);
-        else
-            show_carried_item(record->instance, theirs->carried_item);
+        if (theirs->carried_item.empty()) objects.remove(other);
+        else show_carried_item(record->instance, theirs->carried_item);
         if (mine->count >= most) break;
     }
     if (changed) item.carried_item = format_itemstring(*mine);
 }
 
-} // namespace
+}  // namespace
 
 void age_dropped_item(Server& server, EntityRecord& record, double dtime) {
     platform::DroppedItem* item = dropped_item_of(record.instance);
-    if (!item || item->carried_item.empty()) return;  // its own step removes it
+    if (!item || item->carried_item.empty()) return;      // its own step removes it
     if (record.active_age == 0 && record.next_look == 0)  // items made together look in different steps
         record.next_look = look_interval * double(record.handle.id % 10) / 10.0;
     record.active_age += dtime;
@@ -138,4 +136,4 @@ platform::EntityType make_dropped_item_type() {
     return type;
 }
 
-} // namespace engine
+}  // namespace engine

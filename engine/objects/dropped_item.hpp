@@ -29,4 +29,4 @@ platform::DroppedItem* dropped_item_of(platform::EntityInstance& instance);
 platform::ObjectHandle spawn_dropped_item(Server& server, const platform::Position& pos, platform::StackValue stack);
 platform::ObjectHandle spawn_dropped_item(Server& server, const platform::Position& pos, std::string_view itemstring);
 
-} // namespace engine
+}  // namespace engine

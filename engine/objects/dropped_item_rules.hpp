@@ -19,4 +19,4 @@ inline constexpr double resting_speed = 0.01;
 // The setting `dropped_item_lifetime`; its default when unset or not a finite number.
 double dropped_item_lifetime(Server& server);
 
-} // namespace engine
+}  // namespace engine

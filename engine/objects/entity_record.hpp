@@ -11,7 +11,7 @@ inline constexpr int default_entity_hp = 10;
 
 struct EntityRecord {
     platform::ObjectHandle handle;
-    platform::EntityInstance instance;     // name, own handle and the type's own fields
+    platform::EntityInstance instance;      // name, own handle and the type's own fields
     platform::EntityProperties properties;  // copied from the type's initial_properties
 
     platform::Position position;
@@ -29,4 +29,4 @@ struct EntityRecord {
     bool removed = false;  // dropped between steps; its handle answers nothing from now on
 };
 
-} // namespace engine
+}  // namespace engine

@@ -19,4 +19,4 @@ LookAngles look_angles_along(const platform::Vector& d, const LookAngles& curren
     return look;
 }
 
-} // namespace engine
+}  // namespace engine

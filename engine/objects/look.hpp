@@ -11,4 +11,4 @@ platform::Vector look_vector(const LookAngles& look);
 // The angles that look along the direction; a zero direction keeps `current`.
 LookAngles look_angles_along(const platform::Vector& direction, const LookAngles& current = {});
 
-} // namespace engine
+}  // namespace engine

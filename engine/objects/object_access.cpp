@@ -16,7 +16,7 @@ platform::StackValue* wielded_slot(PlayerRecord& player) {
     return &list->second[index - 1];
 }
 
-} // namespace
+}  // namespace
 
 platform::Position object_position(Objects& objects, platform::ObjectHandle object) {
     platform::Position pos;
@@ -61,4 +61,4 @@ void set_wielded_stack(Objects& objects, platform::ObjectHandle player, const pl
         *slot = stack.empty() ? platform::StackValue{} : stack;
 }
 
-} // namespace engine
+}  // namespace engine

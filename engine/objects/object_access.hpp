@@ -24,4 +24,4 @@ platform::ControlState player_controls(Objects& objects, platform::ObjectHandle 
 platform::StackValue wielded_stack(Objects& objects, platform::ObjectHandle player);
 void set_wielded_stack(Objects& objects, platform::ObjectHandle player, const platform::StackValue& stack);
 
-} // namespace engine
+}  // namespace engine

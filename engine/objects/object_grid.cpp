@@ -31,4 +31,4 @@ bool ObjectGrid::for_each_near(const platform::Position& centre, double radius,
     return true;
 }
 
-} // namespace engine
+}  // namespace engine

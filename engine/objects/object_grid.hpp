@@ -36,4 +36,4 @@ private:
     bool valid_ = false;
 };
 
-} // namespace engine
+}  // namespace engine

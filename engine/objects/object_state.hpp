@@ -28,4 +28,4 @@ struct AnimationState {
 // Armour that an object has before anything sets it: plain living flesh.
 inline platform::GroupRatings default_armour() { return platform::GroupRatings{{"fleshy", 100}}; }
 
-} // namespace engine
+}  // namespace engine

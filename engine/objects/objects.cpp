@@ -21,7 +21,7 @@ double distance_squared(const platform::Position& a, const platform::Position& b
     return dx * dx + dy * dy + dz * dz;
 }
 
-} // namespace
+}  // namespace
 
 Objects::Objects(Server& server) : server_(server), dropped_item_type_(make_dropped_item_type()) {
     server_.registry().define_entity_type(dropped_item_entity_name(), dropped_item_type_);
@@ -240,4 +240,4 @@ void Objects::detach_riders(platform::ObjectHandle parent) {
         if (record.attachment.parent == parent) record.attachment = {};
 }
 
-} // namespace engine
+}  // namespace engine

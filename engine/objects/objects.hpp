@@ -111,4 +111,4 @@ private:
     ObjectGrid grid_;
 };
 
-} // namespace engine
+}  // namespace engine

@@ -141,7 +141,7 @@ void ensure_list(InventoryLists& lists, const char* name, int size) {
     if (list.size() < static_cast<std::size_t>(size)) list.resize(size);
 }
 
-} // namespace
+}  // namespace
 
 std::string encode_player(const PlayerRecord& player) {
     Writer w;
@@ -209,4 +209,4 @@ bool decode_player(std::string_view data, PlayerRecord& player) {
     return true;
 }
 
-} // namespace engine
+}  // namespace engine

@@ -14,4 +14,4 @@ std::string encode_player(const PlayerRecord& player);
 // or out of range gives false and leaves `player` as it was.
 bool decode_player(std::string_view data, PlayerRecord& player);
 
-} // namespace engine
+}  // namespace engine

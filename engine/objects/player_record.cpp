@@ -14,4 +14,4 @@ PlayerRecord make_player_record(const std::string& name) {
     return record;
 }
 
-} // namespace engine
+}  // namespace engine

@@ -35,7 +35,7 @@ struct PlayerRecord {
 
     int hp = platform::max_health;
     int breath = platform::max_breath;
-    bool dead = false;  // health reached 0; cleared by respawning
+    bool dead = false;            // health reached 0; cleared by respawning
     bool death_reported = false;  // the death hooks ran for this death; cleared by respawning
 
     InventoryLists inventory;
@@ -57,4 +57,4 @@ struct PlayerRecord {
 // A fresh record: full health and breath, the standard empty lists and a player's body.
 PlayerRecord make_player_record(const std::string& name);
 
-} // namespace engine
+}  // namespace engine

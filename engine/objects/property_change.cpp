@@ -4,7 +4,8 @@
 
 namespace engine {
 
-void change_properties(Objects& objects, platform::ObjectHandle object, const platform::EntityPropertiesChange& change) {
+void change_properties(Objects& objects, platform::ObjectHandle object,
+                       const platform::EntityPropertiesChange& change) {
     objects.visit(object, [&](auto& record) {
         auto& p = record.properties;
         if (change.physical) p.physical = *change.physical;
@@ -17,4 +18,4 @@ void change_properties(Objects& objects, platform::ObjectHandle object, const pl
     });
 }
 
-} // namespace engine
+}  // namespace engine

@@ -8,4 +8,4 @@ class Objects;
 
 void change_properties(Objects& objects, platform::ObjectHandle object, const platform::EntityPropertiesChange& change);
 
-} // namespace engine
+}  // namespace engine

@@ -18,4 +18,4 @@ int punch_damage(const platform::ToolCaps& caps, const platform::GroupRatings& a
     return rounded > 1e9 ? 1000000000 : static_cast<int>(rounded);
 }
 
-} // namespace engine
+}  // namespace engine

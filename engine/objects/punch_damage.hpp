@@ -10,4 +10,4 @@ namespace engine {
 // far the punch interval has passed (full strength once it has). "immortal" armour takes none.
 int punch_damage(const platform::ToolCaps& caps, const platform::GroupRatings& armour, double since_last_punch);
 
-} // namespace engine
+}  // namespace engine

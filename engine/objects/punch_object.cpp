@@ -16,7 +16,7 @@ platform::Vector unit_or_zero(const platform::Vector& v) {
     return length > 0 ? v * (1 / length) : platform::Vector{};
 }
 
-} // namespace
+}  // namespace
 
 void punch_object(Server& server, platform::ObjectHandle target, platform::ObjectHandle puncher,
                   double since_last_punch, const platform::ToolCaps& caps, std::optional<platform::Vector> direction) {
@@ -36,4 +36,4 @@ void punch_object(Server& server, platform::ObjectHandle target, platform::Objec
     server.guarded("entity on_punch", [&] { on_punch(entity->instance, puncher, since_last_punch, caps, dir); });
 }
 
-} // namespace engine
+}  // namespace engine

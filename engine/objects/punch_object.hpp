@@ -14,4 +14,4 @@ class Server;
 void punch_object(Server& server, platform::ObjectHandle target, platform::ObjectHandle puncher,
                   double since_last_punch, const platform::ToolCaps& caps, std::optional<platform::Vector> direction);
 
-} // namespace engine
+}  // namespace engine

@@ -14,12 +14,13 @@ std::optional<DigOutcome> immediate_outcome(int rating) {
     return std::nullopt;
 }
 
-} // namespace
+}  // namespace
 
 int wear_per_dig(int uses, int levels_above) {
     if (uses <= 0) return 0;
     const double digs = uses * std::pow(3.0, std::clamp(levels_above, 0, 10));
-    return static_cast<int>(std::clamp(std::ceil((platform::max_wear + 1) / digs), 1.0, double(platform::max_wear + 1)));
+    return static_cast<int>(
+        std::clamp(std::ceil((platform::max_wear + 1) / digs), 1.0, double(platform::max_wear + 1)));
 }
 
 std::optional<DigOutcome> dig_outcome(const platform::GroupRatings& node_groups, const platform::ToolCaps& caps) {
@@ -37,4 +38,4 @@ std::optional<DigOutcome> dig_outcome(const platform::GroupRatings& node_groups,
     return best;
 }
 
-} // namespace engine
+}  // namespace engine

@@ -22,4 +22,4 @@ std::optional<DigOutcome> dig_outcome(const platform::GroupRatings& node_groups,
 // each level above triples the digs, and a tool of `uses` digs breaks on its last one.
 int wear_per_dig(int uses, int levels_above);
 
-} // namespace engine
+}  // namespace engine

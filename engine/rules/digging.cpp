@@ -69,7 +69,7 @@ DigResult dig_with(Server& server, const Position& pos, ObjectHandle digger) {
     return standard_dig(server, pos, node, digger);
 }
 
-} // namespace
+}  // namespace
 
 DigResult standard_dig(Server& server, const Position& pos, const NodeRecord& node, ObjectHandle digger) {
     if (!read_node_if_loaded(server, pos)) return DigResult::not_loaded;
@@ -104,4 +104,4 @@ DigResult dig_by_player(Server& server, const Position& pos, ObjectHandle player
 
 void dig_as_world(Server& server, const Position& pos) { dig_with(server, pos, ObjectHandle{}); }
 
-} // namespace engine
+}  // namespace engine

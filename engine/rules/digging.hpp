@@ -20,6 +20,6 @@ void dig_as_world(Server& server, const platform::Position& pos);
 // Otherwise the tool wears, the drops are handed out, the node is cleared, then on_dug (with the
 // metadata the node had) and the on_node_dug handlers run.
 DigResult standard_dig(Server& server, const platform::Position& pos, const platform::NodeRecord& node,
-                        platform::ObjectHandle digger);
+                       platform::ObjectHandle digger);
 
-} // namespace engine
+}  // namespace engine

@@ -25,7 +25,7 @@ void append_items(std::vector<std::string>& out, const std::vector<std::string>&
     }
 }
 
-} // namespace
+}  // namespace
 
 std::vector<std::string> draw_drop_table(const platform::DropTable& table, std::mt19937_64& random) {
     std::vector<std::string> out;
@@ -87,4 +87,4 @@ void hand_out_drops(Server& server, const platform::Position& pos, const std::ve
     handler(pos, drops, digger);
 }
 
-} // namespace engine
+}  // namespace engine

@@ -36,4 +36,4 @@ void set_drops_handler(Server& server, platform::NodeDropsHandler handler);
 void hand_out_drops(Server& server, const platform::Position& pos, const std::vector<platform::StackValue>& drops,
                     platform::ObjectHandle digger);
 
-} // namespace engine
+}  // namespace engine

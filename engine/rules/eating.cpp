@@ -19,7 +19,7 @@ void hand_over(Server& server, platform::ObjectHandle user, const platform::Stac
     if (!left.empty()) spawn_dropped_item(server, object_position(server.objects(), user), left);
 }
 
-} // namespace
+}  // namespace
 
 platform::UseCallback make_eat_handler(int health_points, std::optional<std::string> replacement) {
     return [health_points, replacement = std::move(replacement)](
@@ -39,4 +39,4 @@ platform::UseCallback make_eat_handler(int health_points, std::optional<std::str
     };
 }
 
-} // namespace engine
+}  // namespace engine

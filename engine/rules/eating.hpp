@@ -13,4 +13,4 @@ namespace engine {
 // on the active server.
 platform::UseCallback make_eat_handler(int health_points, std::optional<std::string> replacement);
 
-} // namespace engine
+}  // namespace engine

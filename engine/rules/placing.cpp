@@ -68,7 +68,7 @@ int param2_for(Server& server, const NodeDef& def, platform::ObjectHandle placer
     return 0;
 }
 
-} // namespace
+}  // namespace
 
 platform::WallSide wall_side_toward(const Position& above, const Position& under) {
     const AxisStep step = main_axis(under - above);
@@ -106,9 +106,10 @@ PlaceOutcome place_node(Server& server, const StackValue& stack, platform::Objec
         }
     }
 
-    const NodeRecord placed{def->name, 0, static_cast<std::uint8_t>(param2_for(server, *def, placer, pointed, place_at, param2))};
+    const NodeRecord placed{def->name, 0,
+                            static_cast<std::uint8_t>(param2_for(server, *def, placer, pointed, place_at, param2))};
     if (!attachable(server, *def, place_at, placed.param2)) return {stack, false};
-    const auto on_placed = def->on_placed;  // copies: callbacks may redefine the node
+    const auto on_placed = def->on_placed;                             // copies: callbacks may redefine the node
     if (!write_node(server, place_at, placed)) return {stack, false};  // a callback unloaded the place
     if (auto& last = server.module_table<LastPlacement>(); !last.pos) last.pos = place_at;
 
@@ -131,7 +132,8 @@ PlaceOutcome place_item(Server& server, const StackValue& stack, platform::Objec
                         const platform::PointedTarget& pointed, std::optional<int> param2) {
     if (pointed.kind == platform::PointedTarget::Kind::node && pointed.above == pointed.under)
         throw std::logic_error("pointed_thing.above and under are the same!");
-    if (pointed.kind == platform::PointedTarget::Kind::node && placer && !player_controls(server.objects(), placer).sneak) {
+    if (pointed.kind == platform::PointedTarget::Kind::node && placer &&
+        !player_controls(server.objects(), placer).sneak) {
         const NodeRecord under = read_node(server, pointed.under);
         if (const auto on_right_click = def_of(server.registry(), under.name).on_right_click) {
             auto answer = on_right_click(pointed.under, under, placer, stack);
@@ -148,4 +150,4 @@ StackValue place_rotated(Server& server, const StackValue& stack, platform::Obje
     return place_node(server, stack, placer, pointed, facing_away_from(pointed.under, pointed.above)).first;
 }
 
-} // namespace engine
+}  // namespace engine

@@ -39,4 +39,4 @@ platform::WallSide wall_side_toward(const platform::Position& above, const platf
 // The facing whose top points from `under` to `above`; 0 when the line is vertical.
 platform::Facing facing_away_from(const platform::Position& under, const platform::Position& above);
 
-} // namespace engine
+}  // namespace engine

@@ -18,4 +18,4 @@ void check_module_order(const std::vector<platform::ModuleEntry>& modules) {
     }
 }
 
-} // namespace engine
+}  // namespace engine

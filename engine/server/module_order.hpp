@@ -10,4 +10,4 @@ namespace engine {
 // (missing from the list or later in it).
 void check_module_order(const std::vector<platform::ModuleEntry>& modules);
 
-} // namespace engine
+}  // namespace engine

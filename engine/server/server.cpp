@@ -29,7 +29,6 @@
 #include "engine/world/movement_settings.hpp"
 #include "engine/world/world_step.hpp"
 
-
 namespace engine {
 
 namespace {
@@ -65,14 +64,14 @@ double number_setting(Server& server, std::string_view key, double fallback, dou
 }
 
 // Runs every handler of the list, each guarded: one failing handler does not stop the others.
-template <class List, class... Args> void run_guarded(Server& server, const char* what, const List& list,
-                                                      const Args&... args) {
+template <class List, class... Args>
+void run_guarded(Server& server, const char* what, const List& list, const Args&... args) {
     for (std::size_t i = 0; i < list.size(); ++i) {
         const auto handler = list[i];  // a copy: handlers added meanwhile may move the list
         server.guarded(what, [&] { handler(args...); });
     }
 }
-} // namespace
+}  // namespace
 
 Server::Server(ServerConfig config) : config_(std::move(config)) {
     keep_freed_memory_for_reuse();
@@ -147,4 +146,4 @@ bool Server::shutdown() {
     return shutdown_saved_;
 }
 
-} // namespace engine
+}  // namespace engine

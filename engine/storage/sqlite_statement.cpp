@@ -13,4 +13,4 @@ StatementUse::~StatementUse() {
     sqlite3_clear_bindings(stmt_);
 }
 
-} // namespace engine
+}  // namespace engine

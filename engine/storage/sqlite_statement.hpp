@@ -31,4 +31,4 @@ private:
     sqlite3_stmt* stmt_;
 };
 
-} // namespace engine
+}  // namespace engine

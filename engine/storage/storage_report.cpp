@@ -7,4 +7,4 @@ namespace engine {
 
 void report_storage_problem(Server& server, std::string_view text) { server.log().write("error", text); }
 
-} // namespace engine
+}  // namespace engine

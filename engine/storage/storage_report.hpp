@@ -8,4 +8,4 @@ class Server;
 
 void report_storage_problem(Server& server, std::string_view text);
 
-} // namespace engine
+}  // namespace engine

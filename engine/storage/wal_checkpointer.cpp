@@ -33,7 +33,7 @@ int open_reading(const std::string& file, SqliteConnection& connection) {
     return mode && std::string_view(mode) == "wal" ? SQLITE_OK : SQLITE_ERROR;
 }
 
-} // namespace
+}  // namespace
 
 WalCheckpointer::WalCheckpointer(sqlite3* db, std::string file) : db_(db), file_(std::move(file)) {
     // Replaces SQLite's own copies, which are made by a hook of the same kind.
@@ -153,4 +153,4 @@ void WalCheckpointer::run() {
     }
 }
 
-} // namespace engine
+}  // namespace engine

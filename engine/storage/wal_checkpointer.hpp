@@ -5,7 +5,8 @@
 // commit whether or not it was copied yet. Once a copy has taken the whole log, the next commit
 // starts the log again from its beginning, so the log stays short while the main file grows.
 // Should the thread fall behind (or be unable to run), the server's thread copies itself once
-// the log reaches max_pages, after the thread's copy under way has ended. When the connection closes it copies what is left, as before.
+// the log reaches max_pages, after the thread's copy under way has ended. When the connection closes it copies what is
+// left, as before.
 #include <condition_variable>
 #include <mutex>
 #include <optional>
@@ -61,4 +62,4 @@ private:
     std::thread thread_;  // started by the first copy wanted
 };
 
-} // namespace engine
+}  // namespace engine

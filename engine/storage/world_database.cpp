@@ -43,7 +43,7 @@ void bind_text(sqlite3_stmt* stmt, int index, std::string_view text) {
     sqlite3_bind_text64(stmt, index, text.data(), text.size(), SQLITE_STATIC, SQLITE_UTF8);
 }
 
-} // namespace
+}  // namespace
 
 WorldDatabase::WorldDatabase(Server& server, const std::filesystem::path& file, bool enabled)
     : server_(server), file_text_(file.string()) {
@@ -123,8 +123,9 @@ bool WorldDatabase::open(const std::filesystem::path& file) {
         const auto* text = step == SQLITE_ROW ? sqlite3_column_text(use.get(), 0) : nullptr;
         const std::string version = text ? reinterpret_cast<const char*>(text) : "";
         if (version != schema_version) {
-            report(file_text_ + (version.empty() ? std::string(" has no schema version")
-                                                 : " has schema version \"" + version + "\", not " + std::string(schema_version)) +
+            report(file_text_ +
+                   (version.empty() ? std::string(" has no schema version")
+                                    : " has schema version \"" + version + "\", not " + std::string(schema_version)) +
                    "; the file is left as it is");
             return false;
         }
@@ -146,8 +147,7 @@ std::optional<bool> WorldDatabase::has_any_schema_object() {
     SqliteStatement stmt(raw);
     if (rc == SQLITE_OK) rc = sqlite3_step(stmt.get());
     if (rc != SQLITE_ROW) {
-        report(file_text_ + " cannot be read (" + sqlite3_errstr(rc) +
-               "); the file is left as it is");
+        report(file_text_ + " cannot be read (" + sqlite3_errstr(rc) + "); the file is left as it is");
         return std::nullopt;
     }
     return sqlite3_column_int64(stmt.get(), 0) > 0;
@@ -318,10 +318,8 @@ WorldDatabase::Batch::~Batch() {
     if (!active_) return;
     active_ = false;
     --db_.batch_depth_;
-    if (outermost_)
-        db_.rollback();
-    else
-        db_.batch_failed_ = true;
+    if (outermost_) db_.rollback();
+    else db_.batch_failed_ = true;
 }
 
 bool WorldDatabase::Batch::commit() {
@@ -339,4 +337,4 @@ bool WorldDatabase::Batch::commit() {
     return true;
 }
 
-} // namespace engine
+}  // namespace engine

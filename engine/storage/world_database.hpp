@@ -115,4 +115,4 @@ private:
     std::optional<std::string> open_failure_;
 };
 
-} // namespace engine
+}  // namespace engine

@@ -27,4 +27,4 @@ WorldLock::~WorldLock() {
     if (fd_ >= 0) ::close(fd_);  // closing releases the lock
 }
 
-} // namespace engine
+}  // namespace engine

@@ -67,7 +67,7 @@ std::optional<int> parse_whole(std::string_view word, int max) {
     return static_cast<int>(value);
 }
 
-} // namespace
+}  // namespace
 
 std::optional<platform::StackValue> parse_itemstring(std::string_view text) {
     Reader in(text);
@@ -124,4 +124,4 @@ std::string format_itemstring(const platform::StackValue& stack) {
     return out;
 }
 
-} // namespace engine
+}  // namespace engine

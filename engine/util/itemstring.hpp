@@ -24,4 +24,4 @@ std::optional<platform::StackValue> parse_itemstring(std::string_view text);
 // The text that parse_itemstring reads back as the same stack; "" for an empty stack.
 std::string format_itemstring(const platform::StackValue& stack);
 
-} // namespace engine
+}  // namespace engine

@@ -12,4 +12,4 @@ std::string position_text(const platform::Position& pos) {
     return text;
 }
 
-} // namespace engine
+}  // namespace engine

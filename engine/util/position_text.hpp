@@ -9,4 +9,4 @@ namespace engine {
 // Each component as number_text writes it; -0 prints as 0, a position having no signed zero.
 std::string position_text(const platform::Position& pos);
 
-} // namespace engine
+}  // namespace engine

@@ -18,24 +18,24 @@ namespace {
 
 void append_stored(std::string& out, const Value& value) {
     switch (value.kind()) {
-    case Value::Kind::nil: out += "nil"; break;
-    case Value::Kind::boolean: out += value.as_bool() ? "true" : "false"; break;
-    case Value::Kind::number: out += number_text(value.as_number()); break;
-    case Value::Kind::text: platform::append_c_quoted(out, value.as_text()); break;
-    case Value::Kind::table: {
-        out += '{';
-        bool first = true;
-        for (const auto& [key, item] : value.entries()) {
-            if (!first) out += ',';
-            first = false;
-            out += '[';
-            append_stored(out, key);
-            out += "]=";
-            append_stored(out, item);
+        case Value::Kind::nil: out += "nil"; break;
+        case Value::Kind::boolean: out += value.as_bool() ? "true" : "false"; break;
+        case Value::Kind::number: out += number_text(value.as_number()); break;
+        case Value::Kind::text: platform::append_c_quoted(out, value.as_text()); break;
+        case Value::Kind::table: {
+            out += '{';
+            bool first = true;
+            for (const auto& [key, item] : value.entries()) {
+                if (!first) out += ',';
+                first = false;
+                out += '[';
+                append_stored(out, key);
+                out += "]=";
+                append_stored(out, item);
+            }
+            out += '}';
+            break;
         }
-        out += '}';
-        break;
-    }
     }
 }
 
@@ -204,7 +204,7 @@ void append_readable(std::string& out, const Value& value) {
     out += '}';
 }
 
-} // namespace
+}  // namespace
 
 std::string number_text(double number) {
     if (std::isnan(number)) return "nan";
@@ -235,4 +235,4 @@ std::string readable_text(const Value& value) {
     return out;
 }
 
-} // namespace engine
+}  // namespace engine

@@ -33,4 +33,4 @@ std::string readable_text(const platform::Value& value);
 // digits and no fraction.
 std::string number_text(double number);
 
-} // namespace engine
+}  // namespace engine

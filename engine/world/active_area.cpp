@@ -29,7 +29,7 @@ int block_distance(BlockPos a, BlockPos b) {
     return std::max({std::abs(a.x - b.x), std::abs(a.y - b.y), std::abs(a.z - b.z)});
 }
 
-} // namespace
+}  // namespace
 
 void update_active_area(Server& server) { server.active_area().update(); }
 
@@ -45,8 +45,7 @@ int ActiveArea::range() {
         range_ = value;
     } else {
         server_.log().write("error", "setting active_block_range = \"" + *text + "\" is not a whole number from 0 to " +
-                                         std::to_string(max_range) + "; " + std::to_string(default_range) +
-                                         " is used");
+                                         std::to_string(max_range) + "; " + std::to_string(default_range) + " is used");
     }
     return *range_;
 }
@@ -65,8 +64,8 @@ bool ActiveArea::make_room(std::int64_t coming, BlockPos keep_lo, BlockPos keep_
     const std::vector<BlockPos> centres = player_blocks();
     const int reach = range() + unload_margin;
     const auto kept = [&](BlockPos bp) {
-        return (bp.x >= keep_lo.x && bp.x <= keep_hi.x && bp.y >= keep_lo.y && bp.y <= keep_hi.y &&
-                bp.z >= keep_lo.z && bp.z <= keep_hi.z) ||
+        return (bp.x >= keep_lo.x && bp.x <= keep_hi.x && bp.y >= keep_lo.y && bp.y <= keep_hi.y && bp.z >= keep_lo.z &&
+                bp.z <= keep_hi.z) ||
                std::any_of(centres.begin(), centres.end(), [&](BlockPos c) { return block_distance(bp, c) <= reach; });
     };
     std::vector<std::pair<std::uint64_t, BlockPos>> held;  // (order of the last wish, block)
@@ -126,8 +125,7 @@ void ActiveArea::continue_periodic_save() {
     if (saved_up_to_ >= save_queue_.size()) return;
     // An equal share of what is left over the steps before the next save starts, whatever the
     // step length: the last of them writes all that is left.
-    const double steps_left =
-        std::max(1.0, std::floor((next_save_ - server_.uptime()) / server_.step_length() + 1e-9));
+    const double steps_left = std::max(1.0, std::floor((next_save_ - server_.uptime()) / server_.step_length() + 1e-9));
     const std::size_t left = save_queue_.size() - saved_up_to_;
     const auto share = static_cast<std::size_t>(std::ceil(static_cast<double>(left) / steps_left));
     const std::size_t count = std::min(left, std::max(min_saved_per_step, share));
@@ -212,7 +210,8 @@ void ActiveArea::unload_far_blocks(const std::vector<BlockPos>& centres, int rea
     unloaded_up_to_ = 0;
     for (const BlockPos& bp : map.loaded_blocks()) {
         auto [entry, is_new] = last_wanted_.try_emplace(bp, Wanted{now, 0});
-        if (is_new || std::any_of(centres.begin(), centres.end(), [&](BlockPos c) { return block_distance(bp, c) <= reach; }))
+        if (is_new ||
+            std::any_of(centres.begin(), centres.end(), [&](BlockPos c) { return block_distance(bp, c) <= reach; }))
             entry->second = {now, ++wishes_};  // new to us, or near a player: wanted now
         if (now - entry->second.at >= keep_seconds) unload_queue_.push_back(bp);
     }
@@ -245,4 +244,4 @@ bool ActiveArea::unload_blocks(const std::vector<BlockPos>& blocks) {
     return true;
 }
 
-} // namespace engine
+}  // namespace engine

@@ -97,4 +97,4 @@ private:
     std::size_t unloaded_up_to_ = 0;
 };
 
-} // namespace engine
+}  // namespace engine

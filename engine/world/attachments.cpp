@@ -38,7 +38,7 @@ std::optional<Placement> place(Objects& objects, platform::ObjectHandle handle, 
     return out;
 }
 
-} // namespace
+}  // namespace
 
 void place_attached_objects(Server& server) {
     Objects& objects = server.objects();
@@ -58,4 +58,4 @@ void place_attached_object(Server& server, platform::ObjectHandle handle) {
     if (moved) server.objects().positions_changed();
 }
 
-} // namespace engine
+}  // namespace engine

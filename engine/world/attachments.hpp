@@ -17,4 +17,4 @@ void place_attached_objects(Server& server);
 // The same for one object and the chain it rides on, as when it has just been attached.
 void place_attached_object(Server& server, platform::ObjectHandle handle);
 
-} // namespace engine
+}  // namespace engine

@@ -42,9 +42,9 @@ void overlapping_cells(double lo, double hi, int& first, int& last) {
 NodePos cell(int axis, int along, int u, int v) {
     // u and v are the two other axes in increasing order.
     switch (axis) {
-    case 0: return {along, u, v};
-    case 1: return {u, along, v};
-    default: return {u, v, along};
+        case 0: return {along, u, v};
+        case 1: return {u, along, v};
+        default: return {u, v, along};
     }
 }
 
@@ -83,9 +83,11 @@ double sweep(const SolidNodes& nodes, const Aabb& box, int axis, double delta) {
     const auto stop_at = [&](const Aabb& b) {
         if (!overlaps(b, box, ua) || !overlaps(b, box, va)) return;
         if (delta > 0) {
-            if (b.lo[axis] >= box.hi[axis] - touch) allowed = std::min(allowed, std::max(0.0, b.lo[axis] - box.hi[axis]));
+            if (b.lo[axis] >= box.hi[axis] - touch)
+                allowed = std::min(allowed, std::max(0.0, b.lo[axis] - box.hi[axis]));
         } else {
-            if (b.hi[axis] <= box.lo[axis] + touch) allowed = std::max(allowed, std::min(0.0, b.hi[axis] - box.lo[axis]));
+            if (b.hi[axis] <= box.lo[axis] + touch)
+                allowed = std::max(allowed, std::min(0.0, b.hi[axis] - box.lo[axis]));
         }
     };
     const auto visit = [&](int c) {
@@ -133,7 +135,7 @@ double limited(double v) {
     return std::clamp(v, -max_move_per_axis, max_move_per_axis);
 }
 
-} // namespace
+}  // namespace
 
 namespace {
 
@@ -153,9 +155,10 @@ std::optional<double> overlapped_top(const SolidNodes& nodes, const Aabb& b) {
     return top;
 }
 
-} // namespace
+}  // namespace
 
-platform::Position pushed_out_upwards(const SolidNodes& nodes, const platform::Box& box, const platform::Position& position) {
+platform::Position pushed_out_upwards(const SolidNodes& nodes, const platform::Box& box,
+                                      const platform::Position& position) {
     platform::Position at = position;
     while (at.y - position.y <= max_lift) {
         const Aabb b = world_box(box, at);
@@ -216,4 +219,4 @@ MoveResult move_box(const SolidNodes& nodes, const platform::Box& box, const pla
     return result;
 }
 
-} // namespace engine
+}  // namespace engine

@@ -44,9 +44,10 @@ MoveResult move_box(const SolidNodes& nodes, const platform::Box& box, const pla
 // through them); the position as given when it overlaps nothing solid, or when no free place
 // lies within `max_lift` nodes above.
 inline constexpr double max_lift = 4;
-platform::Position pushed_out_upwards(const SolidNodes& nodes, const platform::Box& box, const platform::Position& position);
+platform::Position pushed_out_upwards(const SolidNodes& nodes, const platform::Box& box,
+                                      const platform::Position& position);
 
 // Whether the box has volume: an all-zero collision box means none.
 bool has_volume(const platform::Box& box);
 
-} // namespace engine
+}  // namespace engine

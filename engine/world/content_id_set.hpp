@@ -40,4 +40,4 @@ private:
     std::size_t size_ = 0;  // insertions, so empty() needs no scan
 };
 
-} // namespace engine
+}  // namespace engine

@@ -31,7 +31,7 @@ std::int64_t blocks_coming(Map& map, const NodePos& lo, const NodePos& hi, std::
     return coming;
 }
 
-} // namespace
+}  // namespace
 
 EmergeResult emerge_area(Server& server, const platform::Position& a, const platform::Position& b) {
     const auto finite = [](const platform::Position& p) {
@@ -68,4 +68,4 @@ EmergeResult emerge_area(Server& server, const platform::Position& a, const plat
     return result;
 }
 
-} // namespace engine
+}  // namespace engine

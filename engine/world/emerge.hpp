@@ -27,4 +27,4 @@ struct EmergeResult {
 // more than max_emerge_blocks blocks, or the map chunks it touches would not fit the bound.
 EmergeResult emerge_area(Server& server, const platform::Position& a, const platform::Position& b);
 
-} // namespace engine
+}  // namespace engine

@@ -74,7 +74,8 @@ void step(platform::EntityInstance& self, double) {
     // Over unloaded space it waits for the ground to load.
     if (!ground) return;
     const NodeShapes& shapes = node_shapes(server);
-    if (shapes.kind(ground->content) == ShapeKind::none || probe >= below.y + shapes.top(ground->content, ground->param2))
+    if (shapes.kind(ground->content) == ShapeKind::none ||
+        probe >= below.y + shapes.top(ground->content, ground->param2))
         return;
     const platform::NodeRecord node = *falling;  // a copy: landing removes the instance
     land(server, self.object, node, at);
@@ -108,7 +109,7 @@ platform::EntityType make_type() {
     return type;
 }
 
-} // namespace
+}  // namespace
 
 const std::string& falling_node_entity_name() {
     static const std::string name = "__builtin:falling_node";
@@ -160,4 +161,4 @@ platform::ObjectHandle start_falling(Server& server, const NodePos& pos) {
     return falling;
 }
 
-} // namespace engine
+}  // namespace engine

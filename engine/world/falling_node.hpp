@@ -29,4 +29,4 @@ std::optional<platform::NodeRecord> parse_falling_node_text(std::string_view tex
 // Takes the node away from its cell and starts it falling.
 platform::ObjectHandle start_falling(Server& server, const NodePos& pos);
 
-} // namespace engine
+}  // namespace engine

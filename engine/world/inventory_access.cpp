@@ -61,4 +61,4 @@ platform::StackValue add_to_list(Server& server, const platform::Inventory& inv,
     return left;
 }
 
-} // namespace engine
+}  // namespace engine

@@ -33,4 +33,4 @@ std::optional<platform::Inventory> player_inventory(Server& server, platform::Ob
 platform::StackValue add_to_list(Server& server, const platform::Inventory& inv, std::string_view list,
                                  const platform::StackValue& stack);
 
-} // namespace engine
+}  // namespace engine

@@ -302,7 +302,7 @@ double setting_number(Server& server, const char* key, double fallback, double l
     return fallback;
 }
 
-} // namespace
+}  // namespace
 
 LiquidState& liquid_state(Server& server) { return server.module_table<LiquidState>(); }
 
@@ -329,9 +329,7 @@ bool store_liquids(Server& server) {
     return db.write_value(stored_queue_key, state.queue.to_text());
 }
 
-std::unique_ptr<MapObserver> liquid_map_observer(Server& server) {
-    return std::make_unique<LiquidMapObserver>(server);
-}
+std::unique_ptr<MapObserver> liquid_map_observer(Server& server) { return std::make_unique<LiquidMapObserver>(server); }
 
 void queue_region_written(Server& server, const platform::VoxelBuffer& buffer) {
     const RegionLayout l = RegionLayout::of(buffer);
@@ -407,4 +405,4 @@ void run_liquid_updates(Server& server, double dtime) {
     state.last_step_cells = worked;
 }
 
-} // namespace engine
+}  // namespace engine

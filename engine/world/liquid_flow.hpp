@@ -23,17 +23,17 @@ inline constexpr int liquid_full_level = 7;
 inline constexpr int finite_full_amount = 8;
 
 struct LiquidBudget {
-    double round_seconds = 0.5;    // setting liquid_update: seconds between rounds
-    std::size_t cells = 20000;     // setting liquid_step_cells: cells worked per step at most
-    double seconds = 0.004;        // setting liquid_step_ms / 1000: time worked per step at most
+    double round_seconds = 0.5;  // setting liquid_update: seconds between rounds
+    std::size_t cells = 20000;   // setting liquid_step_cells: cells worked per step at most
+    double seconds = 0.004;      // setting liquid_step_ms / 1000: time worked per step at most
 };
 
 struct LiquidState {
     LiquidQueue queue;
     LiquidTraits traits;
     LiquidBudget budget;
-    bool finite = false;           // setting liquid_finite, read as each round starts
-    double since_round = 0;        // seconds since the last round started
+    bool finite = false;     // setting liquid_finite, read as each round starts
+    double since_round = 0;  // seconds since the last round started
     // What the last step did, for the benchmark and the tests.
     std::size_t last_step_cells = 0;
 };
@@ -57,4 +57,4 @@ void queue_region_written(Server& server, const platform::VoxelBuffer& buffer);
 // One step's share of the liquid work (the server step's part after the periodic actions).
 void run_liquid_updates(Server& server, double dtime);
 
-} // namespace engine
+}  // namespace engine

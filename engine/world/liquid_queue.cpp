@@ -13,7 +13,7 @@ namespace {
     constexpr int half = 1 << 20;
     return p.x >= -half && p.x < half && p.y >= -half && p.y < half && p.z >= -half && p.z < half;
 }
-} // namespace
+}  // namespace
 
 void LiquidQueue::push(const NodePos& p, std::uint64_t due) {
     assert(fits_key(p));
@@ -61,7 +61,6 @@ void LiquidQueue::unpark(BlockPos bp) {
     }
 }
 
-
 std::string LiquidQueue::to_text() const {
     std::string out;
     const auto line = [&](const NodePos& p) {
@@ -106,4 +105,4 @@ std::size_t LiquidQueue::read_text(std::string_view text) {
     return skipped;
 }
 
-} // namespace engine
+}  // namespace engine

@@ -48,15 +48,15 @@ public:
 
 private:
     static std::uint64_t key(const NodePos& p) {
-        return (std::uint64_t(std::uint32_t(p.x) & 0x1fffff) << 42) | (std::uint64_t(std::uint32_t(p.y) & 0x1fffff) << 21) |
-               (std::uint64_t(std::uint32_t(p.z) & 0x1fffff));
+        return (std::uint64_t(std::uint32_t(p.x) & 0x1fffff) << 42) |
+               (std::uint64_t(std::uint32_t(p.y) & 0x1fffff) << 21) | (std::uint64_t(std::uint32_t(p.z) & 0x1fffff));
     }
 
     std::uint64_t round_ = 0;
-    std::map<std::uint64_t, std::vector<NodePos>> buckets_;  // by due round
+    std::map<std::uint64_t, std::vector<NodePos>> buckets_;     // by due round
     std::unordered_map<std::uint64_t, std::uint64_t> pending_;  // cell key -> earliest due round
     std::unordered_map<BlockPos, std::vector<NodePos>, BlockPosHash> parked_;
     std::unordered_map<std::uint64_t, BlockPos> parked_keys_;  // a cell is parked once
 };
 
-} // namespace engine
+}  // namespace engine

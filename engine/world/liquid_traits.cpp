@@ -12,7 +12,7 @@ platform::ContentId id_or_ignore(Registry& registry, const std::string& name) {
     if (name.empty() || !registry.node(name)) return content_ignore;
     return registry.content_id(name);
 }
-} // namespace
+}  // namespace
 
 void LiquidTraits::refresh(Registry& registry) {
     if (revision_ == registry.revision() && count_ == registry.content_count()) return;
@@ -48,4 +48,4 @@ void LiquidTraits::refresh(Registry& registry) {
     }
 }
 
-} // namespace engine
+}  // namespace engine

@@ -13,8 +13,8 @@ namespace engine {
 class Registry;
 
 enum class LiquidRole : std::uint8_t {
-    solid,       // liquid never enters it
-    floodable,   // air, or replaceable and not a liquid: liquid may flow in
+    solid,      // liquid never enters it
+    floodable,  // air, or replaceable and not a liquid: liquid may flow in
     source,
     flowing,
 };
@@ -39,7 +39,9 @@ public:
         return r == LiquidRole::source || r == LiquidRole::flowing;
     }
     // The liquid a content belongs to, named by its flowing form; content_ignore for none.
-    platform::ContentId liquid_of(platform::ContentId id) const { return is_liquid(id) ? of(id).flowing : content_ignore; }
+    platform::ContentId liquid_of(platform::ContentId id) const {
+        return is_liquid(id) ? of(id).flowing : content_ignore;
+    }
     bool any_liquid() const { return any_liquid_; }
 
 private:
@@ -50,4 +52,4 @@ private:
     bool any_liquid_ = false;
 };
 
-} // namespace engine
+}  // namespace engine

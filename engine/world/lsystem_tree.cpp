@@ -56,9 +56,9 @@ constexpr std::array<NodePos, 5> crossed_shape{{{0, 0, 0}, {1, 0, 0}, {-1, 0, 0}
 
 std::span<const NodePos> trunk_shape(platform::TrunkType trunk_type) {
     switch (trunk_type.id()) {
-    case platform::TrunkType::double_column: return double_shape;
-    case platform::TrunkType::crossed: return crossed_shape;
-    case platform::TrunkType::single: break;
+        case platform::TrunkType::double_column: return double_shape;
+        case platform::TrunkType::crossed: return crossed_shape;
+        case platform::TrunkType::single: break;
     }
     return single_shape;
 }
@@ -66,7 +66,8 @@ std::span<const NodePos> trunk_shape(platform::TrunkType trunk_type) {
 class TreeDrawer {
 public:
     TreeDrawer(const LsystemTreeDef& def, const NodePos& base)
-        : base_(base), trunk_(trunk_shape(def.trunk_type)),
+        : base_(base),
+          trunk_(trunk_shape(def.trunk_type)),
           branch_(def.thin_branches ? std::span<const NodePos>(single_shape) : trunk_) {
         const double radians = def.angle * std::numbers::pi / 180.0;
         cos_ = std::cos(radians);
@@ -82,9 +83,18 @@ private:
     void step(char symbol) {
         Turtle& t = turtle_;
         switch (symbol) {
-            case 'T': put(trunk_, TreePart::trunk); forward(1); break;
-            case 'F': put(branch_, TreePart::trunk); forward(1); break;
-            case 'f': put(single_shape, TreePart::leaves); forward(1); break;
+            case 'T':
+                put(trunk_, TreePart::trunk);
+                forward(1);
+                break;
+            case 'F':
+                put(branch_, TreePart::trunk);
+                forward(1);
+                break;
+            case 'f':
+                put(single_shape, TreePart::leaves);
+                forward(1);
+                break;
             case 'G': forward(1); break;
             case 'g': forward(-1); break;
             case '+': turn(t.heading, t.left, cos_, sin_); break;
@@ -157,7 +167,7 @@ private:
     ContentId leaves_;
 };
 
-} // namespace
+}  // namespace
 
 std::string expand_tree_text(const LsystemTreeDef& def, int rounds) {
     std::string text = def.axiom;
@@ -236,4 +246,4 @@ void grow_lsystem_tree(Server& server, const platform::Position& pos, const Lsys
         if (MapBlock* block = map.block_at(p)) block->param2[local_index(p)] = 0;
 }
 
-} // namespace engine
+}  // namespace engine

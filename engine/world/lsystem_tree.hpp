@@ -57,4 +57,4 @@ std::vector<TreeNode> draw_tree(std::string_view text, const platform::LsystemTr
 // an empty name leaves that part out.
 void grow_lsystem_tree(Server& server, const platform::Position& pos, const platform::LsystemTreeDef& def);
 
-} // namespace engine
+}  // namespace engine

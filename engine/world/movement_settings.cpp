@@ -22,7 +22,7 @@ std::optional<double> finite_number(const std::string& text) {
     return value;
 }
 
-} // namespace
+}  // namespace
 
 double movement_gravity(Server& server) {
     const auto text = server.settings().get("movement_gravity");
@@ -37,4 +37,4 @@ void report_unusable_movement_settings(Server& server) {
                                     number_text(default_gravity) + " is used");
 }
 
-} // namespace engine
+}  // namespace engine

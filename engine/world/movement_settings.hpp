@@ -11,4 +11,4 @@ double movement_gravity(Server& server);
 // Reports (once, as the world opens) a movement setting that is set but not usable.
 void report_unusable_movement_settings(Server& server);
 
-} // namespace engine
+}  // namespace engine

@@ -34,4 +34,4 @@ private:
     std::uint32_t known_ = 0;  // bit per slot already looked up
 };
 
-} // namespace engine
+}  // namespace engine

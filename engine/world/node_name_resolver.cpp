@@ -22,10 +22,8 @@ ContentIdSet NodeNameResolver::resolve(const std::vector<std::string>& entries) 
     ContentIdSet out;
     for (const auto& entry : entries) {
         const std::string_view e = entry;
-        if (e.starts_with(group_prefix))
-            add_group(e.substr(group_prefix.size()), out);
-        else
-            add_name(e, out);
+        if (e.starts_with(group_prefix)) add_group(e.substr(group_prefix.size()), out);
+        else add_name(e, out);
     }
     return out;
 }
@@ -54,4 +52,4 @@ void NodeNameResolver::add_group(std::string_view group, ContentIdSet& out) {
     }
 }
 
-} // namespace engine
+}  // namespace engine

@@ -32,4 +32,4 @@ private:
     bool group_nodes_interned_ = false;
 };
 
-} // namespace engine
+}  // namespace engine

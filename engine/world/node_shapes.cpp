@@ -30,12 +30,12 @@ Point quarter_about_y(const Point& p) { return {p.z, p.y, -p.x}; }
 // half turn about z, so the back face keeps pointing along z).
 Point top_toward(const Point& p, int axis) {
     switch (axis) {
-    case 1: return {p.x, -p.z, p.y};
-    case 2: return {p.x, p.z, -p.y};
-    case 3: return {p.y, -p.x, p.z};
-    case 4: return {-p.y, p.x, p.z};
-    case 5: return {-p.x, -p.y, p.z};
-    default: return p;
+        case 1: return {p.x, -p.z, p.y};
+        case 2: return {p.x, p.z, -p.y};
+        case 3: return {p.y, -p.x, p.z};
+        case 4: return {-p.y, p.x, p.z};
+        case 5: return {-p.x, -p.y, p.z};
+        default: return p;
     }
 }
 
@@ -57,7 +57,7 @@ struct ShapeCache {
     std::unique_ptr<NodeShapes> shapes;
 };
 
-} // namespace
+}  // namespace
 
 platform::Box turned_by_facedir(const platform::Box& box, int param2) {
     const int axis = (param2 / 4) % 6;
@@ -137,4 +137,4 @@ const NodeShapes& node_shapes(Server& server) {
     return *cache;
 }
 
-} // namespace engine
+}  // namespace engine

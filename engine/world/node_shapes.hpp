@@ -23,9 +23,7 @@ public:
     explicit NodeShapes(const Registry& registry);
 
     // Ids beyond the resolved ones (interned later) count as full cubes when walkable.
-    ShapeKind kind(platform::ContentId id) const {
-        return id < entries_.size() ? entries_[id].kind : fallback(id);
-    }
+    ShapeKind kind(platform::ContentId id) const { return id < entries_.size() ? entries_[id].kind : fallback(id); }
 
     // Calls f(box) for each box of a node of this content and param2.
     template <class F> void for_each_box(platform::ContentId id, std::uint8_t param2, F&& f) const {
@@ -99,4 +97,4 @@ const NodeShapes& node_shapes(Server& server);
 // A box turned as a "facedir" node with this param2 turns (0..23), about the node's centre.
 platform::Box turned_by_facedir(const platform::Box& box, int param2);
 
-} // namespace engine
+}  // namespace engine

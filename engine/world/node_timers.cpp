@@ -63,18 +63,16 @@ void fire(Server& server, const DueTimer& d) {
     // A timer the callback started anew stays as it set it; so does a removed one.
     NodeTimer* timer = unchanged_timer(block, d);
     if (!timer) return;
-    if (again && block->content[d.index] == content)
-        *timer = NodeTimer{d.fired.timeout, 0};
-    else
-        block->timers.erase(d.index);
+    if (again && block->content[d.index] == content) *timer = NodeTimer{d.fired.timeout, 0};
+    else block->timers.erase(d.index);
     block->dirty = true;
 }
 
-} // namespace
+}  // namespace
 
 void run_node_timers(Server& server, double dtime) {
     if (!(dtime > 0)) return;
     for (const DueTimer& d : advance_timers(server.map(), dtime)) fire(server, d);
 }
 
-} // namespace engine
+}  // namespace engine

@@ -52,17 +52,17 @@ void enqueue_around(NodeUpdates& updates, const NodePos& p) {
     for (const NodePos& d : neighbours) updates.queue.push_back(p + d);
 }
 
-} // namespace
+}  // namespace
 
 NodePos attached_support(const NodePos& pos, bool wallmounted, int param2) {
     if (!wallmounted) return pos - NodePos{0, 1, 0};
     switch (param2 & 7) {
-    case 0: return pos + NodePos{0, 1, 0};
-    case 2: return pos + NodePos{1, 0, 0};
-    case 3: return pos + NodePos{-1, 0, 0};
-    case 4: return pos + NodePos{0, 0, 1};
-    case 5: return pos + NodePos{0, 0, -1};
-    default: return pos - NodePos{0, 1, 0};
+        case 0: return pos + NodePos{0, 1, 0};
+        case 2: return pos + NodePos{1, 0, 0};
+        case 3: return pos + NodePos{-1, 0, 0};
+        case 4: return pos + NodePos{0, 0, 1};
+        case 5: return pos + NodePos{0, 0, -1};
+        default: return pos - NodePos{0, 1, 0};
     }
 }
 
@@ -90,4 +90,4 @@ void update_nodes_around(Server& server, const NodePos& pos) {
     updates.running = false;
 }
 
-} // namespace engine
+}  // namespace engine

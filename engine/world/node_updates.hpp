@@ -18,4 +18,4 @@ void update_nodes_around(Server& server, const platform::Position& pos);
 // The node the "attached_node" node at `pos` with that param2 rests on.
 NodePos attached_support(const NodePos& pos, bool wallmounted, int param2);
 
-} // namespace engine
+}  // namespace engine

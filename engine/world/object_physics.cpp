@@ -51,7 +51,8 @@ void move(EntityRecord& entity, const SolidNodes& nodes, Map& map, double gravit
         // A drop spawned overlapping a floor comes out on top of it, never through it. (A
         // falling node inside solid nodes is handled by its own step: it drops as an item.)
         if (motion.rests) {
-            const platform::Position start = pushed_out_upwards(nodes, entity.properties.collision_box, entity.position);
+            const platform::Position start =
+                pushed_out_upwards(nodes, entity.properties.collision_box, entity.position);
             if (start.y != entity.position.y && entity.velocity.y < 0) entity.velocity.y = 0;
             entity.position = start;
         }
@@ -76,7 +77,7 @@ void run_on_step(Server& server, EntityRecord& entity, double dtime) {
     server.guarded("entity on_step", [&] { on_step(entity.instance, dtime); });
 }
 
-} // namespace
+}  // namespace
 
 void step_objects(Server& server, double dtime) {
     Objects& objects = server.objects();
@@ -101,4 +102,4 @@ void step_objects(Server& server, double dtime) {
     objects.purge_removed();
 }
 
-} // namespace engine
+}  // namespace engine

@@ -79,7 +79,7 @@ private:
     Server& server_;
 };
 
-} // namespace
+}  // namespace
 
 std::unique_ptr<MapObserver> object_storage_observer(Server& server) {
     return std::make_unique<ObjectsFollowMap>(server);
@@ -113,4 +113,4 @@ void store_objects_for_save(Server& server) {
     }
 }
 
-} // namespace engine
+}  // namespace engine

@@ -23,4 +23,4 @@ std::unique_ptr<MapObserver> object_storage_observer(Server& server);
 // Entities in space that is not loaded are not written.
 void store_objects_for_save(Server& server);
 
-} // namespace engine
+}  // namespace engine

@@ -81,7 +81,7 @@ std::int64_t count_in(const ContentIdSet& set, const MapBlock& block) {
 // included): a bit per x. Unloaded space never counts; the world's edge is left to the exact test.
 using RowMasks = std::array<std::uint16_t, rows_per_block>;
 RowMasks nodes_near(const MapBlock& block, NeighborBlocks& around, const ContentIdSet& set) {
-    constexpr int side = block_size + 2;  // -1..16 on each axis
+    constexpr int side = block_size + 2;             // -1..16 on each axis
     std::array<std::uint32_t, side * side> found{};  // by y and z; bit x + 1
     for (int z = -1; z <= block_size; ++z)
         for (int y = -1; y <= block_size; ++y) {
@@ -117,9 +117,16 @@ class RuleRun {
 public:
     RuleRun(Server& server, const CompiledRule& rule, const std::vector<HoldingBlock>& neighbor_blocks,
             const Action& action, int chance)
-        : server_(server), map_(server.map()), registry_(server.registry()), rule_(rule),
-          neighbor_blocks_(neighbor_blocks), action_(action),
-          chance_(chance > 1 ? chance : 1), gap_(1.0 / chance_), skip_(next_gap()), removals_(map_.removals()),
+        : server_(server),
+          map_(server.map()),
+          registry_(server.registry()),
+          rule_(rule),
+          neighbor_blocks_(neighbor_blocks),
+          action_(action),
+          chance_(chance > 1 ? chance : 1),
+          gap_(1.0 / chance_),
+          skip_(next_gap()),
+          removals_(map_.removals()),
           arrivals_(map_.arrivals()) {}
 
     // Acts on the rule's nodes in one listed block.
@@ -151,8 +158,8 @@ public:
         const NodePos origin = block_origin(bp);
         for (int r = next_row(rows, 0); r < rows_per_block; r = unchanged ? next_row(rows, r + 1) : r + 1) {
             const int row = r * block_size;
-            std::uint32_t mask = unchanged && filter.usable() ? filter.matches(block->content.data() + row)
-                                                              : row_matches(*block, row);
+            std::uint32_t mask =
+                unchanged && filter.usable() ? filter.matches(block->content.data() + row) : row_matches(*block, row);
             assert(!unchanged || mask != 0);  // the summary's rows hold the ids it lists
             if (by_nearness && unchanged) mask &= near[r];
             if (inside_world) {
@@ -241,7 +248,8 @@ private:
             std::size_t& at = cursors_[k];
             at = std::min(at, list.size());
             if (at > 0 && first < list[at - 1].pos)  // the list's start after a change
-                at = static_cast<std::size_t>(std::lower_bound(list.begin(), list.begin() + at, first, ByPos{}) - list.begin());
+                at = static_cast<std::size_t>(std::lower_bound(list.begin(), list.begin() + at, first, ByPos{}) -
+                                              list.begin());
             // A few steps forward, else a search of the rest: a pass's share may begin anywhere.
             for (int steps = 0; at < list.size() && list[at].pos < first; ++steps) {
                 if (steps == 8) {
@@ -251,8 +259,7 @@ private:
                 }
                 ++at;
             }
-            if (at < list.size() && list[at].pos.z == first.z && list[at].pos.y == first.y &&
-                list[at].pos.x <= c.x + 1)
+            if (at < list.size() && list[at].pos.z == first.z && list[at].pos.y == first.y && list[at].pos.x <= c.x + 1)
                 return true;
         }
         return false;
@@ -322,7 +329,8 @@ void update_list(std::vector<HoldingBlock>& list, const ContentIdSet& set, const
     }
     if (differs) {
         std::vector<HoldingBlock> kept, merged;
-        std::set_difference(list.begin(), list.end(), changed.begin(), changed.end(), std::back_inserter(kept), ByPos{});
+        std::set_difference(list.begin(), list.end(), changed.begin(), changed.end(), std::back_inserter(kept),
+                            ByPos{});
         std::set_union(kept.begin(), kept.end(), joining.begin(), joining.end(), std::back_inserter(merged), ByPos{});
         list.swap(merged);
         assert(std::adjacent_find(list.begin(), list.end(), [](const HoldingBlock& a, const HoldingBlock& b) {
@@ -441,7 +449,7 @@ void begin_pass(Map& map, PeriodicRuleState& state, std::size_t r) {
     assert(lists_match_map(map, state, r));
 }
 
-} // namespace
+}  // namespace
 
 void run_periodic_actions(Server& server, double dtime) {
     if (!(dtime > 0)) return;
@@ -486,4 +494,4 @@ void run_periodic_actions(Server& server, double dtime) {
     }
 }
 
-} // namespace engine
+}  // namespace engine

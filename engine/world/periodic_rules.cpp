@@ -44,4 +44,4 @@ void PeriodicRuleState::refresh(Registry& registry) {
     if (!same_sets) indexed = false;
 }
 
-} // namespace engine
+}  // namespace engine

@@ -65,4 +65,4 @@ private:
     bool built_ = false;
 };
 
-} // namespace engine
+}  // namespace engine

@@ -92,7 +92,8 @@ void move(PlayerRecord& player, PlayerPhysics& state, const Surroundings& around
         if (state.on_ground && keys.jump && physics.jump > 0) velocity.y = jump_speed * physics.jump;
         velocity.y -= fall;
     }
-    const platform::Box box = has_volume(player.properties.collision_box) ? player.properties.collision_box : player_box;
+    const platform::Box box =
+        has_volume(player.properties.collision_box) ? player.properties.collision_box : player_box;
     const MoveResult moved = move_box(nodes, box, player.position, velocity, dtime, player.properties.step_height);
     player.position = moved.position;
     player.velocity = moved.velocity;
@@ -157,7 +158,7 @@ void report_death(Server& server, PlayerRecord& player, PlayerPhysics& state) {
     }
 }
 
-} // namespace
+}  // namespace
 
 void step_players(Server& server, double dtime) {
     Objects& objects = server.objects();
@@ -175,9 +176,10 @@ void step_players(Server& server, double dtime) {
     objects.positions_changed();  // before damage and death handlers search around players
     for (PlayerRecord* player : objects.online_players()) {
         PlayerPhysics& state = table[player->handle.id];
-        if (!player->dead) suffer(objects, *player, state, surroundings(server, player->position), damage_enabled, dtime);
+        if (!player->dead)
+            suffer(objects, *player, state, surroundings(server, player->position), damage_enabled, dtime);
         report_death(server, *player, state);
     }
 }
 
-} // namespace engine
+}  // namespace engine

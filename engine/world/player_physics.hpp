@@ -28,4 +28,4 @@ inline constexpr double breath_gain_interval = 0.5;
 inline constexpr double drowning_damage_interval = 2;
 inline constexpr double node_damage_interval = 1;
 
-} // namespace engine
+}  // namespace engine

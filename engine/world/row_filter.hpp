@@ -49,4 +49,4 @@ private:
     bool usable_;
 };
 
-} // namespace engine
+}  // namespace engine

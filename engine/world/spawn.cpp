@@ -80,7 +80,7 @@ platform::Position above_origin(Server& server) {
     return {0, 0.5, 0};
 }
 
-} // namespace
+}  // namespace
 
 std::optional<platform::Position> parse_spawn_point(std::string_view text) {
     text = platform::trimmed(text, platform::spaces_and_tabs);
@@ -99,9 +99,11 @@ std::optional<platform::Position> parse_spawn_point(std::string_view text) {
 }
 
 platform::Position spawn_point(Server& server) {
-    if (const auto text = server.settings().get("static_spawnpoint"); text && !platform::trimmed(*text, platform::spaces_and_tabs).empty()) {
+    if (const auto text = server.settings().get("static_spawnpoint");
+        text && !platform::trimmed(*text, platform::spaces_and_tabs).empty()) {
         if (const auto fixed = parse_spawn_point(*text)) return *fixed;
-        server.log().write("error", "static_spawnpoint \"" + *text + "\" is not x,y,z within the world; a spawn point near the origin is used");
+        server.log().write("error", "static_spawnpoint \"" + *text +
+                                        "\" is not x,y,z within the world; a spawn point near the origin is used");
     }
     server.map().emerge_area({-spawn_search_radius, spawn_search_bottom, -spawn_search_radius},
                              {spawn_search_radius, spawn_search_top + 2, spawn_search_radius});
@@ -110,4 +112,4 @@ platform::Position spawn_point(Server& server) {
     return above_origin(server);
 }
 
-} // namespace engine
+}  // namespace engine

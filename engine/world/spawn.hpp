@@ -23,4 +23,4 @@ platform::Position spawn_point(Server& server);
 
 std::optional<platform::Position> parse_spawn_point(std::string_view text);
 
-} // namespace engine
+}  // namespace engine

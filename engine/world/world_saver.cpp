@@ -30,7 +30,6 @@ const std::string seed_key = "seed";
 const std::string game_time_key = "game_time";
 const std::string time_of_day_key = "time_of_day";
 
-
 template <class T> std::optional<T> parse_whole(std::string_view text) {
     T value{};
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -83,8 +82,8 @@ struct ChangedBlocks {
 
 bool unsaved(const MapBlock& block) { return block.dirty || block.timers_advanced; }
 
-template <class Wanted> ChangedBlocks collect_changed_blocks(Server& server, std::span<const BlockPos> candidates,
-                                                              Wanted wanted) {
+template <class Wanted>
+ChangedBlocks collect_changed_blocks(Server& server, std::span<const BlockPos> candidates, Wanted wanted) {
     Map& map = server.map();
     ChangedBlocks changed;
     for (const BlockPos& pos : candidates) {
@@ -140,7 +139,7 @@ template <class Wanted> bool save_with_players(Server& server, Wanted wanted) {
     return true;
 }
 
-} // namespace
+}  // namespace
 
 std::uint64_t seed_from_text(std::string_view text) {
     if (const auto whole = parse_whole<std::uint64_t>(text)) return *whole;
@@ -211,4 +210,4 @@ bool load_player(Server& server, PlayerRecord& player) {
     return false;
 }
 
-} // namespace engine
+}  // namespace engine

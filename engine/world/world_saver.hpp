@@ -37,4 +37,4 @@ bool load_player(Server& server, PlayerRecord& player);
 // The seed a `fixed_map_seed` text names: a whole number as itself, other text hashed.
 std::uint64_t seed_from_text(std::string_view text);
 
-} // namespace engine
+}  // namespace engine

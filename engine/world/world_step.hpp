@@ -15,4 +15,4 @@ void step_objects(Server& server, double dtime);
 // Gravity and walking of players, damage and breath, death.
 void step_players(Server& server, double dtime);
 
-} // namespace engine
+}  // namespace engine

@@ -5,4 +5,4 @@ namespace mods {
 
 void load_bandages();
 
-} // namespace mods
+}  // namespace mods

@@ -44,7 +44,7 @@ platform::UseCallback bandage_use(int heals, bool logs) {
     };
 }
 
-} // namespace
+}  // namespace
 
 void load_bandages() {
     for (const Bandage& b : bandages) {
@@ -60,4 +60,4 @@ void load_bandages() {
     }
 }
 
-} // namespace mods
+}  // namespace mods

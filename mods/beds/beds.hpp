@@ -55,6 +55,6 @@ void register_handlers();  // the night skip and the respawn at the bed
 // Lying down, getting up and freeing a bed, keeping the sleepers in step.
 void lie_down(const platform::Position& bottom, const std::string& player);
 void free_bed(const platform::Position& bottom);
-} // namespace beds_files
+}  // namespace beds_files
 
-} // namespace mods
+}  // namespace mods

@@ -17,4 +17,4 @@ void load_beds() {
     if (platform::read_setting("log_mods")) platform::write_log("action", "beds loaded");
 }
 
-} // namespace mods
+}  // namespace mods

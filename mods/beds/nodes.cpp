@@ -65,8 +65,7 @@ void removing(const std::string& top, const platform::Position& pos) {
     const platform::NodeRecord bottom = platform::read_node(pos);
     const platform::Position head = head_of(pos, bottom.param2);
     const platform::NodeRecord at_head = platform::read_node(head);
-    if (at_head.name == top && at_head.param2 == bottom.param2)
-        removing_one_half([&] { platform::clear_node(head); });
+    if (at_head.name == top && at_head.param2 == bottom.param2) removing_one_half([&] { platform::clear_node(head); });
     free_bed(pos);
 }
 
@@ -84,8 +83,7 @@ void top_dug(const std::string& bottom_name, const platform::Position& pos, cons
              platform::ObjectHandle digger) {
     if (const auto foot = bottom_of(bottom_name, pos))
         platform::standard_dig_node(*foot, platform::read_node(*foot), digger);
-    else
-        platform::standard_dig_node(pos, node, digger);
+    else platform::standard_dig_node(pos, node, digger);
 }
 
 void top_removing(const std::string& bottom_name, const platform::Position& pos) {
@@ -127,9 +125,8 @@ void define_colour(const Colour& colour) {
                             "beds_bed_side_" + word + ".png",       "beds_bed_side_" + word + ".png",
                             "beds_bed_side_" + word + ".png",       "beds_bed_side_" + word + ".png"};
     bottom.max_stack = 1;
-    bottom.node_box = fixed({{-0.5, 0, -0.5, 0.5, 0.3125, 0.5},
-                             {-0.5, -0.5, -0.5, -0.4, 0, -0.4},
-                             {0.4, 0, -0.4, 0.5, -0.5, -0.5}});
+    bottom.node_box =
+        fixed({{-0.5, 0, -0.5, 0.5, 0.3125, 0.5}, {-0.5, -0.5, -0.5, -0.4, 0, -0.4}, {0.4, 0, -0.4, 0.5, -0.5, -0.5}});
     bottom.selection_box = fixed({{-0.5, -0.5, -0.5, 0.5, 0.3125, 1.5}});
     bottom.on_placed = [top_name](const platform::Position& pos, platform::ObjectHandle, const platform::StackValue&,
                                   const platform::PointedTarget&) { return placed(top_name, pos); };
@@ -143,9 +140,9 @@ void define_colour(const Colour& colour) {
     platform::define_node(bottom_name, std::move(bottom));
 
     platform::NodeDef top = common();
-    top.face_textures = {"beds_bed_top_top_" + word + ".png",    "default_wood.png",
-                         "beds_bed_side_top_r_" + word + ".png", "beds_bed_side_top_l_" + word + ".png",
-                         "beds_bed_top_front.png",                "beds_bed_side_" + word + ".png"};
+    top.face_textures = {
+        "beds_bed_top_top_" + word + ".png",    "default_wood.png",       "beds_bed_side_top_r_" + word + ".png",
+        "beds_bed_side_top_l_" + word + ".png", "beds_bed_top_front.png", "beds_bed_side_" + word + ".png"};
     top.node_box = fixed({{-0.5, 0, -0.5, 0.5, 0.3125, 0.5},
                           {-0.4375, 0.3125, 0.1, 0.4375, 0.4375, 0.5},
                           {-0.4, 0, 0.4, -0.5, -0.5, 0.5},
@@ -177,7 +174,7 @@ void define_colour(const Colour& colour) {
     platform::add_periodic_node_action(std::move(occupancy));
 }
 
-} // namespace
+}  // namespace
 
 platform::Position head_of(const platform::Position& bottom, int param2) { return bottom + head_steps[param2 % 4]; }
 
@@ -188,4 +185,4 @@ void nodes() {
     platform::define_alias("beds:bed_top", "beds:bed_top_blue");
 }
 
-} // namespace mods::beds_files
+}  // namespace mods::beds_files

@@ -59,7 +59,7 @@ bool respawn_at_bed(platform::ObjectHandle player) {
     return true;
 }
 
-} // namespace
+}  // namespace
 
 void lie_down(const platform::Position& bottom, const std::string& player) {
     BedsTable& b = beds();
@@ -89,4 +89,4 @@ void register_handlers() {
     platform::on_player_respawn(respawn_at_bed);
 }
 
-} // namespace mods::beds_files
+}  // namespace mods::beds_files

@@ -28,7 +28,7 @@ std::optional<platform::Position> position_of(const platform::Value& value) {
     return platform::Position{*x, *y, *z};
 }
 
-} // namespace
+}  // namespace
 
 void read_spawns() {
     BedsTable& b = beds();
@@ -46,7 +46,8 @@ void read_spawns() {
     for (const auto& [key, value] : table->entries()) {
         const auto pos = position_of(value);
         if (!key.is_text() || !pos) {
-            platform::write_log("error", std::string(file_name) + ": an entry that is not a player's position is dropped");
+            platform::write_log("error",
+                                std::string(file_name) + ": an entry that is not a player's position is dropped");
             continue;
         }
         b.beds_player_spawns[key.as_text()] = *pos;
@@ -87,4 +88,4 @@ void write_spawns() {
     else b.spawns_written = text;
 }
 
-} // namespace mods::beds_files
+}  // namespace mods::beds_files

@@ -19,6 +19,6 @@ void node();   // "bones:bones" and its callbacks
 void death();  // the death handler
 // The owner test: the bones are public ("") or the player is their owner.
 bool is_owner(const platform::Position& pos, platform::ObjectHandle player);
-} // namespace bones_files
+}  // namespace bones_files
 
-} // namespace mods
+}  // namespace mods

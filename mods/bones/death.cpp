@@ -89,7 +89,8 @@ void on_death(platform::ObjectHandle player) {
     const platform::NodeMeta meta = platform::node_meta(*cell);
     const platform::Inventory bones = platform::meta_inventory(meta);
     platform::set_list_size(bones, "main", bones_slots);
-    std::vector<platform::StackValue> kept(main.begin(), main.begin() + std::min<std::size_t>(main.size(), bones_slots));
+    std::vector<platform::StackValue> kept(main.begin(),
+                                           main.begin() + std::min<std::size_t>(main.size(), bones_slots));
     kept.resize(bones_slots);
     platform::set_list_stacks(bones, "main", kept);
     std::vector<platform::StackValue> rest(main.begin() + std::min<std::size_t>(main.size(), bones_slots), main.end());
@@ -106,8 +107,8 @@ void on_death(platform::ObjectHandle player) {
     platform::start_node_timer(*cell, 10);
 }
 
-} // namespace
+}  // namespace
 
 void death() { platform::on_player_death(on_death); }
 
-} // namespace mods::bones_files
+}  // namespace mods::bones_files

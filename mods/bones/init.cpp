@@ -7,4 +7,4 @@ void load_bones() {
     bones_files::death();
 }
 
-} // namespace mods
+}  // namespace mods

@@ -42,7 +42,7 @@ void make_public(const platform::NodeMeta& meta) {
     platform::set_text(meta, "owner", "");
 }
 
-} // namespace
+}  // namespace
 
 bool is_owner(const platform::Position& pos, platform::ObjectHandle player) {
     const std::string owner = platform::get_text(platform::node_meta(pos), "owner");
@@ -52,8 +52,8 @@ bool is_owner(const platform::Position& pos, platform::ObjectHandle player) {
 void node() {
     platform::NodeDef def;
     def.description = "Bones";
-    def.face_textures = {"bones_top.png", "bones_bottom.png", "bones_side.png",
-                         "bones_side.png", "bones_rear.png", "bones_front.png"};
+    def.face_textures = {"bones_top.png",  "bones_bottom.png", "bones_side.png",
+                         "bones_side.png", "bones_rear.png",   "bones_front.png"};
     def.param2_mode = "facedir";
     def.groups = {{"dig_immediate", 2}};
     platform::NodeSoundSet sounds;
@@ -73,9 +73,8 @@ void node() {
     def.allow_inventory_put = [](const platform::Position&, const std::string&, int, const platform::StackValue&,
                                  platform::ObjectHandle) { return 0; };
     def.allow_inventory_take = [](const platform::Position& pos, const std::string&, int,
-                                  const platform::StackValue& stack, platform::ObjectHandle player) {
-        return is_owner(pos, player) ? stack.count : 0;
-    };
+                                  const platform::StackValue& stack,
+                                  platform::ObjectHandle player) { return is_owner(pos, player) ? stack.count : 0; };
     def.on_inventory_take = [](const platform::Position& pos, const std::string&, int, const platform::StackValue&,
                                platform::ObjectHandle) {
         const platform::NodeMeta meta = platform::node_meta(pos);
@@ -87,7 +86,8 @@ void node() {
         const double share = share_time();
         if (share == 0) return false;
         const platform::NodeMeta meta = platform::node_meta(pos);
-        if (static_cast<double>(platform::game_time()) >= static_cast<double>(platform::get_integer(meta, "time")) + share) {
+        if (static_cast<double>(platform::game_time()) >=
+            static_cast<double>(platform::get_integer(meta, "time")) + share) {
             make_public(meta);
             return false;
         }
@@ -96,4 +96,4 @@ void node() {
     platform::define_node("bones:bones", std::move(def));
 }
 
-} // namespace mods::bones_files
+}  // namespace mods::bones_files

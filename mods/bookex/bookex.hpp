@@ -5,4 +5,4 @@ namespace mods {
 
 void load_bookex();
 
-} // namespace mods
+}  // namespace mods

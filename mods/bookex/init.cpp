@@ -6,4 +6,4 @@ namespace mods {
 
 void load_bookex() { make_writable("default:book", "Book"); }
 
-} // namespace mods
+}  // namespace mods

@@ -48,7 +48,7 @@ void write_text(const std::string& item, ObjectHandle player, const std::string&
     it->second.stack = written;
 }
 
-} // namespace
+}  // namespace
 
 void make_writable(const std::string& item, const std::string& label) {
     const platform::ItemDef* base = platform::lookup_item_def(item);
@@ -61,12 +61,12 @@ void make_writable(const std::string& item, const std::string& label) {
         return std::optional<StackValue>{};
     };
     platform::define_craft_item(":" + item, std::move(def));
-    platform::on_form_fields([item](ObjectHandle player, const std::string& form_name,
-                                    const platform::FormFields& fields) {
-        if (form_name != item) return false;
-        if (const auto text = fields.find("text"); text != fields.end()) write_text(item, player, text->second);
-        return false;
-    });
+    platform::on_form_fields(
+        [item](ObjectHandle player, const std::string& form_name, const platform::FormFields& fields) {
+            if (form_name != item) return false;
+            if (const auto text = fields.find("text"); text != fields.end()) write_text(item, player, text->second);
+            return false;
+        });
 }
 
-} // namespace mods
+}  // namespace mods

@@ -23,4 +23,4 @@ struct WritableOpenForms {
 // the form handler. The form name is the item's name.
 void make_writable(const std::string& item, const std::string& label);
 
-} // namespace mods
+}  // namespace mods

@@ -31,4 +31,4 @@ BucketTable& bucket();
 
 void load_bucket();
 
-} // namespace mods
+}  // namespace mods

@@ -47,7 +47,7 @@ void pour_at(const LiquidRecord& liquid, const Position& pos, const NodeRecord& 
     else platform::write_node(pos, {liquid.flowing, 0, static_cast<std::uint8_t>(fullness)});
 }
 
-} // namespace
+}  // namespace
 
 bool check_protection(const Position& pos, const std::string& name, const std::string& action) {
     if (!platform::is_protected_for(pos, name)) return false;
@@ -98,4 +98,4 @@ std::optional<StackValue> pour(const LiquidRecord& liquid, StackValue stack, pla
     return platform::make_stack("bucket:bucket_empty");
 }
 
-} // namespace mods::bucket_parts
+}  // namespace mods::bucket_parts

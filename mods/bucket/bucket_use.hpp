@@ -19,4 +19,4 @@ std::optional<platform::StackValue> take(platform::StackValue stack, platform::O
 std::optional<platform::StackValue> pour(const LiquidRecord& liquid, platform::StackValue stack,
                                          platform::ObjectHandle user, const platform::PointedTarget& target);
 
-} // namespace mods::bucket_parts
+}  // namespace mods::bucket_parts

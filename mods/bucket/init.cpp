@@ -49,8 +49,8 @@ void load_bucket() {
     empty.on_use = bucket_parts::take;
     platform::define_craft_item("bucket:bucket_empty", std::move(empty));
 
-    bucket().register_liquid("default:water_source", "default:water_flowing", "bucket:bucket_water",
-                             "bucket_water.png", "Water Bucket");
+    bucket().register_liquid("default:water_source", "default:water_flowing", "bucket:bucket_water", "bucket_water.png",
+                             "Water Bucket");
     bucket().register_liquid("default:lava_source", "default:lava_flowing", "bucket:bucket_lava", "bucket_lava.png",
                              "Lava Bucket");
 
@@ -62,4 +62,4 @@ void load_bucket() {
     platform::define_craft_recipe(std::move(fuel));
 }
 
-} // namespace mods
+}  // namespace mods

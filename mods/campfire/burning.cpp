@@ -28,7 +28,7 @@ std::string burning_form(int percent) {
            "list[current_name;dst;5,1;2,2;]list[current_player;main;0,5;8,4;]";
 }
 
-} // namespace
+}  // namespace
 
 void burn_run(const platform::Position& pos) {
     const platform::NodeMeta meta = platform::node_meta(pos);
@@ -78,4 +78,4 @@ void burn_run(const platform::Position& pos) {
     platform::set_slot(inv, "fuel", 1, fuel_left.items.empty() ? platform::StackValue{} : fuel_left.items.front());
 }
 
-} // namespace mods::campfire_files
+}  // namespace mods::campfire_files

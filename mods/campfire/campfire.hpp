@@ -14,8 +14,8 @@ void load_campfire();
 void hacky_swap_node(const platform::Position& pos, std::string_view name);
 
 namespace campfire_files {
-void nodes();  // the idle and burning campfires and the recipe
+void nodes();                                  // the idle and burning campfires and the recipe
 void burn_run(const platform::Position& pos);  // the run every second
-} // namespace campfire_files
+}  // namespace campfire_files
 
-} // namespace mods
+}  // namespace mods

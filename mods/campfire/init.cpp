@@ -27,4 +27,4 @@ void load_campfire() {
     platform::add_periodic_node_action(std::move(run));
 }
 
-} // namespace mods
+}  // namespace mods

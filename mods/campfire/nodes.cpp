@@ -33,7 +33,7 @@ platform::NodeDef common() {
     return def;
 }
 
-} // namespace
+}  // namespace
 
 void nodes() {
     platform::CraftRecipe recipe;
@@ -55,7 +55,8 @@ void nodes() {
 
     platform::NodeDef burning = common();
     burning.description = "Campfire Active";
-    burning.face_textures = {platform::TextureSpec("CampFire.png", platform::TextureAnimation{"vertical_frames", 16, 16, 3.0})};
+    burning.face_textures = {
+        platform::TextureSpec("CampFire.png", platform::TextureAnimation{"vertical_frames", 16, 16, 3.0})};
     burning.light_source = 8;
     burning.groups = {{"cracky", 2}, {"not_in_creative_inventory", 1}};
     burning.drop = std::string("campfire:campfire");
@@ -68,4 +69,4 @@ void nodes() {
     platform::define_node("campfire:campfire_active", std::move(burning));
 }
 
-} // namespace mods::campfire_files
+}  // namespace mods::campfire_files

@@ -38,4 +38,4 @@ void fuel(std::string item, double burn_time) {
     platform::define_craft_recipe(std::move(recipe));
 }
 
-} // namespace mods::recipes
+}  // namespace mods::recipes

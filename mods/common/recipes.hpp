@@ -17,4 +17,4 @@ void cooking(std::string output, std::string input, std::optional<double> time =
 // `item` burns as fuel for `burn_time` seconds.
 void fuel(std::string item, double burn_time);
 
-} // namespace mods::recipes
+}  // namespace mods::recipes

@@ -22,6 +22,6 @@ namespace creative_parts {
 void inventory();
 // The hand, the placing hook and the drop hand-out, when creative mode is on at load.
 void hand_and_digging();
-} // namespace creative_parts
+}  // namespace creative_parts
 
-} // namespace mods
+}  // namespace mods

@@ -44,7 +44,7 @@ void hand_out_missing(const platform::Position&, const std::vector<StackValue>& 
     }
 }
 
-} // namespace
+}  // namespace
 
 void hand_and_digging() {
     if (!platform::read_setting_bool("creative_mode").value_or(false)) return;
@@ -54,4 +54,4 @@ void hand_and_digging() {
     platform::set_node_drops_handler(hand_out_missing);
 }
 
-} // namespace mods::creative_parts
+}  // namespace mods::creative_parts

@@ -12,4 +12,4 @@ void load_creative() {
     creative_parts::hand_and_digging();
 }
 
-} // namespace mods
+}  // namespace mods

@@ -50,7 +50,8 @@ platform::DetachedInventoryDef creative_list_def() {
     def.allow_inventory_take = [](const Inventory&, const std::string&, int, const StackValue&, ObjectHandle) {
         return creative_on() ? -1 : 0;
     };
-    def.on_inventory_take = [](const Inventory&, const std::string&, int, const StackValue& stack, ObjectHandle player) {
+    def.on_inventory_take = [](const Inventory&, const std::string&, int, const StackValue& stack,
+                               ObjectHandle player) {
         platform::write_log("action", platform::object_player_name(player) + " takes " +
                                           platform::debug_text(platform::Value(stack.name)) +
                                           " from creative inventory");
@@ -116,16 +117,17 @@ void turn_page(ObjectHandle player, const platform::FormFields& fields) {
     creative_inventory().set_creative_form(player, static_cast<int>(start), static_cast<double>(start / page_size + 1));
 }
 
-} // namespace
+}  // namespace
 
 void CreativeInventoryTable::set_creative_form(ObjectHandle player, int start, double page) const {
     const double pages = std::floor((creative_inventory_size - 1) / static_cast<double>(page_size) + 1);
-    platform::set_inventory_form(
-        player, "size[13,7.5]list[current_player;main;5,3.5;8,4;]list[current_player;craft;8,0;3,3;]"
-                "list[current_player;craftpreview;12,1;1,1;]list[detached:creative;main;0.3,0.5;4,6;" +
-                    std::to_string(start) + "]label[2.0,6.55;" + whole(std::floor(page)) + "/" + whole(pages) +
-                    "]button[0.3,6.5;1.6,1;creative_prev;<<]button[2.7,6.5;1.6,1;creative_next;>>]"
-                    "label[5,1.5;Trash:]list[detached:creative_trash;main;5,2;1,1;]");
+    platform::set_inventory_form(player,
+                                 "size[13,7.5]list[current_player;main;5,3.5;8,4;]list[current_player;craft;8,0;3,3;]"
+                                 "list[current_player;craftpreview;12,1;1,1;]list[detached:creative;main;0.3,0.5;4,6;" +
+                                     std::to_string(start) + "]label[2.0,6.55;" + whole(std::floor(page)) + "/" +
+                                     whole(pages) +
+                                     "]button[0.3,6.5;1.6,1;creative_prev;<<]button[2.7,6.5;1.6,1;creative_next;>>]"
+                                     "label[5,1.5;Trash:]list[detached:creative_trash;main;5,2;1,1;]");
 }
 
 namespace creative_parts {
@@ -143,6 +145,6 @@ void inventory() {
     });
 }
 
-} // namespace creative_parts
+}  // namespace creative_parts
 
-} // namespace mods
+}  // namespace mods

@@ -26,7 +26,7 @@ std::string bare_coordinates(const platform::Position& pos) {
     return text.size() >= 2 ? text.substr(1, text.size() - 2) : text;
 }
 
-} // namespace
+}  // namespace
 
 platform::FormText DefaultTable::get_locked_chest_form(const platform::Position& pos) const {
     return "size[8,9]list[nodemeta:" + bare_coordinates(pos) + ";main;0,0;8,4;]list[current_player;main;0,5;8,4;]";
@@ -43,7 +43,8 @@ using platform::StackValue;
 std::string player_name(ObjectHandle player) { return platform::object_player_name(player); }
 
 void log_action(ObjectHandle player, std::string_view what, const Position& pos) {
-    platform::write_log("action", player_name(player) + " " + std::string(what) + " at " + platform::position_text(pos));
+    platform::write_log("action",
+                        player_name(player) + " " + std::string(what) + " at " + platform::position_text(pos));
 }
 
 bool main_is_empty(const Position& pos) {
@@ -78,7 +79,9 @@ void define_chest() {
         platform::set_list_size(platform::meta_inventory(meta), "main", chest_slots);
     };
     def.allow_dig = [](const Position& pos, ObjectHandle) { return main_is_empty(pos); };
-    def.on_inventory_move = [](const Position& pos, const platform::InventoryMove&, ObjectHandle player) { log_action(player, "moves stuff in chest", pos); };
+    def.on_inventory_move = [](const Position& pos, const platform::InventoryMove&, ObjectHandle player) {
+        log_action(player, "moves stuff in chest", pos);
+    };
     def.on_inventory_put = [](const Position& pos, const std::string&, int, const StackValue&, ObjectHandle player) {
         log_action(player, "moves stuff to chest", pos);
     };
@@ -121,7 +124,9 @@ void define_locked_chest() {
                                  ObjectHandle player) { return owner_allowance(pos, player, stack.count); };
     def.allow_inventory_take = [](const Position& pos, const std::string&, int, const StackValue& stack,
                                   ObjectHandle player) { return owner_allowance(pos, player, stack.count); };
-    def.on_inventory_move = [](const Position& pos, const platform::InventoryMove&, ObjectHandle player) { log_action(player, "moves stuff in locked chest", pos); };
+    def.on_inventory_move = [](const Position& pos, const platform::InventoryMove&, ObjectHandle player) {
+        log_action(player, "moves stuff in locked chest", pos);
+    };
     def.on_inventory_put = [](const Position& pos, const std::string&, int, const StackValue&, ObjectHandle player) {
         log_action(player, "moves stuff to locked chest", pos);
     };
@@ -137,13 +142,13 @@ void define_locked_chest() {
     platform::define_node("default:chest_locked", std::move(def));
 }
 
-} // namespace
+}  // namespace
 
 void register_chests() {
     define_chest();
     define_locked_chest();
 }
 
-} // namespace default_nodes
+}  // namespace default_nodes
 
-} // namespace mods
+}  // namespace mods

@@ -19,7 +19,7 @@ void wood_and_stick_recipes() {
     shaped("default:stick 4", {{"group:wood"}});
 }
 
-} // namespace default_crafting
+}  // namespace default_crafting
 
 namespace default_files {
 
@@ -32,6 +32,6 @@ void crafting() {
     cooking_and_fuel();
 }
 
-} // namespace default_files
+}  // namespace default_files
 
-} // namespace mods
+}  // namespace mods

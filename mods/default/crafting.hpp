@@ -19,4 +19,4 @@ void block_recipes();
 void single_recipes();
 void cooking_and_fuel();
 
-} // namespace mods::default_crafting
+}  // namespace mods::default_crafting

@@ -13,10 +13,10 @@ struct StorageBlock {
 };
 
 constexpr StorageBlock storage_blocks[] = {
-    {"default:coalblock", "default:coal_lump"},       {"default:steelblock", "default:steel_ingot"},
-    {"default:copperblock", "default:copper_ingot"},  {"default:bronzeblock", "default:bronze_ingot"},
-    {"default:goldblock", "default:gold_ingot"},      {"default:diamondblock", "default:diamond"},
-    {"default:mese", "default:mese_crystal"},         {"default:obsidian", "default:obsidian_shard"},
+    {"default:coalblock", "default:coal_lump"},      {"default:steelblock", "default:steel_ingot"},
+    {"default:copperblock", "default:copper_ingot"}, {"default:bronzeblock", "default:bronze_ingot"},
+    {"default:goldblock", "default:gold_ingot"},     {"default:diamondblock", "default:diamond"},
+    {"default:mese", "default:mese_crystal"},        {"default:obsidian", "default:obsidian_shard"},
     {"default:snowblock", "default:snow"},
 };
 
@@ -26,12 +26,12 @@ struct FourIntoOne {
 };
 
 constexpr FourIntoOne four_into_one[] = {
-    {"group:sand", "default:sandstone"},       {"default:sandstone", "default:sandstonebrick"},
-    {"default:clay_lump", "default:clay"},     {"default:clay_brick", "default:brick"},
-    {"default:stone", "default:stonebrick"},   {"default:desert_stone", "default:desert_stonebrick"},
+    {"group:sand", "default:sandstone"},     {"default:sandstone", "default:sandstonebrick"},
+    {"default:clay_lump", "default:clay"},   {"default:clay_brick", "default:brick"},
+    {"default:stone", "default:stonebrick"}, {"default:desert_stone", "default:desert_stonebrick"},
 };
 
-} // namespace
+}  // namespace
 
 void block_recipes() {
     for (const auto& [block, piece] : storage_blocks) {
@@ -44,4 +44,4 @@ void block_recipes() {
     shaped("default:clay_brick 4", {{"default:brick"}});
 }
 
-} // namespace mods::default_crafting
+}  // namespace mods::default_crafting

@@ -30,4 +30,4 @@ void single_recipes() {
     platform::define_craft_recipe(std::move(bronze));
 }
 
-} // namespace mods::default_crafting
+}  // namespace mods::default_crafting

@@ -16,8 +16,9 @@ struct ToolMaterial {
 };
 
 constexpr ToolMaterial materials[] = {
-    {"wood", "group:wood"},           {"stone", "group:stone"},           {"steel", "default:steel_ingot"},
-    {"bronze", "default:bronze_ingot"}, {"mese", "default:mese_crystal"}, {"diamond", "default:diamond"},
+    {"wood", "group:wood"},           {"stone", "group:stone"},
+    {"steel", "default:steel_ingot"}, {"bronze", "default:bronze_ingot"},
+    {"mese", "default:mese_crystal"}, {"diamond", "default:diamond"},
 };
 
 constexpr const char* stick = "group:stick";
@@ -29,7 +30,7 @@ std::vector<Row> grid_for(const std::string& kind, const std::string& h) {
     return {{h}, {h}, {stick}};  // sword
 }
 
-} // namespace
+}  // namespace
 
 void tool_recipes() {
     for (const char* kind : {"pick", "shovel", "axe", "sword"})
@@ -42,4 +43,4 @@ void tool_recipes() {
     platform::define_craft_recipe(std::move(repair));
 }
 
-} // namespace mods::default_crafting
+}  // namespace mods::default_crafting

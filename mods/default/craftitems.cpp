@@ -17,7 +17,7 @@ void define_base_item(std::string_view short_name, const char* description, plat
     platform::define_craft_item("default:" + std::string(short_name), std::move(def));
 }
 
-} // namespace
+}  // namespace
 
 void craftitems() {
     define_base_item("stick", "Stick", {{"stick", 1}});
@@ -40,4 +40,4 @@ void craftitems() {
     define_base_item("obsidian_shard", "Obsidian Shard");
 }
 
-} // namespace mods::default_files
+}  // namespace mods::default_files

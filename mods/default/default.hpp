@@ -30,8 +30,7 @@ struct DefaultTable {
     platform::NodeSoundSet node_sound_glass_defaults(platform::NodeSoundSet set = {}) const;
 
     // The chest's form: its "main" list above the player's.
-    platform::FormText chest_form =
-        "size[8,9]list[current_name;main;0,0;8,4;]list[current_player;main;0,5;8,4;]";
+    platform::FormText chest_form = "size[8,9]list[current_name;main;0,0;8,4;]list[current_player;main;0,5;8,4;]";
     // The locked chest's form, shown by name, so it names the chest's list by position.
     platform::FormText get_locked_chest_form(const platform::Position& pos) const;
     // The idle furnace's form: the empty fire picture between "src" and "fuel", "dst" beside.
@@ -86,6 +85,6 @@ void craftitems();
 void crafting();
 void mapgen();
 void player();
-} // namespace default_files
+}  // namespace default_files
 
-} // namespace mods
+}  // namespace mods

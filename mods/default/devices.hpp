@@ -8,4 +8,4 @@ void register_sign();
 void register_chests();
 void register_furnace();
 
-} // namespace mods::default_nodes
+}  // namespace mods::default_nodes

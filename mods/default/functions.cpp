@@ -14,7 +14,7 @@ void fill(std::optional<SoundSpec>& entry, const char* name, double gain) {
     if (!entry) entry = SoundSpec{name, gain};
 }
 
-} // namespace
+}  // namespace
 
 NodeSoundSet DefaultTable::node_sound_defaults(NodeSoundSet set) const {
     fill(set.footstep, "", 1.0);
@@ -65,6 +65,6 @@ NodeSoundSet DefaultTable::node_sound_glass_defaults(NodeSoundSet set) const {
 
 namespace default_files {
 void functions() { world_rules::register_world_rules(); }
-} // namespace default_files
+}  // namespace default_files
 
-} // namespace mods
+}  // namespace mods

@@ -20,10 +20,12 @@ namespace mods {
 
 platform::FormText DefaultTable::get_furnace_active_form(const platform::Position&, int percent) const {
     static constexpr std::string_view idle_image = "image[2,2;1,1;default_furnace_fire_bg.png]";
-    const std::string burning_image = "image[2,2;1,1;default_furnace_fire_bg.png^[lowpart:" +
-                                      std::to_string(100 - percent) + ":default_furnace_fire_fg.png]";
+    const std::string burning_image =
+        "image[2,2;1,1;default_furnace_fire_bg.png^[lowpart:" + std::to_string(100 - percent) +
+        ":default_furnace_fire_fg.png]";
     platform::FormText form = furnace_inactive_form;
-    if (const auto at = form.find(idle_image); at != std::string::npos) form.replace(at, idle_image.size(), burning_image);
+    if (const auto at = form.find(idle_image); at != std::string::npos)
+        form.replace(at, idle_image.size(), burning_image);
     return form;
 }
 
@@ -49,7 +51,8 @@ void swap_node_name(const Position& pos, std::string_view name) {
     platform::swap_node_keep_meta(pos, node);
 }
 
-std::pair<platform::CraftResult, platform::CraftRemainder> ask(platform::CraftMethod method, std::vector<StackValue> items) {
+std::pair<platform::CraftResult, platform::CraftRemainder> ask(platform::CraftMethod method,
+                                                               std::vector<StackValue> items) {
     return platform::craft_result(CraftQuery{method, 1, std::move(items)});
 }
 
@@ -77,8 +80,7 @@ void show_idle(const NodeMeta& meta, const Position& pos, std::string_view info)
 
 void show_burning(const NodeMeta& meta, const Position& pos, const BurnState& burn) {
     // Multiplied first, so that whole seconds divide exactly (29 of 100 s is 29 %, not 28).
-    const int percent =
-        std::clamp(static_cast<int>(std::floor(burn.fuel_time * 100 / burn.fuel_totaltime)), 0, 99);
+    const int percent = std::clamp(static_cast<int>(std::floor(burn.fuel_time * 100 / burn.fuel_totaltime)), 0, 99);
     platform::set_text(meta, "info_text", "Furnace active: " + std::to_string(percent) + "%");
     swap_node_name(pos, burning_name);
     platform::set_text(meta, "form", default_().get_furnace_active_form(pos, percent));
@@ -168,14 +170,14 @@ platform::NodeDef furnace_base(const char* front) {
     def.allow_inventory_put = [](const Position& pos, const std::string& list, int, const StackValue& stack,
                                  ObjectHandle) { return list_allowance(pos, list, stack, stack.count); };
     def.allow_inventory_move = [](const Position& pos, const platform::InventoryMove& move, ObjectHandle) {
-        const StackValue moving = platform::get_slot(platform::meta_inventory(platform::node_meta(pos)),
-                                                     move.from_list, move.from_slot);
+        const StackValue moving =
+            platform::get_slot(platform::meta_inventory(platform::node_meta(pos)), move.from_list, move.from_slot);
         return list_allowance(pos, move.to_list, moving, move.count);
     };
     return def;
 }
 
-} // namespace
+}  // namespace
 
 void register_furnace() {
     platform::define_node(idle_name, furnace_base("default_furnace_front.png"));
@@ -194,6 +196,6 @@ void register_furnace() {
     platform::add_periodic_node_action(std::move(action));
 }
 
-} // namespace default_nodes
+}  // namespace default_nodes
 
-} // namespace mods
+}  // namespace mods

@@ -16,4 +16,4 @@ void load_default() {
     default_files::player();
 }
 
-} // namespace mods
+}  // namespace mods

@@ -14,4 +14,4 @@ void mapgen() {
     });
 }
 
-} // namespace mods::default_files
+}  // namespace mods::default_files

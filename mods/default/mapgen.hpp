@@ -17,4 +17,4 @@ void plant_passes(const NodeBox& chunk, std::uint64_t seed);
 // Tries rare cat-shaped structures in the parts of the chunk from -31000 to -32.
 void generate_nyancats(std::uint64_t seed, const platform::Position& minp, const platform::Position& maxp);
 
-} // namespace mods::default_mapgen
+}  // namespace mods::default_mapgen

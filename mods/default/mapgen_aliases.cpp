@@ -35,10 +35,10 @@ constexpr RoleAlias role_aliases[] = {
     {"mapgen_stair_cobble", "stairs:stair_cobble"},
 };
 
-} // namespace
+}  // namespace
 
 void register_aliases() {
     for (const auto& [role, node] : role_aliases) platform::define_alias(role, node);
 }
 
-} // namespace mods::default_mapgen
+}  // namespace mods::default_mapgen

@@ -14,4 +14,4 @@ struct NodeBox {
     bool contains_column(double x, double z) const { return x >= min.x && x <= max.x && z >= min.z && z <= max.z; }
 };
 
-} // namespace mods
+}  // namespace mods

@@ -8,7 +8,7 @@ namespace mods::mapgen_cells {
 namespace {
 constexpr int ground_search_top = 30;
 constexpr int ground_search_bottom = 0;
-} // namespace
+}  // namespace
 
 std::optional<Ground> find_ground(int x, int z) {
     for (int y = ground_search_top; y >= ground_search_bottom; --y) {
@@ -23,4 +23,4 @@ bool is_replaceable(const platform::Position& pos) {
     return def && def->replaceable;
 }
 
-} // namespace mods::mapgen_cells
+}  // namespace mods::mapgen_cells

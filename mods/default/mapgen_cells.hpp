@@ -32,7 +32,8 @@ struct Try {
 // own generator from the chunk seed plus the pass's offset and makes amount + 1 tries, each
 // drawing x then z from its cell's corner to one node past the far edge. A try whose column
 // lies outside the chunk is drawn but not handed on, so no pass acts on a neighbouring chunk.
-template <class OnTry> void for_each_try(const CellPass& pass, const NodeBox& chunk, std::uint64_t seed, OnTry&& on_try) {
+template <class OnTry>
+void for_each_try(const CellPass& pass, const NodeBox& chunk, std::uint64_t seed, OnTry&& on_try) {
     const int min_x = static_cast<int>(chunk.min.x), min_z = static_cast<int>(chunk.min.z);
     const int cells = (static_cast<int>(chunk.max.x) - min_x) / pass.side + 1;
     const auto cell_seed = static_cast<std::int64_t>(seed + static_cast<std::uint64_t>(pass.seed_offset));
@@ -64,4 +65,4 @@ std::optional<Ground> find_ground(int x, int z);
 // The node at pos is of a defined, replaceable type.
 bool is_replaceable(const platform::Position& pos);
 
-} // namespace mods::mapgen_cells
+}  // namespace mods::mapgen_cells

@@ -21,14 +21,14 @@ constexpr int one_in = 1001;  // a try places a cat when its draw from 0..1000 i
 
 Position tail_step(int facedir) {
     switch (facedir) {
-    case 1: return {1, 0, 0};
-    case 2: return {0, 0, -1};
-    case 3: return {-1, 0, 0};
-    default: return {0, 0, 1};
+        case 1: return {1, 0, 0};
+        case 2: return {0, 0, -1};
+        case 3: return {-1, 0, 0};
+        default: return {0, 0, 1};
     }
 }
 
-} // namespace
+}  // namespace
 
 void DefaultTable::make_nyancat(const Position& pos, int facedir, int length,
                                 const std::optional<NodeBox>& within) const {
@@ -66,6 +66,6 @@ void generate_nyancats(std::uint64_t seed, const Position& minp, const Position&
     }
 }
 
-} // namespace default_mapgen
+}  // namespace default_mapgen
 
-} // namespace mods
+}  // namespace mods

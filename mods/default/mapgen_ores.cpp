@@ -66,7 +66,7 @@ void define(const Scatter& s) {
     platform::define_ore(std::move(ore));
 }
 
-} // namespace
+}  // namespace
 
 void register_ores() {
     for (const Scatter& s : base_scatters) define(s);
@@ -75,4 +75,4 @@ void register_ores() {
     define(clay_in_sand);
 }
 
-} // namespace mods::default_mapgen
+}  // namespace mods::default_mapgen

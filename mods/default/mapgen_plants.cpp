@@ -67,7 +67,7 @@ void grass_pass(const NodeBox& chunk, std::uint64_t seed) {
     });
 }
 
-} // namespace
+}  // namespace
 
 void DefaultTable::make_papyrus(const Position& pos, int size, const std::optional<NodeBox>& within) const {
     make_column(pos, size, "default:papyrus", within);
@@ -86,6 +86,6 @@ void plant_passes(const NodeBox& chunk, std::uint64_t seed) {
     grass_pass(chunk, seed);
 }
 
-} // namespace default_mapgen
+}  // namespace default_mapgen
 
-} // namespace mods
+}  // namespace mods

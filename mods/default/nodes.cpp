@@ -26,7 +26,7 @@ void node_aliases() {
     platform::define_alias("snow", "default:snow");
 }
 
-} // namespace default_nodes
+}  // namespace default_nodes
 
 namespace default_files {
 
@@ -48,6 +48,6 @@ void nodes() {
     register_furnace();
 }
 
-} // namespace default_files
+}  // namespace default_files
 
-} // namespace mods
+}  // namespace mods

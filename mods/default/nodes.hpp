@@ -28,4 +28,4 @@ void define_base_node(std::string_view short_name, platform::NodeDef def);
 // Sets inventory and wield image to one texture.
 void set_item_images(platform::NodeDef& def, const platform::TextureSpec& image);
 
-} // namespace mods::default_nodes
+}  // namespace mods::default_nodes

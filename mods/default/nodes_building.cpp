@@ -24,8 +24,8 @@ NodeDef lit_shape(const char* description, platform::DrawKind draw_kind, platfor
 }
 
 void define_fence() {
-    auto def = lit_shape("Wooden Fence", "fencelike",
-                         {{"choppy", 2}, {"oddly_breakable_by_hand", 2}, {"flammable", 2}});
+    auto def =
+        lit_shape("Wooden Fence", "fencelike", {{"choppy", 2}, {"oddly_breakable_by_hand", 2}, {"flammable", 2}});
     def.face_textures = {texture_of("wood")};
     set_item_images(def, texture_of("fence"));
     def.selection_box = BoxSpec{"fixed", {{-1.0 / 7, -0.5, -1.0 / 7, 1.0 / 7, 0.5, 1.0 / 7}}, {}, {}, {}};
@@ -97,8 +97,8 @@ void define_decoration() {
 
     NodeDef rainbow;
     rainbow.description = "Nyan Cat Rainbow";
-    rainbow.face_textures = {"default_nc_rb.png^[transformR90", "default_nc_rb.png^[transformR90",
-                             "default_nc_rb.png", "default_nc_rb.png"};
+    rainbow.face_textures = {"default_nc_rb.png^[transformR90", "default_nc_rb.png^[transformR90", "default_nc_rb.png",
+                             "default_nc_rb.png"};
     rainbow.groups = {{"cracky", 2}};
     rainbow.param2_mode = "facedir";
     rainbow.ground_content = false;
@@ -106,7 +106,7 @@ void define_decoration() {
     define_base_node("nyancat_rainbow", std::move(rainbow));
 }
 
-} // namespace
+}  // namespace
 
 void building_nodes() {
     define_fence();
@@ -116,4 +116,4 @@ void building_nodes() {
     define_decoration();
 }
 
-} // namespace mods::default_nodes
+}  // namespace mods::default_nodes

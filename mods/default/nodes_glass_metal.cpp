@@ -30,7 +30,7 @@ struct BlockRow {
     platform::GroupRatings groups;
 };
 
-} // namespace
+}  // namespace
 
 void glass_and_metal_nodes() {
     define_glass("glass", "Glass", true);
@@ -56,4 +56,4 @@ void glass_and_metal_nodes() {
     }
 }
 
-} // namespace mods::default_nodes
+}  // namespace mods::default_nodes

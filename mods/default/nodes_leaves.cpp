@@ -26,11 +26,11 @@ void define_leaves(const char* name, const char* description, const char* saplin
     define_base_node(name, std::move(def));
 }
 
-} // namespace
+}  // namespace
 
 void leaves_nodes() {
     define_leaves("leaves", "Leaves", "default:sapling");
     define_leaves("jungleleaves", "Jungle Leaves", "default:junglesapling");
 }
 
-} // namespace mods::default_nodes
+}  // namespace mods::default_nodes

@@ -68,8 +68,13 @@ NodeDef flowing(const Liquid& liquid) {
 }
 
 void define_water() {
-    const Liquid water{"water", "default_water_source_animated.png", 2.0, "default_water_flowing_animated.png",
-                       0.8, WATER_VISC, {64, 100, 100, 200}};
+    const Liquid water{"water",
+                       "default_water_source_animated.png",
+                       2.0,
+                       "default_water_flowing_animated.png",
+                       0.8,
+                       WATER_VISC,
+                       {64, 100, 100, 200}};
     NodeDef still = source(water);
     still.description = "Water Source";
     still.alpha = WATER_ALPHA;
@@ -81,14 +86,15 @@ void define_water() {
     moving.description = "Flowing Water";
     moving.alpha = WATER_ALPHA;
     moving.freeze_melt_into = "default:snow";
-    moving.groups = {{"water", 3}, {"liquid", 3}, {"puts_out_fire", 1}, {"not_in_creative_inventory", 1},
+    moving.groups = {{"water", 3},   {"liquid", 3},     {"puts_out_fire", 1}, {"not_in_creative_inventory", 1},
                      {"freezes", 1}, {"melt_around", 1}};
     define_base_node("water_flowing", std::move(moving));
 }
 
 void define_lava() {
-    const Liquid lava{"lava", "default_lava_source_animated.png", 3.0, "default_lava_flowing_animated.png",
-                      3.3, LAVA_VISC, {192, 255, 64, 0}};
+    const Liquid lava{
+        "lava",           "default_lava_source_animated.png", 3.0, "default_lava_flowing_animated.png", 3.3, LAVA_VISC,
+        {192, 255, 64, 0}};
     const auto hot = [](NodeDef& def) {
         def.light_source = LIGHT_MAX - 1;
         def.liquid_renewable = false;
@@ -107,11 +113,11 @@ void define_lava() {
     define_base_node("lava_flowing", std::move(moving));
 }
 
-} // namespace
+}  // namespace
 
 void liquid_nodes() {
     define_water();
     define_lava();
 }
 
-} // namespace mods::default_nodes
+}  // namespace mods::default_nodes

@@ -59,16 +59,16 @@ std::optional<StackValue> place_random_grass(StackValue wielded, ObjectHandle pl
 }
 
 void define_sapling(const char* name, const char* description) {
-    auto def = plant(description, {{"snappy", 2}, {"dig_immediate", 3}, {"flammable", 2}, {"attached_node", 1}},
-                     sapling_box);
+    auto def =
+        plant(description, {{"snappy", 2}, {"dig_immediate", 3}, {"flammable", 2}, {"attached_node", 1}}, sapling_box);
     set_item_images(def, texture_of(name));
     define_base_node(name, std::move(def));
 }
 
 void define_apple() {
-    auto def = plant("Apple",
-                     {{"fleshy", 3}, {"dig_immediate", 3}, {"flammable", 2}, {"leafdecay", 3}, {"leafdecay_drop", 1}},
-                     {-0.2, -0.5, -0.2, 0.2, 0, 0.2});
+    auto def =
+        plant("Apple", {{"fleshy", 3}, {"dig_immediate", 3}, {"flammable", 2}, {"leafdecay", 3}, {"leafdecay_drop", 1}},
+              {-0.2, -0.5, -0.2, 0.2, 0, 0.2});
     def.inventory_image = texture_of("apple");
     def.passes_sunlight = true;
     def.on_use = platform::make_eat_handler(1);
@@ -96,7 +96,7 @@ void define_grasses() {
     }
 }
 
-} // namespace
+}  // namespace
 
 void plant_nodes() {
     define_sapling("sapling", "Sapling");
@@ -123,4 +123,4 @@ void plant_nodes() {
     define_grasses();
 }
 
-} // namespace mods::default_nodes
+}  // namespace mods::default_nodes

@@ -43,7 +43,7 @@ void define_snow() {
     define_base_node("snow", std::move(def));
 }
 
-} // namespace
+}  // namespace
 
 void snow_and_ice_nodes() {
     define_snow();
@@ -67,4 +67,4 @@ void snow_and_ice_nodes() {
     define_base_node("ice", std::move(ice));
 }
 
-} // namespace mods::default_nodes
+}  // namespace mods::default_nodes

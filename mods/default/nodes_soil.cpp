@@ -38,24 +38,41 @@ NodeSoundSet gravel_sounds() {
     return set;
 }
 
-} // namespace
+}  // namespace
 
 void soil_nodes() {
     const char* grass_side = "default_dirt.png^default_grass_side.png";
     const SoilRow rows[] = {
         {"dirt", "Dirt", {}, {{"crumbly", 3}, {"soil", 1}}, nullptr, Material::dirt, {}},
-        {"dirt_with_grass", "Dirt with Grass", {"default_grass.png", "default_dirt.png", grass_side},
-         {{"crumbly", 3}, {"soil", 1}}, "default:dirt", Material::dirt, footstep("default_grass_footstep", 0.25)},
-        {"dirt_with_grass_footsteps", "Dirt with Grass and Footsteps",
-         {"default_grass_footsteps.png", "default_dirt.png", grass_side},
-         {{"crumbly", 3}, {"soil", 1}, {"not_in_creative_inventory", 1}}, "default:dirt", Material::dirt,
+        {"dirt_with_grass",
+         "Dirt with Grass",
+         {"default_grass.png", "default_dirt.png", grass_side},
+         {{"crumbly", 3}, {"soil", 1}},
+         "default:dirt",
+         Material::dirt,
          footstep("default_grass_footstep", 0.25)},
-        {"dirt_with_snow", "Dirt with Snow",
-         {"default_snow.png", "default_dirt.png", "default_dirt.png^default_snow_side.png"}, {{"crumbly", 3}},
-         "default:dirt", Material::dirt, footstep("default_snow_footstep", 0.25)},
+        {"dirt_with_grass_footsteps",
+         "Dirt with Grass and Footsteps",
+         {"default_grass_footsteps.png", "default_dirt.png", grass_side},
+         {{"crumbly", 3}, {"soil", 1}, {"not_in_creative_inventory", 1}},
+         "default:dirt",
+         Material::dirt,
+         footstep("default_grass_footstep", 0.25)},
+        {"dirt_with_snow",
+         "Dirt with Snow",
+         {"default_snow.png", "default_dirt.png", "default_dirt.png^default_snow_side.png"},
+         {{"crumbly", 3}},
+         "default:dirt",
+         Material::dirt,
+         footstep("default_snow_footstep", 0.25)},
         {"sand", "Sand", {}, {{"crumbly", 3}, {"falling_node", 1}, {"sand", 1}}, nullptr, Material::sand, {}},
-        {"desert_sand", "Desert Sand", {}, {{"crumbly", 3}, {"falling_node", 1}, {"sand", 1}}, nullptr,
-         Material::sand, {}},
+        {"desert_sand",
+         "Desert Sand",
+         {},
+         {{"crumbly", 3}, {"falling_node", 1}, {"sand", 1}},
+         nullptr,
+         Material::sand,
+         {}},
         {"gravel", "Gravel", {}, {{"crumbly", 2}, {"falling_node", 1}}, nullptr, Material::dirt, gravel_sounds()},
         {"clay", "Clay", {}, {{"crumbly", 3}}, "default:clay_lump 4", Material::dirt, {}},
     };
@@ -72,4 +89,4 @@ void soil_nodes() {
     }
 }
 
-} // namespace mods::default_nodes
+}  // namespace mods::default_nodes

@@ -26,22 +26,33 @@ std::optional<platform::StackValue> place_turned(platform::StackValue stack, pla
     return platform::standard_place_rotated(stack, placer, target);
 }
 
-} // namespace
+}  // namespace
 
 void wood_nodes() {
     const platform::GroupRatings trunk{{"tree", 1}, {"choppy", 2}, {"oddly_breakable_by_hand", 1}, {"flammable", 2}};
-    const platform::GroupRatings planks{
-        {"choppy", 2}, {"oddly_breakable_by_hand", 2}, {"flammable", 3}, {"wood", 1}};
+    const platform::GroupRatings planks{{"choppy", 2}, {"oddly_breakable_by_hand", 2}, {"flammable", 3}, {"wood", 1}};
     const WoodRow rows[] = {
         {"tree", "Tree", {"default_tree_top.png", "default_tree_top.png", "default_tree.png"}, trunk, false, true},
-        {"jungletree", "Jungle Tree",
-         {"default_jungletree_top.png", "default_jungletree_top.png", "default_jungletree.png"}, trunk, false, true},
-        {"cactus", "Cactus", {"default_cactus_top.png", "default_cactus_top.png", "default_cactus_side.png"},
-         {{"snappy", 1}, {"choppy", 3}, {"flammable", 2}}, true, true},
+        {"jungletree",
+         "Jungle Tree",
+         {"default_jungletree_top.png", "default_jungletree_top.png", "default_jungletree.png"},
+         trunk,
+         false,
+         true},
+        {"cactus",
+         "Cactus",
+         {"default_cactus_top.png", "default_cactus_top.png", "default_cactus_side.png"},
+         {{"snappy", 1}, {"choppy", 3}, {"flammable", 2}},
+         true,
+         true},
         {"wood", "Wooden Planks", {}, planks, {}, false},
         {"junglewood", "Junglewood Planks", {}, planks, {}, false},
-        {"bookshelf", "Bookshelf", {"default_wood.png", "default_wood.png", "default_bookshelf.png"},
-         {{"choppy", 3}, {"oddly_breakable_by_hand", 2}, {"flammable", 3}}, false, false},
+        {"bookshelf",
+         "Bookshelf",
+         {"default_wood.png", "default_wood.png", "default_bookshelf.png"},
+         {{"choppy", 3}, {"oddly_breakable_by_hand", 2}, {"flammable", 3}},
+         false,
+         false},
     };
     for (const auto& row : rows) {
         platform::NodeDef def;
@@ -58,4 +69,4 @@ void wood_nodes() {
     }
 }
 
-} // namespace mods::default_nodes
+}  // namespace mods::default_nodes

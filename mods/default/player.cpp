@@ -31,8 +31,8 @@ PlayerModelDef character_model() {
     def.animation_speed = 30;
     def.textures = {"character.png"};
     def.animations = {
-        {"stand", {0, 79}},     {"sit", {81, 160}},  {"lay", {162, 166}},
-        {"walk", {168, 187}},   {"mine", {189, 198}}, {"walk_mine", {200, 219}},
+        {"stand", {0, 79}},   {"sit", {81, 160}},   {"lay", {162, 166}},
+        {"walk", {168, 187}}, {"mine", {189, 198}}, {"walk_mine", {200, 219}},
     };
     return def;
 }
@@ -63,7 +63,7 @@ void choose_pose(DefaultTable& table, ObjectHandle player) {
     }
 }
 
-} // namespace
+}  // namespace
 
 void DefaultTable::player_register_model(const std::string& name, PlayerModelDef def) {
     registered_player_models[name] = std::move(def);
@@ -150,6 +150,6 @@ void player() {
     });
 }
 
-} // namespace default_files
+}  // namespace default_files
 
-} // namespace mods
+}  // namespace mods

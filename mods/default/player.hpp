@@ -34,4 +34,4 @@ struct PlayerLooks {
     std::unordered_map<std::string, bool> player_sneak;
 };
 
-} // namespace mods
+}  // namespace mods

@@ -10,8 +10,7 @@
 
 namespace mods {
 
-template <typename Value>
-class PositionHashTable {
+template <typename Value> class PositionHashTable {
 public:
     std::size_t size() const { return size_; }
     bool empty() const { return size_ == 0; }
@@ -109,4 +108,4 @@ private:
     std::size_t size_ = 0;
 };
 
-} // namespace mods
+}  // namespace mods

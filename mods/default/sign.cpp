@@ -24,8 +24,7 @@ constexpr std::size_t max_sign_text_bytes = 512;
 
 std::string in_quotes(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
-void write_sign(const platform::Position& pos, const platform::NodeFormFields& fields,
-                platform::ObjectHandle sender) {
+void write_sign(const platform::Position& pos, const platform::NodeFormFields& fields, platform::ObjectHandle sender) {
     const std::string name = platform::object_player_name(sender);
     if (platform::is_protected_for(pos, name)) {
         platform::report_protection_violation(pos, name);
@@ -34,8 +33,8 @@ void write_sign(const platform::Position& pos, const platform::NodeFormFields& f
     const auto field = fields.find("text");
     const std::string text = field == fields.end() ? std::string() : field->second;
     if (text.size() > max_sign_text_bytes) {
-        platform::send_chat_to_player(name, "The sign keeps its text: at most " + std::to_string(max_sign_text_bytes) +
-                                                " bytes fit on it");
+        platform::send_chat_to_player(
+            name, "The sign keeps its text: at most " + std::to_string(max_sign_text_bytes) + " bytes fit on it");
         return;
     }
     // Escaped, so that a sign text can neither end its log line nor forge another.
@@ -46,7 +45,7 @@ void write_sign(const platform::Position& pos, const platform::NodeFormFields& f
     platform::set_text(meta, "info_text", in_quotes(text));
 }
 
-} // namespace
+}  // namespace
 
 void register_sign() {
     platform::NodeDef def;
@@ -73,4 +72,4 @@ void register_sign() {
     platform::define_node("default:sign_wall", std::move(def));
 }
 
-} // namespace mods::default_nodes
+}  // namespace mods::default_nodes

@@ -32,40 +32,48 @@ struct ToolRow {
 };
 
 struct Kind {
-    const char* name;   // as in the item names
+    const char* name;  // as in the item names
     const char* noun;
     const char* group;  // the dig group it is made for
     ToolRow rows[6];    // in the order of `materials`
 };
 
 const Material materials[] = {
-    {"wood", "Wooden", 0, 10},  {"stone", "Stone", 1, 20}, {"steel", "Steel", 2, 20},
-    {"bronze", "Bronze", 2, 30}, {"mese", "Mese", 3, 20},  {"diamond", "Diamond", 3, 30},
+    {"wood", "Wooden", 0, 10},   {"stone", "Stone", 1, 20}, {"steel", "Steel", 2, 20},
+    {"bronze", "Bronze", 2, 30}, {"mese", "Mese", 3, 20},   {"diamond", "Diamond", 3, 30},
 };
 
 const Kind kinds[] = {
-    {"pick", "Pickaxe", "cracky",
+    {"pick",
+     "Pickaxe",
+     "cracky",
      {{{{3, 1.6}}, 1.2, 2},
       {{{2, 2.0}, {3, 1.0}}, 1.3, 3},
       {{{1, 4.0}, {2, 1.6}, {3, 0.8}}, 1.0, 4},
       {{{1, 4.0}, {2, 1.6}, {3, 0.8}}, 1.0, 4},
       {{{1, 2.4}, {2, 1.2}, {3, 0.6}}, 0.9, 5},
       {{{1, 2.0}, {2, 1.0}, {3, 0.5}}, 0.9, 5}}},
-    {"shovel", "Shovel", "crumbly",
+    {"shovel",
+     "Shovel",
+     "crumbly",
      {{{{1, 3.0}, {2, 1.6}, {3, 0.6}}, 1.2, 2},
       {{{1, 1.8}, {2, 1.2}, {3, 0.5}}, 1.4, 2},
       {{{1, 1.5}, {2, 0.9}, {3, 0.4}}, 1.1, 3, 10},
       {{{1, 1.5}, {2, 0.9}, {3, 0.4}}, 1.1, 3, 10},
       {{{1, 1.2}, {2, 0.6}, {3, 0.3}}, 1.0, 4},
       {{{1, 1.1}, {2, 0.5}, {3, 0.3}}, 1.0, 4}}},
-    {"axe", "Axe", "choppy",
+    {"axe",
+     "Axe",
+     "choppy",
      {{{{2, 3.0}, {3, 1.6}}, 1.0, 2},
       {{{1, 3.0}, {2, 2.0}, {3, 1.3}}, 1.2, 3},
       {{{1, 2.5}, {2, 1.4}, {3, 1.0}}, 1.0, 4},
       {{{1, 2.5}, {2, 1.4}, {3, 1.0}}, 1.0, 4},
       {{{1, 2.2}, {2, 1.0}, {3, 0.6}}, 0.9, 6},
       {{{1, 2.1}, {2, 0.9}, {3, 0.5}}, 0.9, 7}}},
-    {"sword", "Sword", "snappy",
+    {"sword",
+     "Sword",
+     "snappy",
      {{{{2, 1.6}, {3, 0.4}}, 1.0, 2},
       {{{2, 1.4}, {3, 0.4}}, 1.2, 4},
       {{{1, 2.5}, {2, 1.2}, {3, 0.35}}, 0.8, 6, 10},
@@ -108,7 +116,7 @@ platform::ItemDef make_hand() {
     return def;
 }
 
-} // namespace
+}  // namespace
 
 void tools() {
     platform::define_item(":", make_hand());
@@ -121,4 +129,4 @@ void tools() {
     }
 }
 
-} // namespace mods::default_files
+}  // namespace mods::default_files

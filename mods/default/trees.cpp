@@ -30,9 +30,12 @@ struct TreeIds {
 TreeIds tree_ids() {
     static const platform::NodeName tree{"default:tree"}, leaves{"default:leaves"}, apple{"default:apple"},
         jungletree{"default:jungletree"}, jungleleaves{"default:jungleleaves"};
-    return {platform::node_content_id(platform::NodeName::air()), platform::node_content_id(platform::NodeName::ignore()),
-            platform::node_content_id(tree),       platform::node_content_id(leaves),
-            platform::node_content_id(apple),      platform::node_content_id(jungletree),
+    return {platform::node_content_id(platform::NodeName::air()),
+            platform::node_content_id(platform::NodeName::ignore()),
+            platform::node_content_id(tree),
+            platform::node_content_id(leaves),
+            platform::node_content_id(apple),
+            platform::node_content_id(jungletree),
             platform::node_content_id(jungleleaves)};
 }
 
@@ -43,8 +46,8 @@ struct Range {
 
 // The leaf box around the trunk's top and how its pattern is drawn.
 struct LeafShape {
-    Range x, y, z;            // offsets of the box
-    int blobs;                // random 2x2x2 blobs added to the 3x3x3 core
+    Range x, y, z;                       // offsets of the box
+    int blobs;                           // random 2x2x2 blobs added to the 3x3x3 core
     Range corner_x, corner_y, corner_z;  // where a blob's lowest corner may lie
 };
 
@@ -106,7 +109,8 @@ public:
 
     // Leaves on every marked offset around `top` whose cell holds air; `pick` chooses the
     // leaf of each such cell in placing order.
-    template <class Pick> void leaves(const Position& top, const LeafShape& shape, const LeafPattern& pattern, Pick pick) {
+    template <class Pick>
+    void leaves(const Position& top, const LeafShape& shape, const LeafPattern& pattern, Pick pick) {
         for (int ox = shape.x.lo; ox <= shape.x.hi; ++ox)
             for (int oy = shape.y.lo; oy <= shape.y.hi; ++oy)
                 for (int oz = shape.z.lo; oz <= shape.z.hi; ++oz) {
@@ -124,7 +128,7 @@ private:
     const TreeIds& ids_;
 };
 
-} // namespace
+}  // namespace
 
 void grow_tree(ContentList& data, const BoxIndexer& a, const Position& pos, bool is_apple_tree, std::int64_t seed) {
     const TreeIds ids = tree_ids();
@@ -138,8 +142,7 @@ void grow_tree(ContentList& data, const BoxIndexer& a, const Position& pos, bool
     if (is_apple_tree)
         canvas.leaves(top, tree_leaves, pattern,
                       [&] { return platform::random_next(g, 1, 100) <= 10 ? ids.apple : ids.leaves; });
-    else
-        canvas.leaves(top, tree_leaves, pattern, [&] { return ids.leaves; });
+    else canvas.leaves(top, tree_leaves, pattern, [&] { return ids.leaves; });
 }
 
 void grow_jungletree(ContentList& data, const BoxIndexer& a, const Position& pos, std::int64_t seed) {
@@ -153,10 +156,8 @@ void grow_jungletree(ContentList& data, const BoxIndexer& a, const Position& pos
             if (r < 2) continue;
             const std::int64_t below = canvas.cell(pos.x + dx, pos.y - 1, pos.z + dz);
             const std::int64_t level = canvas.cell(pos.x + dx, pos.y, pos.z + dz);
-            if (canvas.holds_air(below))
-                canvas.set(below, ids.jungletree);
-            else if (canvas.holds_air(level))
-                canvas.set(level, ids.jungletree);
+            if (canvas.holds_air(below)) canvas.set(below, ids.jungletree);
+            else if (canvas.holds_air(level)) canvas.set(level, ids.jungletree);
         }
     const int h = platform::random_next(g, 8, 12);
     canvas.trunk(pos, h, ids.jungletree);
@@ -165,4 +166,4 @@ void grow_jungletree(ContentList& data, const BoxIndexer& a, const Position& pos
     canvas.leaves(top, jungle_leaves, pattern, [&] { return ids.jungleleaves; });
 }
 
-} // namespace mods::trees
+}  // namespace mods::trees

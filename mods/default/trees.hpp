@@ -13,4 +13,4 @@ void grow_tree(platform::ContentList& data, const platform::BoxIndexer& a, const
 void grow_jungletree(platform::ContentList& data, const platform::BoxIndexer& a, const platform::Position& pos,
                      std::int64_t seed);
 
-} // namespace mods::trees
+}  // namespace mods::trees

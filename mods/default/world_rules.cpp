@@ -29,7 +29,7 @@ platform::PeriodicNodeAction lava_rule(const char* lava, const char* cooled) {
     return rule;
 }
 
-} // namespace
+}  // namespace
 
 int node_group(const platform::NodeName& name, const std::string& group) {
     const platform::NodeDef* def = platform::lookup_node_def(name);
@@ -48,4 +48,4 @@ void register_world_rules() {
     register_leaf_decay_rules();
 }
 
-} // namespace mods::world_rules
+}  // namespace mods::world_rules

@@ -27,4 +27,4 @@ int node_group(const platform::NodeName& name, const std::string& group);
 inline platform::Position above(const platform::Position& p) { return {p.x, p.y + 1, p.z}; }
 inline platform::Position below(const platform::Position& p) { return {p.x, p.y - 1, p.z}; }
 
-} // namespace mods::world_rules
+}  // namespace mods::world_rules

@@ -43,11 +43,11 @@ platform::PeriodicNodeAction cover_rule(const char* node, int chance, void (*act
     return rule;
 }
 
-} // namespace
+}  // namespace
 
 void register_cover_rules() {
     platform::add_periodic_node_action(cover_rule("default:dirt", 200, cover_dirt));
     platform::add_periodic_node_action(cover_rule("default:dirt_with_grass", 20, uncover_grass));
 }
 
-} // namespace mods::world_rules
+}  // namespace mods::world_rules

@@ -75,7 +75,7 @@ void leaf_decay(const Position& p0, const platform::NodeRecord& node, const std:
     decay(p0, node.name, *def);
 }
 
-} // namespace
+}  // namespace
 
 void register_leaf_decay_rules() {
     platform::PeriodicNodeAction rule;
@@ -83,8 +83,9 @@ void register_leaf_decay_rules() {
     rule.neighbors = {"air", "group:liquid"};
     rule.interval = 2;
     rule.chance = 5;
-    rule.action = [support = std::vector<std::string>{"ignore", "group:tree"}](
-                      const Position& pos, const platform::NodeRecord& node, int, int) { leaf_decay(pos, node, support); };
+    rule.action = [support = std::vector<std::string>{"ignore", "group:tree"}](const Position& pos,
+                                                                               const platform::NodeRecord& node, int,
+                                                                               int) { leaf_decay(pos, node, support); };
     platform::add_periodic_node_action(std::move(rule));
 
     // The budget is replaced each step, never carried over.
@@ -94,4 +95,4 @@ void register_leaf_decay_rules() {
     });
 }
 
-} // namespace mods::world_rules
+}  // namespace mods::world_rules

@@ -49,7 +49,7 @@ platform::PeriodicNodeAction column_rule(const char* plant, std::vector<std::str
     return rule;
 }
 
-} // namespace
+}  // namespace
 
 void register_column_plant_rules() {
     platform::add_periodic_node_action(column_rule("default:cactus", {"group:sand"}, cactus_ground));
@@ -57,4 +57,4 @@ void register_column_plant_rules() {
         column_rule("default:papyrus", {"default:dirt", "default:dirt_with_grass"}, papyrus_ground));
 }
 
-} // namespace mods::world_rules
+}  // namespace mods::world_rules

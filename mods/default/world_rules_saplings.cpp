@@ -55,11 +55,11 @@ platform::PeriodicNodeAction sapling_rule(const char* sapling, Kind kind) {
     return rule;
 }
 
-} // namespace
+}  // namespace
 
 void register_sapling_rules() {
     platform::add_periodic_node_action(sapling_rule("default:sapling", Kind::tree));
     platform::add_periodic_node_action(sapling_rule("default:junglesapling", Kind::jungletree));
 }
 
-} // namespace mods::world_rules
+}  // namespace mods::world_rules

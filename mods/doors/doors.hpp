@@ -33,4 +33,4 @@ DoorsTable& doors();
 
 void load_doors();
 
-} // namespace mods
+}  // namespace mods

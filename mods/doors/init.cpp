@@ -17,7 +17,7 @@ void door_recipe(const std::string& output, const std::string& cell) {
     platform::define_craft_recipe(std::move(recipe));
 }
 
-} // namespace
+}  // namespace
 
 DoorsTable& doors() { return platform::module_state<DoorsTable>(); }
 
@@ -47,4 +47,4 @@ void load_doors() {
     platform::define_alias("doors:door_wood_b_o", "doors:door_wood_b_1");
 }
 
-} // namespace mods
+}  // namespace mods

@@ -66,7 +66,8 @@ std::optional<StackValue> place_door(const std::string& name, bool owner_only, S
         return on_right_click(target.under, pointed, placer, stack);
     }
     const Position lower = target.above, upper = offset(lower, 0, 1, 0);
-    if (!replaceable_at(lower) || !replaceable_at(upper) || !placer || !platform::object_is_player(placer)) return stack;
+    if (!replaceable_at(lower) || !replaceable_at(upper) || !placer || !platform::object_is_player(placer))
+        return stack;
     const std::string placer_name = platform::object_player_name(placer);
     for (const Position& p : {lower, upper}) {
         if (platform::is_protected_for(p, placer_name)) {
@@ -107,8 +108,8 @@ void toggle(const std::string& name, const Half& clicked, const Position& pos) {
     if (partner_node.name != name + partner.suffix()) return;
     const int facing = turned_facing(clicked.variant, partner_node.param2);
     const int to = clicked.variant == 1 ? 2 : 1;
-    platform::swap_node_keep_meta(other, {name + Half{partner.bottom, to}.suffix(), partner_node.param1,
-                                          static_cast<std::uint8_t>(facing)});
+    platform::swap_node_keep_meta(
+        other, {name + Half{partner.bottom, to}.suffix(), partner_node.param1, static_cast<std::uint8_t>(facing)});
     platform::swap_node_keep_meta(pos, {name + Half{clicked.bottom, to}.suffix(), platform::read_node(pos).param1,
                                         static_cast<std::uint8_t>(facing)});
 }
@@ -149,7 +150,7 @@ platform::NodeDef half_node(const std::string& name, const DoorDef& def, const H
     return node;
 }
 
-} // namespace
+}  // namespace
 
 void DoorsTable::register_door(const std::string& name, DoorDef& def) const {
     for (auto* boxes : {&def.node_box_bottom, &def.node_box_top, &def.selection_box_bottom, &def.selection_box_top})
@@ -168,4 +169,4 @@ void DoorsTable::register_door(const std::string& name, DoorDef& def) const {
         platform::define_node(name + half.suffix(), half_node(name, def, half));
 }
 
-} // namespace mods
+}  // namespace mods

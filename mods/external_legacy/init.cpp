@@ -30,4 +30,4 @@ void load_external_legacy() {
     for (const auto& [old_name, new_name] : aliases) platform::define_alias(old_name, new_name);
 }
 
-} // namespace mods
+}  // namespace mods

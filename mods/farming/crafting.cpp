@@ -41,4 +41,4 @@ void crafting() {
     platform::define_craft_recipe(std::move(wool));
 }
 
-} // namespace mods::farming_parts
+}  // namespace mods::farming_parts

@@ -29,7 +29,7 @@ void seed(const char* name, const char* description, const char* image, std::str
     platform::define_craft_item(name, std::move(def));
 }
 
-} // namespace
+}  // namespace
 
 void craftitems() {
     seed("farming:seed_wheat", "Wheat Seed", "farming_wheat_seed.png", "farming:wheat_1");
@@ -40,4 +40,4 @@ void craftitems() {
     craft_item("farming:string", "String", "farming_string.png");
 }
 
-} // namespace mods::farming_parts
+}  // namespace mods::farming_parts

@@ -47,8 +47,8 @@ platform::NodeDef crop_node(const std::string& crop, int stage) {
     def.replaceable = true;
     def.ground_content = true;
     def.selection_box = platform::BoxSpec{"fixed", {{-0.5, -0.5, -0.5, 0.5, -5.0 / 16, 0.5}}, {}, {}, {}};
-    def.groups = {{"snappy", 3}, {"flammable", 2}, {"plant", 1}, {crop, stage},
-                  {"not_in_creative_inventory", 1}, {"attached_node", 1}};
+    def.groups = {{"snappy", 3},       {"flammable", 2}, {"plant", 1}, {crop, stage}, {"not_in_creative_inventory", 1},
+                  {"attached_node", 1}};
     def.drop = crop_drops(crop, stage);
     def.sounds = default_().node_sound_leaves_defaults();
     return def;
@@ -74,13 +74,14 @@ void growth_rule(const std::string& crop, double interval) {
     platform::add_periodic_node_action(std::move(rule));
 }
 
-} // namespace
+}  // namespace
 
 void crops() {
     for (const std::string crop : {"wheat", "cotton"})
-        for (int stage = 1; stage <= last_stage; ++stage) platform::define_node(stage_name(crop, stage), crop_node(crop, stage));
+        for (int stage = 1; stage <= last_stage; ++stage)
+            platform::define_node(stage_name(crop, stage), crop_node(crop, stage));
     growth_rule("wheat", 90);
     growth_rule("cotton", 80);
 }
 
-} // namespace mods::farming_parts
+}  // namespace mods::farming_parts

@@ -26,6 +26,6 @@ void crops();
 void grass();
 void craftitems();
 void crafting();
-} // namespace farming_parts
+}  // namespace farming_parts
 
-} // namespace mods
+}  // namespace mods

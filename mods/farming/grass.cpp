@@ -53,7 +53,7 @@ std::optional<StackValue> place_grass(StackValue held, platform::ObjectHandle pl
     return platform::make_stack(platform::StackRecord{grass_name(1), count, 0, {}});
 }
 
-} // namespace
+}  // namespace
 
 void grass() {
     const platform::GroupRatings wild{{"snappy", 3}, {"flammable", 3}, {"flora", 1}, {"attached_node", 1}};
@@ -75,4 +75,4 @@ void grass() {
     platform::define_node(":default:junglegrass", std::move(jungle));
 }
 
-} // namespace mods::farming_parts
+}  // namespace mods::farming_parts

@@ -14,7 +14,7 @@ namespace mods {
 namespace {
 using platform::Position;
 using platform::StackValue;
-} // namespace
+}  // namespace
 
 std::optional<StackValue> FarmingTable::hoe_on_use(StackValue stack, platform::ObjectHandle user,
                                                    const platform::PointedTarget& target, int uses) {
@@ -64,6 +64,6 @@ void hoes() {
     }
 }
 
-} // namespace farming_parts
+}  // namespace farming_parts
 
-} // namespace mods
+}  // namespace mods

@@ -16,4 +16,4 @@ void load_farming() {
     farming_parts::crafting();
 }
 
-} // namespace mods
+}  // namespace mods

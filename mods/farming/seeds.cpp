@@ -33,4 +33,4 @@ std::optional<platform::StackValue> place_seed(platform::StackValue stack, platf
     return stack;
 }
 
-} // namespace mods::farming_parts
+}  // namespace mods::farming_parts

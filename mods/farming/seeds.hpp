@@ -15,4 +15,4 @@ bool refused_by_protection(const platform::Position& pos, platform::ObjectHandle
 std::optional<platform::StackValue> place_seed(platform::StackValue stack, platform::ObjectHandle placer,
                                                const platform::PointedTarget& target, const std::string& plant);
 
-} // namespace mods::farming_parts
+}  // namespace mods::farming_parts

@@ -41,7 +41,7 @@ void soil_rule(const Position& pos, const platform::NodeRecord& node) {
     }
 }
 
-} // namespace
+}  // namespace
 
 void soil() {
     platform::define_node("farming:soil", soil_node("Soil", "farming_soil.png", "default_dirt.png", 2));
@@ -56,4 +56,4 @@ void soil() {
     platform::add_periodic_node_action(std::move(rule));
 }
 
-} // namespace mods::farming_parts
+}  // namespace mods::farming_parts

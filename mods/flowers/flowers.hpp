@@ -8,6 +8,6 @@ void load_flowers();
 namespace flowers_files {
 // Registers the flower pass; the base pass, registered earlier, runs before it on every chunk.
 void mapgen();
-} // namespace flowers_files
+}  // namespace flowers_files
 
-} // namespace mods
+}  // namespace mods

@@ -9,4 +9,4 @@ void load_flowers() {
     flowers_files::mapgen();
 }
 
-} // namespace mods
+}  // namespace mods

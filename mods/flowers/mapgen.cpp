@@ -31,7 +31,7 @@ void flower_pass(const NodeBox& chunk, std::uint64_t seed) {
     });
 }
 
-} // namespace
+}  // namespace
 
 void mapgen() {
     platform::on_chunk_generated([](const Position& min, const Position& max, std::uint64_t seed) {
@@ -39,4 +39,4 @@ void mapgen() {
     });
 }
 
-} // namespace mods::flowers_files
+}  // namespace mods::flowers_files

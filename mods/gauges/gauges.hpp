@@ -21,7 +21,8 @@ struct FurnaceGauge {
 void load_gauges();
 
 void add_HP_gauge(platform::ObjectHandle player);
-bool add_furnace_gauge(const platform::Position& pos, const platform::NodeRecord& new_node, platform::ObjectHandle placer,
-                       const platform::NodeRecord& old_node, const platform::StackValue& stack);
+bool add_furnace_gauge(const platform::Position& pos, const platform::NodeRecord& new_node,
+                       platform::ObjectHandle placer, const platform::NodeRecord& old_node,
+                       const platform::StackValue& stack);
 
-} // namespace mods
+}  // namespace mods

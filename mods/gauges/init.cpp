@@ -66,7 +66,7 @@ void furnace_step(platform::EntityInstance& self, double) {
     show(self.object, platform::get_text(platform::node_meta(*own->wielder), "perc") + ".png");
 }
 
-} // namespace
+}  // namespace
 
 void add_HP_gauge(platform::ObjectHandle player) {
     const platform::ObjectHandle gauge = platform::spawn_entity(platform::object_position(player), "gauges:hp_bar");
@@ -103,4 +103,4 @@ void load_gauges() {
     platform::on_node_placed(add_furnace_gauge);
 }
 
-} // namespace mods
+}  // namespace mods

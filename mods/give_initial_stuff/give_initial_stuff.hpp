@@ -6,4 +6,4 @@ namespace mods {
 
 void load_give_initial_stuff();
 
-} // namespace mods
+}  // namespace mods

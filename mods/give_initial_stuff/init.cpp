@@ -19,4 +19,4 @@ void load_give_initial_stuff() {
     });
 }
 
-} // namespace mods
+}  // namespace mods

@@ -17,4 +17,4 @@ void get_armor(platform::ObjectHandle player) {
     hud().armor[name] = std::clamp(worn * level_per_piece, 0, 20);
 }
 
-} // namespace mods::hud_files
+}  // namespace mods::hud_files

@@ -47,8 +47,8 @@ void build_bars(platform::ObjectHandle player) {
         platform::hud_add_element(player, statbar("hud_hunger_bg.png", c.HUD_HUNGER_POS, c.HUD_HUNGER_OFFSET, 20));
         const auto it = h.hunger.find(name);
         const int shown = it == h.hunger.end() || it->second > hunger_bar_max ? hunger_bar_max : it->second;
-        h.hunger_hud[name] =
-            platform::hud_add_element(player, statbar("hud_hunger_fg.png", c.HUD_HUNGER_POS, c.HUD_HUNGER_OFFSET, shown));
+        h.hunger_hud[name] = platform::hud_add_element(
+            player, statbar("hud_hunger_fg.png", c.HUD_HUNGER_POS, c.HUD_HUNGER_OFFSET, shown));
     }
     platform::hud_add_element(player, statbar("hud_heart_bg.png", c.HUD_HEALTH_POS, c.HUD_HEALTH_OFFSET, 20));
     h.health_hud[name] =
@@ -117,7 +117,7 @@ int value_or_zero(const PerPlayer& table, const std::string& name) {
     return it == table.end() ? 0 : it->second;
 }
 
-} // namespace
+}  // namespace
 
 void update_hud(platform::ObjectHandle player) {
     HudTable& h = hud();
@@ -157,4 +157,4 @@ void bars() {
     platform::on_player_respawn(respawned);
 }
 
-} // namespace mods::hud_files
+}  // namespace mods::hud_files

@@ -87,7 +87,7 @@ bool apply(HudConstants& c, std::string_view key, std::string_view value) {
     return false;
 }
 
-} // namespace
+}  // namespace
 
 void read_conf() {
     HudConstants& c = hud().constants;
@@ -105,9 +105,9 @@ void read_conf() {
     static constexpr platform::KeyValueFormat format{"=", platform::blanks_and_line_ends, '#', false};
     for (const platform::KeyValueLine& entry : platform::key_value_lines(text, format)) {
         if (!entry.value || !apply(c, entry.key, *entry.value))
-            platform::write_log("error", "hud.conf:" + std::to_string(entry.number) + ": line not used: " +
-                                             std::string(entry.line));
+            platform::write_log(
+                "error", "hud.conf:" + std::to_string(entry.number) + ": line not used: " + std::string(entry.line));
     }
 }
 
-} // namespace mods::hud_files
+}  // namespace mods::hud_files

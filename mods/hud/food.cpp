@@ -48,7 +48,7 @@ void give_replacement(platform::StackValue& held, platform::ObjectHandle user, c
     if (!left.empty()) platform::spawn_dropped_item(platform::object_position(user), left);
 }
 
-} // namespace
+}  // namespace
 
 platform::UseCallback item_eat(std::optional<int> hunger_points, std::optional<std::string> replacement,
                                std::optional<int> poison, std::optional<int> heal) {
@@ -93,13 +93,12 @@ std::vector<FoodGroup> food_overrides() {
           {"farming_plus:tomato_item", 2},
           {"farming_plus:potato_item", 4},
           {"farming_plus:rhubarb_item", 2}}},
-        {{"wildkin"},
-         {{"wildkin:uley", 3}, {"wildkin:meat", 6}, {"wildkin:rat_cooked", 5}, {"wildkin:med_cooked", 4}}},
+        {{"wildkin"}, {{"wildkin:uley", 3}, {"wildkin:meat", 6}, {"wildkin:rat_cooked", 5}, {"wildkin:med_cooked", 4}}},
         {{"wildkin", "bucket"}, {{"wildkin:bucket_milk", 4, "bucket:bucket_empty"}}},
     };
 }
 
-} // namespace
+}  // namespace
 
 void food() {
     for (const FoodGroup& group : food_overrides()) {
@@ -113,4 +112,4 @@ void food() {
     }
 }
 
-} // namespace mods::hud_files
+}  // namespace mods::hud_files

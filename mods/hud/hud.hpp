@@ -66,12 +66,12 @@ HudTable& hud();
 
 void load_hud();
 namespace hud_files {
-void layout();                // chooses the layout and sets the constants
-void read_conf();             // "hud.conf" overrides
-void food();                  // the food rows, while hunger is on
-void hunger();                // the exhaustion rule's hooks, while hunger is on
-void bars();                  // join and respawn hooks, building and refreshing the bars
-void step();                  // the step handler, registered 2.5 s after load
+void layout();     // chooses the layout and sets the constants
+void read_conf();  // "hud.conf" overrides
+void food();       // the food rows, while hunger is on
+void hunger();     // the exhaustion rule's hooks, while hunger is on
+void bars();       // join and respawn hooks, building and refreshing the bars
+void step();       // the step handler, registered 2.5 s after load
 void update_hud(platform::ObjectHandle player);
 
 // A food's use handler from hunger points, replacement item, poison seconds and heal points.
@@ -83,9 +83,9 @@ void handle_node_actions(const platform::Position* pos, const platform::NodeReco
                          platform::ObjectHandle player, const platform::NodeRecord* replaced);
 // Sets armor[name] from the pieces the armour package says the player wears.
 void get_armor(platform::ObjectHandle player);
-} // namespace hud_files
+}  // namespace hud_files
 
 // Whether players take damage: the setting "enable_damage", on when unset as the engine has it.
 bool damage_enabled();
 
-} // namespace mods
+}  // namespace mods

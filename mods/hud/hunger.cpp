@@ -15,7 +15,7 @@ constexpr int hunger_fresh = 20;
 
 platform::StackValue hunger_stack(int hunger) { return platform::StackValue{":", hunger + 1, 0, ""}; }
 
-} // namespace
+}  // namespace
 
 namespace hud_files {
 
@@ -37,7 +37,7 @@ void handle_node_actions(const platform::Position* pos, const platform::NodeReco
     h.set_hunger(player);
 }
 
-} // namespace hud_files
+}  // namespace hud_files
 
 std::optional<int> HudTable::get_hunger(platform::ObjectHandle player) const {
     const auto inv = platform::player_inventory(player);
@@ -73,6 +73,6 @@ void hunger() {
                              platform::ObjectHandle digger) { handle_node_actions(&pos, &old_node, digger, nullptr); });
 }
 
-} // namespace hud_files
+}  // namespace hud_files
 
-} // namespace mods
+}  // namespace mods

@@ -19,4 +19,4 @@ void load_hud() {
     hud_files::step();
 }
 
-} // namespace mods
+}  // namespace mods

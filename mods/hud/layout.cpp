@@ -33,4 +33,4 @@ void layout() {
     c.HUD_SHOW_ARMOR = platform::module_dir("armour").has_value();
 }
 
-} // namespace mods::hud_files
+}  // namespace mods::hud_files

@@ -27,8 +27,7 @@ void pass_for(platform::ObjectHandle player, bool heal_now, bool hunger_now) {
         const auto air = h.air.find(name);
         if (hunger > heal_above && hp > 0 && air != h.air.end() && air->second > 0)
             platform::set_object_hp(player, std::min(hp + 1, 20));
-        else if (hunger <= starve_at_most && hp >= 1)
-            platform::set_object_hp(player, hp - 1);
+        else if (hunger <= starve_at_most && hp >= 1) platform::set_object_hp(player, hp - 1);
     }
     if (c.HUD_ENABLE_HUNGER && hunger_now && hunger > 0 && found != h.hunger.end()) {
         found->second = hunger - 1;
@@ -53,17 +52,18 @@ void hud_step(double dtime) {
     if (h.hud_clock > c.HUD_TICK || heal_now || hunger_now) {
         if (h.hud_clock > c.HUD_TICK) h.hud_clock = 0;
         if (damage_enabled()) {
-            for (const platform::ObjectHandle player : platform::connected_players()) pass_for(player, heal_now, hunger_now);
+            for (const platform::ObjectHandle player : platform::connected_players())
+                pass_for(player, heal_now, hunger_now);
         }
     }
     if (h.heal_clock > heal_interval) h.heal_clock = 0;
     if (h.hunger_clock > c.HUD_HUNGER_TICK) h.hunger_clock = 0;
 }
 
-} // namespace
+}  // namespace
 
 void step() {
     platform::call_later(2.5, [] { platform::on_server_step(hud_step); });
 }
 
-} // namespace mods::hud_files
+}  // namespace mods::hud_files

@@ -33,7 +33,7 @@ void throw_one(const platform::Position& pos, const std::string& name, double re
     }
 }
 
-} // namespace
+}  // namespace
 
 void throw_out_drops(const platform::Position& pos, const std::vector<platform::StackValue>& drops,
                      platform::ObjectHandle digger) {
@@ -48,4 +48,4 @@ void throw_out_drops(const platform::Position& pos, const std::vector<platform::
     }
 }
 
-} // namespace mods::item_drop_files
+}  // namespace mods::item_drop_files

@@ -11,4 +11,4 @@ void load_item_drop() {
     if (platform::read_setting("log_mods")) platform::write_log("action", "item_drop loaded");
 }
 
-} // namespace mods
+}  // namespace mods

@@ -17,6 +17,6 @@ void pickup_step(double dtime);
 // The hand-out of a dug node's drops that replaces the platform's.
 void throw_out_drops(const platform::Position& pos, const std::vector<platform::StackValue>& drops,
                      platform::ObjectHandle digger);
-} // namespace item_drop_files
+}  // namespace item_drop_files
 
-} // namespace mods
+}  // namespace mods

@@ -66,10 +66,9 @@ void check_pulled(const std::string& player_name, platform::ObjectHandle object)
     platform::DroppedItem* item = dropped_item(object);
     if (!item) return;
     const platform::ObjectHandle player = platform::find_player(player_name);
-    const bool in_reach =
-        player && can_collect(player) &&
-        platform::pos_distance(platform::object_position(player) + centre_raise, platform::object_position(object)) <=
-            pull_radius;
+    const bool in_reach = player && can_collect(player) &&
+                          platform::pos_distance(platform::object_position(player) + centre_raise,
+                                                 platform::object_position(object)) <= pull_radius;
     if (in_reach && pick_up(player, object, *item)) return;
     platform::set_object_velocity(object, {0, 0, 0});
     set_solid(object, *item, true);
@@ -95,7 +94,7 @@ void collect_around(platform::ObjectHandle player) {
     }
 }
 
-} // namespace
+}  // namespace
 
 void pickup_step(double) {
     for (const platform::ObjectHandle player : platform::connected_players()) {
@@ -103,4 +102,4 @@ void pickup_step(double) {
     }
 }
 
-} // namespace mods::item_drop_files
+}  // namespace mods::item_drop_files

@@ -26,10 +26,10 @@ void node_aliases() {
 }
 
 void tool_aliases() {
-    const std::pair<const char*, const char*> materials[] = {{"W", "wood"}, {"ST", "stone"}, {"Steel", "steel"},
-                                                             {"Mese", "mese"}};
-    const std::pair<const char*, const char*> tools[] = {{"Pick", "pick"}, {"Shovel", "shovel"}, {"Axe", "axe"},
-                                                         {"Sword", "sword"}};
+    const std::pair<const char*, const char*> materials[] = {
+        {"W", "wood"}, {"ST", "stone"}, {"Steel", "steel"}, {"Mese", "mese"}};
+    const std::pair<const char*, const char*> tools[] = {
+        {"Pick", "pick"}, {"Shovel", "shovel"}, {"Axe", "axe"}, {"Sword", "sword"}};
     for (const auto& [tool_word, tool] : tools) {
         for (const auto& [material_word, material] : materials) {
             if (std::string(material_word) == "Mese" && std::string(tool) != "pick") continue;  // only the mese pick
@@ -74,7 +74,7 @@ void old_items() {
     }
 }
 
-} // namespace
+}  // namespace
 
 void load_legacy() {
     node_aliases();
@@ -83,4 +83,4 @@ void load_legacy() {
     old_items();
 }
 
-} // namespace mods
+}  // namespace mods

@@ -5,4 +5,4 @@ namespace mods {
 
 void load_legacy();
 
-} // namespace mods
+}  // namespace mods

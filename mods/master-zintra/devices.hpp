@@ -21,4 +21,4 @@ void load_duvidiz_noteblock();
 void load_duvidiz_random();
 void load_duvidiz_delayer();
 void load_duvidiz_gates();
-} // namespace mods
+}  // namespace mods

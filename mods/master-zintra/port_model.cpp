@@ -15,8 +15,8 @@ void lc_update_real_portstates(const Position& pos, const std::optional<ChangeIn
     gate_ports::update_real_portstates(pos, rule, newstate);
 }
 
-void yc_update_real_portstates(const Position& pos, const platform::NodeRecord&,
-                               const std::optional<ChangeInput>& rule, const std::string& newstate) {
+void yc_update_real_portstates(const Position& pos, const platform::NodeRecord&, const std::optional<ChangeInput>& rule,
+                               const std::string& newstate) {
     gate_ports::update_real_portstates(pos, rule, newstate);
 }
 
@@ -45,4 +45,4 @@ void define_controller_recipe(const std::string& output) {
     platform::define_craft_recipe(std::move(recipe));
 }
 
-} // namespace mods::zintra::ports
+}  // namespace mods::zintra::ports

@@ -24,4 +24,4 @@ PortStates yc_merge_portstates(const PortStates& a, const PortStates& b);
 // The recipe both controllers share: four silicon and three craftable conductors make two.
 void define_controller_recipe(const std::string& output);
 
-} // namespace mods::zintra::ports
+}  // namespace mods::zintra::ports

@@ -37,7 +37,7 @@ void start_step() {
     }
 }
 
-} // namespace
+}  // namespace
 
 void run_or_wait(std::function<void()> run) {
     ProgramRuns& r = runs();
@@ -59,4 +59,4 @@ void install() {
 
 std::size_t waiting() { return runs().waiting.size(); }
 
-} // namespace mods::zintra::programs
+}  // namespace mods::zintra::programs

@@ -21,4 +21,4 @@ void install();
 // Runs that wait for a later step.
 std::size_t waiting();
 
-} // namespace mods::zintra::programs
+}  // namespace mods::zintra::programs

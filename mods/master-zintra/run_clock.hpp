@@ -21,4 +21,4 @@ struct RunClock {
     }
 };
 
-} // namespace mods::zintra
+}  // namespace mods::zintra

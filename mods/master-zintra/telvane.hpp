@@ -28,4 +28,4 @@ struct Bus {
 inline Bus& bus() { return platform::module_state<Bus>(); }
 inline bool present() { return static_cast<bool>(bus().receptor_send); }
 
-} // namespace mods::telvane
+}  // namespace mods::telvane

@@ -16,4 +16,4 @@ void load_mesemoney() {
     platform::define_craft_recipe(std::move(recipe));
 }
 
-} // namespace mods
+}  // namespace mods

@@ -5,4 +5,4 @@ namespace mods {
 
 void load_mesemoney();
 
-} // namespace mods
+}  // namespace mods

@@ -6,4 +6,4 @@ namespace mods {
 
 void load_paperex() { make_writable("default:paper", "Note"); }
 
-} // namespace mods
+}  // namespace mods

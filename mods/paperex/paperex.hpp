@@ -5,4 +5,4 @@ namespace mods {
 
 void load_paperex();
 
-} // namespace mods
+}  // namespace mods

@@ -5,7 +5,7 @@ namespace mods::plotwright_parts {
 namespace {
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 constexpr std::size_t max_digits = 18;
-} // namespace
+}  // namespace
 
 bool is_whitespace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
 
@@ -69,4 +69,4 @@ std::optional<std::pair<std::int64_t, std::string_view>> number_and_last_word(st
     return std::nullopt;
 }
 
-} // namespace mods::plotwright_parts
+}  // namespace mods::plotwright_parts

@@ -28,4 +28,4 @@ std::optional<std::int64_t> unsigned_number(std::string_view word);
 // is passed over): the number and the word.
 std::optional<std::pair<std::int64_t, std::string_view>> number_and_last_word(std::string_view text);
 
-} // namespace mods::plotwright_parts
+}  // namespace mods::plotwright_parts

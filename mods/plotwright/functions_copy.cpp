@@ -12,8 +12,7 @@ namespace {
 // Writes the snapshot shifted by `by` along the axis, metadata included. The whole source is
 // read before anything is written, so a target overlapping its source is still exact.
 void write_shifted(ContentInfo& info, const BoxCells& source,
-                   const std::vector<std::pair<Vec3, platform::NodeMetaSnapshot>>& meta, Axis axis,
-                   std::int64_t by) {
+                   const std::vector<std::pair<Vec3, platform::NodeMetaSnapshot>>& meta, Axis axis, std::int64_t by) {
     CellWriter(info).edit(source.box.shifted(axis, by), [&](const Vec3& p, const Cell&, Cell& out) {
         Vec3 from = p;
         from[axis] -= by;
@@ -27,7 +26,7 @@ void write_shifted(ContentInfo& info, const BoxCells& source,
     }
 }
 
-} // namespace
+}  // namespace
 
 std::int64_t PlotwrightTable::copy(const Position& a, const Position& b, Axis axis, std::int64_t amount) {
     const CellBox region = region_of(a, b);
@@ -45,10 +44,8 @@ std::int64_t PlotwrightTable::move(const Position& a, const Position& b, Axis ax
     // One pass over the region and its target: each target cell takes its source's node, and
     // source cells that no node lands on are cleared.
     CellBox both = region;
-    if (amount >= 0)
-        both.hi[axis] += amount;
-    else
-        both.lo[axis] += amount;
+    if (amount >= 0) both.hi[axis] += amount;
+    else both.lo[axis] += amount;
     const Cell air{info.air(), 0, 0};
     CellWriter(info).edit(both, [&](const Vec3& p, const Cell&, Cell& out) {
         Vec3 from = p;
@@ -81,4 +78,4 @@ std::int64_t PlotwrightTable::stack(const Position& a, const Position& b, Axis a
     return region.volume();
 }
 
-} // namespace mods
+}  // namespace mods

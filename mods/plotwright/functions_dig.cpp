@@ -65,8 +65,12 @@ private:
     void add(const Position& pos, const StackValue& stack) {
         if (stack.empty()) return;
         const Vec3 p = to_vec(pos);
-        Key key{floor_div(p[0], block_side), floor_div(p[1], block_side), floor_div(p[2], block_side),
-                stack.name, stack.wear, stack.metadata};
+        Key key{floor_div(p[0], block_side),
+                floor_div(p[1], block_side),
+                floor_div(p[2], block_side),
+                stack.name,
+                stack.wear,
+                stack.metadata};
         auto [it, added] = piles_.try_emplace(std::move(key));
         if (added) it->second.at = pos, it->second.kind = stack;
         it->second.count += stack.count;
@@ -76,7 +80,7 @@ private:
     std::map<Key, Pile> piles_;
 };
 
-} // namespace
+}  // namespace
 
 std::int64_t PlotwrightTable::dig(const Position& a, const Position& b) {
     const CellBox region = region_of(a, b);
@@ -92,4 +96,4 @@ std::int64_t PlotwrightTable::dig(const Position& a, const Position& b) {
     return region.volume();
 }
 
-} // namespace mods
+}  // namespace mods

@@ -58,10 +58,10 @@ std::int64_t write_cylinder(const Position& base, Axis axis, std::int64_t length
     return section.count * std::abs(length);
 }
 
-} // namespace
+}  // namespace
 
-std::int64_t PlotwrightTable::hollow_cylinder(const Position& base, Axis axis, std::int64_t length,
-                                              std::int64_t radius, std::string_view name) {
+std::int64_t PlotwrightTable::hollow_cylinder(const Position& base, Axis axis, std::int64_t length, std::int64_t radius,
+                                              std::string_view name) {
     return write_cylinder(base, axis, length, CircleSection(radius, false), name);
 }
 
@@ -89,4 +89,4 @@ std::int64_t PlotwrightTable::spiral(const Position& base, std::int64_t size, st
     return n * n;
 }
 
-} // namespace mods
+}  // namespace mods

@@ -31,10 +31,8 @@ std::pair<Axis, int> PlotwrightTable::look_axis_of(const platform::Vector& dir) 
     const double d[3] = {dir.x, dir.y, dir.z};
     const double ax = std::abs(dir.x), ay = std::abs(dir.y), az = std::abs(dir.z);
     Axis axis;
-    if (ax > ay)
-        axis = ax > az ? 0 : 2;
-    else
-        axis = ay > az ? 1 : 2;
+    if (ax > ay) axis = ax > az ? 0 : 2;
+    else axis = ay > az ? 1 : 2;
     return {axis, d[axis] > 0 ? 1 : -1};
 }
 
@@ -44,4 +42,4 @@ std::optional<std::pair<Axis, int>> PlotwrightTable::player_axis(std::string_vie
     return look_axis_of(platform::look_direction(object));
 }
 
-} // namespace mods
+}  // namespace mods

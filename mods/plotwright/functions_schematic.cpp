@@ -171,7 +171,7 @@ private:
     std::string_view s_;
 };
 
-} // namespace
+}  // namespace
 
 std::pair<std::string, std::int64_t> PlotwrightTable::serialize(const Position& a, const Position& b) {
     const CellBox region = region_of(a, b);
@@ -252,4 +252,4 @@ PlotwrightTable::Loaded PlotwrightTable::deserialize_old(const Position& origin,
     return write_loaded(std::move(cells), names);
 }
 
-} // namespace mods
+}  // namespace mods

@@ -51,7 +51,7 @@ template <class From> void rearrange(const std::vector<CellBox>& boxes, From&& f
     }
 }
 
-} // namespace
+}  // namespace
 
 std::int64_t PlotwrightTable::transpose(const Position& a, const Position& b, Axis u, Axis w) {
     const CellBox region = region_of(a, b);
@@ -97,4 +97,4 @@ std::int64_t PlotwrightTable::rotate(const Position& a, const Position& b, Axis 
     return volume(a, b);
 }
 
-} // namespace mods
+}  // namespace mods

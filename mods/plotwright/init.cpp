@@ -68,8 +68,8 @@ std::optional<Position> corner1(std::string_view player) {
 bool region_fits(std::string_view player, const Corners& c) {
     const std::int64_t volume = PlotwrightTable::volume(c.a, c.b);
     if (volume <= max_cells) return true;
-    tell(player, "Plotwright region too large: " + count_text(volume) + " nodes (at most " + count_text(max_cells) +
-                     ")");
+    tell(player,
+         "Plotwright region too large: " + count_text(volume) + " nodes (at most " + count_text(max_cells) + ")");
     return false;
 }
 
@@ -156,8 +156,7 @@ void register_selection_commands() {
            [](const std::string& player, const std::string&) { set_corner_here(player, 1); });
     define("/pos2", "", "Set Plotwright region position 2 to the player's location",
            [](const std::string& player, const std::string&) { set_corner_here(player, 2); });
-    define("/p", "set/get",
-           "Set Plotwright region by punching two nodes, or display the current Plotwright region",
+    define("/p", "set/get", "Set Plotwright region by punching two nodes, or display the current Plotwright region",
            [](const std::string& player, const std::string& param) {
                auto& t = plotwright();
                if (param == "set") {
@@ -213,8 +212,8 @@ void register_fill_commands() {
                const auto replacement = PlotwrightTable::resolve_node_name((*words)[1]);
                if (!replacement) return tell(player, "Invalid replace node name: " + std::string((*words)[1]));
                if (!region_fits(player, *c) || !area_loaded(player, {region_of(c->a, c->b)})) return;
-               tell(player, count_text(PlotwrightTable::replace(c->a, c->b, *search, *replacement)) +
-                                " nodes replaced");
+               tell(player,
+                    count_text(PlotwrightTable::replace(c->a, c->b, *search, *replacement)) + " nodes replaced");
            });
     const auto define_cylinder = [](bool hollow) {
         const std::string shape = hollow ? "hollow cylinder" : "cylinder";
@@ -239,11 +238,9 @@ void register_fill_commands() {
                    if (std::abs(length) > world_extent || radius > world_limit ||
                        (2 * radius + 1) * (2 * radius + 1) * std::abs(length) > max_cells)
                        return invalid_usage(player, param);
-                   if (length != 0 && !area_loaded(player, {cylinder_box(to_vec(*base), axis, length, radius)}))
-                       return;
-                   const std::int64_t n = hollow
-                                              ? PlotwrightTable::hollow_cylinder(*base, axis, length, radius, *name)
-                                              : PlotwrightTable::cylinder(*base, axis, length, radius, *name);
+                   if (length != 0 && !area_loaded(player, {cylinder_box(to_vec(*base), axis, length, radius)})) return;
+                   const std::int64_t n = hollow ? PlotwrightTable::hollow_cylinder(*base, axis, length, radius, *name)
+                                                 : PlotwrightTable::cylinder(*base, axis, length, radius, *name);
                    tell(player, count_text(n) + " nodes added");
                });
     };
@@ -470,7 +467,7 @@ void register_schematic_commands() {
            });
 }
 
-} // namespace
+}  // namespace
 
 void load_plotwright() {
     platform::define_privilege(privilege, "Can use Plotwright commands");
@@ -485,4 +482,4 @@ void load_plotwright() {
     register_schematic_commands();
 }
 
-} // namespace mods
+}  // namespace mods

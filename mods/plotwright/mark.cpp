@@ -52,7 +52,7 @@ platform::EntityType marker_type(int corner) {
     return type;
 }
 
-} // namespace
+}  // namespace
 
 void PlotwrightTable::mark_pos1(std::string_view player) { mark(marker1, pos1, player, 1); }
 void PlotwrightTable::mark_pos2(std::string_view player) { mark(marker2, pos2, player, 2); }
@@ -64,6 +64,6 @@ void register_markers() {
     platform::define_entity_type(marker_names[1], marker_type(2));
 }
 
-} // namespace plotwright_parts
+}  // namespace plotwright_parts
 
-} // namespace mods
+}  // namespace mods

@@ -5,4 +5,4 @@ namespace mods::plotwright_parts {
 
 void register_markers();
 
-} // namespace mods::plotwright_parts
+}  // namespace mods::plotwright_parts

@@ -105,10 +105,8 @@ private:
             skip();
             auto v = value();
             if (!v) return std::nullopt;
-            if (key)
-                table.insert_or_assign(std::move(*key), std::move(*v));
-            else
-                table.insert_or_assign(Key{next++}, std::move(*v));
+            if (key) table.insert_or_assign(std::move(*key), std::move(*v));
+            else table.insert_or_assign(Key{next++}, std::move(*v));
             skip();
             if (take(',') || take(';')) continue;
             if (take('}')) return table;
@@ -189,24 +187,25 @@ private:
             if (i_ >= s_.size()) return std::nullopt;
             const char e = s_[i_++];
             switch (e) {
-            case 'n': out += '\n'; break;
-            case 't': out += '\t'; break;
-            case 'r': out += '\r'; break;
-            case 'a': out += '\a'; break;
-            case 'b': out += '\b'; break;
-            case 'f': out += '\f'; break;
-            case 'v': out += '\v'; break;
-            case '\\': out += '\\'; break;
-            case '"': out += '"'; break;
-            case '\'': out += '\''; break;
-            case '\n': out += '\n'; break;
-            default: {
-                if (!is_digit(e)) return std::nullopt;
-                int code = e - '0';
-                for (int k = 0; k < 2 && i_ < s_.size() && is_digit(s_[i_]); ++k) code = code * 10 + (s_[i_++] - '0');
-                if (code > 255) return std::nullopt;
-                out += static_cast<char>(code);
-            }
+                case 'n': out += '\n'; break;
+                case 't': out += '\t'; break;
+                case 'r': out += '\r'; break;
+                case 'a': out += '\a'; break;
+                case 'b': out += '\b'; break;
+                case 'f': out += '\f'; break;
+                case 'v': out += '\v'; break;
+                case '\\': out += '\\'; break;
+                case '"': out += '"'; break;
+                case '\'': out += '\''; break;
+                case '\n': out += '\n'; break;
+                default: {
+                    if (!is_digit(e)) return std::nullopt;
+                    int code = e - '0';
+                    for (int k = 0; k < 2 && i_ < s_.size() && is_digit(s_[i_]); ++k)
+                        code = code * 10 + (s_[i_++] - '0');
+                    if (code > 255) return std::nullopt;
+                    out += static_cast<char>(code);
+                }
             }
         }
         return std::nullopt;
@@ -237,7 +236,7 @@ std::optional<double> number_field(const Table& t, const char* name) {
     return *n;
 }
 
-} // namespace
+}  // namespace
 
 std::optional<std::vector<OldNode>> read_old_schematic(std::string_view text) {
     if (text.size() > max_old_text) return std::nullopt;
@@ -273,4 +272,4 @@ std::optional<std::vector<OldNode>> read_old_schematic(std::string_view text) {
     return nodes;
 }
 
-} // namespace mods::plotwright_parts
+}  // namespace mods::plotwright_parts

@@ -23,4 +23,4 @@ struct OldNode {
 // an entry is incomplete.
 std::optional<std::vector<OldNode>> read_old_schematic(std::string_view text);
 
-} // namespace mods::plotwright_parts
+}  // namespace mods::plotwright_parts

@@ -51,17 +51,13 @@ struct PlotwrightTable {
                                  std::string_view name);
     static std::int64_t spiral(const platform::Position& base, std::int64_t size, std::string_view name);
 
-    static std::int64_t copy(const platform::Position& a, const platform::Position& b, Axis axis,
-                             std::int64_t amount);
-    static std::int64_t move(const platform::Position& a, const platform::Position& b, Axis axis,
-                             std::int64_t amount);
-    static std::int64_t stack(const platform::Position& a, const platform::Position& b, Axis axis,
-                              std::int64_t count);
+    static std::int64_t copy(const platform::Position& a, const platform::Position& b, Axis axis, std::int64_t amount);
+    static std::int64_t move(const platform::Position& a, const platform::Position& b, Axis axis, std::int64_t amount);
+    static std::int64_t stack(const platform::Position& a, const platform::Position& b, Axis axis, std::int64_t count);
 
     static std::int64_t transpose(const platform::Position& a, const platform::Position& b, Axis u, Axis w);
     static std::int64_t flip(const platform::Position& a, const platform::Position& b, Axis axis);
-    static std::int64_t rotate(const platform::Position& a, const platform::Position& b, Axis axis,
-                               std::int64_t angle);
+    static std::int64_t rotate(const platform::Position& a, const platform::Position& b, Axis axis, std::int64_t angle);
 
     // The region as schematic lines and their number.
     static std::pair<std::string, std::int64_t> serialize(const platform::Position& a, const platform::Position& b);
@@ -80,4 +76,4 @@ PlotwrightTable& plotwright();
 
 void load_plotwright();
 
-} // namespace mods
+}  // namespace mods

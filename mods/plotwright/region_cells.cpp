@@ -16,7 +16,7 @@ std::int64_t whole(double c) {
     if (!(r >= -coordinate_bound)) return static_cast<std::int64_t>(r != r ? 0 : -coordinate_bound);
     return static_cast<std::int64_t>(std::min(r, coordinate_bound));
 }
-} // namespace
+}  // namespace
 
 Vec3 to_vec(const platform::Position& p) {
     Vec3 v;
@@ -59,8 +59,7 @@ std::optional<std::string> load_cells(const std::vector<CellBox>& boxes) {
     return platform::load_boxes(corners);
 }
 
-ContentInfo::ContentInfo()
-    : ignore_(platform::node_content_id("ignore")), air_(platform::node_content_id("air")) {}
+ContentInfo::ContentInfo() : ignore_(platform::node_content_id("ignore")), air_(platform::node_content_id("air")) {}
 
 void ContentInfo::learn(platform::ContentId id) {
     if (id >= flags_.size()) {
@@ -161,8 +160,8 @@ void CellWriter::write_one_by_one(std::vector<Placed>& cells) {
 }
 
 void CellWriter::place(std::vector<Placed> cells) {
-    const CellBox world = within_world(CellBox{{{-world_limit, -world_limit, -world_limit}},
-                                               {{world_limit, world_limit, world_limit}}});
+    const CellBox world =
+        within_world(CellBox{{{-world_limit, -world_limit, -world_limit}}, {{world_limit, world_limit, world_limit}}});
     std::erase_if(cells, [&](const Placed& c) { return !world.contains(c.pos) || c.cell.id == info_.ignore(); });
     auto tile_of = [](const Vec3& p) {
         return std::array<std::int64_t, 3>{floor_div(p[0], tile_side), floor_div(p[1], tile_side),
@@ -216,4 +215,4 @@ void CellWriter::place(std::vector<Placed> cells) {
     write_one_by_one(in_order);
 }
 
-} // namespace mods::plotwright_parts
+}  // namespace mods::plotwright_parts

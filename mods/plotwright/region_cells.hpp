@@ -202,4 +202,4 @@ template <class Fill> void CellWriter::edit(const CellBox& region, Fill&& fill) 
     write_one_by_one(one_by_one);
 }
 
-} // namespace mods::plotwright_parts
+}  // namespace mods::plotwright_parts

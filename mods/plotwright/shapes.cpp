@@ -45,15 +45,11 @@ std::int64_t spiral_number(std::int64_t sx, std::int64_t sy) {
     if (l == 0) return 1;
     const std::int64_t base = (2 * l - 1) * (2 * l - 1);
     std::int64_t t;
-    if (sx == -l && sy < l)
-        t = l - sy;
-    else if (sy == -l)
-        t = 2 * l + (sx + l);
-    else if (sx == l)
-        t = 4 * l + (sy + l);
-    else
-        t = 6 * l + (l - sx);
+    if (sx == -l && sy < l) t = l - sy;
+    else if (sy == -l) t = 2 * l + (sx + l);
+    else if (sx == l) t = 4 * l + (sy + l);
+    else t = 6 * l + (l - sx);
     return base + t;
 }
 
-} // namespace mods::plotwright_parts
+}  // namespace mods::plotwright_parts

@@ -38,4 +38,4 @@ private:
 // ending at (-l, l).
 std::int64_t spiral_number(std::int64_t sx, std::int64_t sy);
 
-} // namespace mods::plotwright_parts
+}  // namespace mods::plotwright_parts

@@ -43,4 +43,4 @@ CellBox bounding_box(const CellBox& a, const CellBox& b) {
     return box;
 }
 
-} // namespace mods::plotwright_parts
+}  // namespace mods::plotwright_parts

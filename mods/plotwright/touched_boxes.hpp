@@ -21,4 +21,4 @@ std::pair<Axis, Axis> rotation_plane(Axis axis);
 // The smallest box holding both.
 CellBox bounding_box(const CellBox& a, const CellBox& b);
 
-} // namespace mods::plotwright_parts
+}  // namespace mods::plotwright_parts

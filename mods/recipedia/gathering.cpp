@@ -64,4 +64,4 @@ void RecipediaTable::load_all() {
     platform::console_line("All crafts loaded !");
 }
 
-} // namespace mods
+}  // namespace mods

@@ -32,7 +32,7 @@ std::string recipe_part(const std::vector<RecipeEntry>& entries, int alt, const 
     return form;
 }
 
-} // namespace
+}  // namespace
 
 platform::FormText RecipediaTable::guide_form(const std::string& player_name) {
     if (need_load_all) load_all();
@@ -64,4 +64,4 @@ platform::FormText RecipediaTable::guide_form(const std::string& player_name) {
     return form;
 }
 
-} // namespace mods
+}  // namespace mods

@@ -68,7 +68,7 @@ void answer(ObjectHandle player, const platform::FormFields& fields) {
     }
 }
 
-} // namespace
+}  // namespace
 
 RecipediaTable& recipedia() { return platform::module_state<RecipediaTable>(); }
 
@@ -81,4 +81,4 @@ void load_recipedia() {
     });
 }
 
-} // namespace mods
+}  // namespace mods

@@ -13,7 +13,7 @@
 namespace mods {
 
 struct RecipeEntry {
-    int width = 0;                     // cells per row, 1..3
+    int width = 0;  // cells per row, 1..3
     platform::CraftListingKind type;
     std::map<int, std::string> items;  // cell 1..9 -> item name
 };
@@ -50,4 +50,4 @@ RecipediaTable& recipedia();
 
 void load_recipedia();
 
-} // namespace mods
+}  // namespace mods

@@ -19,7 +19,7 @@ platform::ItemDef screwdriver_item(std::string description, platform::TextureSpe
     return def;
 }
 
-} // namespace
+}  // namespace
 
 void load_screwdriver() {
     platform::define_tool("screwdriver:screwdriver", screwdriver_item("Screwdriver", "screwdriver.png"));
@@ -36,4 +36,4 @@ void load_screwdriver() {
     platform::define_craft_recipe(std::move(recipe));
 }
 
-} // namespace mods
+}  // namespace mods

@@ -23,4 +23,4 @@ int screwdriver_turned(int mode, int facing, int face);
 
 void load_screwdriver();
 
-} // namespace mods
+}  // namespace mods

@@ -66,25 +66,22 @@ bool turnable(const platform::NodeDef* def) {
     return !(def->draw_kind == "nodebox" && def->node_box && def->node_box->kind != "fixed");
 }
 
-} // namespace
+}  // namespace
 
 int screwdriver_turned(int mode, int facing, int face) {
     const int axis = facing / 4, rotation = facing - 4 * axis;
     const int next_rotation = (rotation + 1) % 4, next_axis = (axis + 1) % 6;
     switch (mode) {
-    case 1:
-        return 4 * axis + next_rotation;
-    case 2: {
-        const int opposite = opposite_faces[face];
-        if (axis == face || axis == opposite) return 4 * axis + next_rotation;
-        int b = next_axis;
-        while (b == face || b == opposite) b = (b + 1) % 6;
-        return 4 * b;
-    }
-    case 3:
-        return 4 * next_axis;
-    default:
-        return axis == face ? 4 * axis + next_rotation : 4 * face;
+        case 1: return 4 * axis + next_rotation;
+        case 2: {
+            const int opposite = opposite_faces[face];
+            if (axis == face || axis == opposite) return 4 * axis + next_rotation;
+            int b = next_axis;
+            while (b == face || b == opposite) b = (b + 1) % 6;
+            return 4 * b;
+        }
+        case 3: return 4 * next_axis;
+        default: return axis == face ? 4 * axis + next_rotation : 4 * face;
     }
 }
 
@@ -128,4 +125,4 @@ void screwdriver_handler(StackValue& stack, platform::ObjectHandle user, const p
     else platform::set_stack_wear(stack, wear);
 }
 
-} // namespace mods
+}  // namespace mods

@@ -21,10 +21,8 @@ constexpr int full_level = 63;
 // One more layer on a snow node; a full node becomes a snow block.
 void add_layer(const Position& at) {
     const int level = platform::read_node_level(at);
-    if (level >= full_level)
-        platform::write_node(at, {"default:snowblock"});
-    else
-        platform::write_node_level(at, std::min(level + layer, full_level));
+    if (level >= full_level) platform::write_node(at, {"default:snowblock"});
+    else platform::write_node_level(at, std::min(level + layer, full_level));
 }
 
 // Snow grows on a snow node, fills an air cell, or lies on top of any other node that has air
@@ -42,13 +40,11 @@ void place_snow(const Position& point, bool) {
     const Position above{at.x, at.y + 1, at.z};
     const auto over = platform::read_node_if_loaded(above);
     if (!over) return;
-    if (over->name == "default:snow")
-        add_layer(above);
-    else if (over->name == "air")
-        platform::write_node(above, {"default:snow"});
+    if (over->name == "default:snow") add_layer(above);
+    else if (over->name == "air") platform::write_node(above, {"default:snow"});
 }
 
-} // namespace
+}  // namespace
 
 platform::Value* SnowTable::find(std::string_view key) {
     for (auto& s : settings)
@@ -88,4 +84,4 @@ void load_snow() {
     snow_files::sled();
 }
 
-} // namespace mods
+}  // namespace mods

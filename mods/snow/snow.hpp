@@ -27,7 +27,8 @@ struct SnowTable {
     // Adds one layer of snow at or on the node containing the point, never destroying that node.
     void place(const platform::Position& point, bool from_weather) const;
     // A pine written into a voxel buffer's content list; pos is the lowest trunk node.
-    void buffer_pine(const platform::Position& pos, const platform::BoxIndexer& area, platform::ContentList& data) const;
+    void buffer_pine(const platform::Position& pos, const platform::BoxIndexer& area,
+                     platform::ContentList& data) const;
     // A pine, or a christmas tree, grown in the live world at a sapling's place.
     void make_pine(const platform::Position& pos, bool snow, bool christmas) const;
 };
@@ -51,6 +52,6 @@ void sled();
 // Run at map-generator start by the generator choice.
 void mapgen_v6();
 void mapgen_v7();
-} // namespace snow_files
+}  // namespace snow_files
 
-} // namespace mods
+}  // namespace mods

@@ -13,4 +13,4 @@ void load_stairs() {
     stairs_parts::register_legacy_conversion();
 }
 
-} // namespace mods
+}  // namespace mods

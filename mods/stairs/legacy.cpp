@@ -24,7 +24,7 @@ void convert(const platform::Position& pos, const platform::NodeRecord& node) {
     platform::write_node(pos, {current->name, node.param1, static_cast<std::uint8_t>(hung(node.param2))});
 }
 
-} // namespace
+}  // namespace
 
 void register_legacy_node(const std::string& current_name) {
     platform::NodeDef def;
@@ -38,8 +38,10 @@ void register_legacy_conversion() {
     action.node_names = {std::string("group:") + legacy_group};
     action.interval = 1;
     action.chance = 1;
-    action.action = [](const platform::Position& pos, const platform::NodeRecord& node, int, int) { convert(pos, node); };
+    action.action = [](const platform::Position& pos, const platform::NodeRecord& node, int, int) {
+        convert(pos, node);
+    };
     platform::add_periodic_node_action(std::move(action));
 }
 
-} // namespace mods::stairs_parts
+}  // namespace mods::stairs_parts

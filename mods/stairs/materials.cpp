@@ -30,4 +30,4 @@ void register_base_materials() {
                                   "Stone Brick Stair", "Stone Brick Slab", stone);
 }
 
-} // namespace mods::stairs_parts
+}  // namespace mods::stairs_parts

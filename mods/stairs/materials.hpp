@@ -6,4 +6,4 @@ namespace mods::stairs_parts {
 // The seven base materials, stair before slab for each.
 void register_base_materials();
 
-} // namespace mods::stairs_parts
+}  // namespace mods::stairs_parts

@@ -51,12 +51,13 @@ StackValue join(const StackValue& stack, platform::ObjectHandle placer, const Po
     return rest;
 }
 
-} // namespace
+}  // namespace
 
 std::optional<StackValue> place_stair(StackValue stack, platform::ObjectHandle placer, const PointedTarget& target) {
     if (target.kind != PointedTarget::Kind::node) return stack;
     int facing = 0;
-    if (has_position(placer)) facing = platform::facedir_from_direction(target.above - platform::object_position(placer));
+    if (has_position(placer))
+        facing = platform::facedir_from_direction(target.above - platform::object_position(placer));
     if (target.above == below(target.under)) facing = hung(facing);
     return platform::standard_place_item(stack, placer, target, facing).first;
 }
@@ -95,4 +96,4 @@ void stair_recipes(const std::string& output, const std::string& m) {
     platform::define_craft_recipe(std::move(right));
 }
 
-} // namespace mods::stairs_parts
+}  // namespace mods::stairs_parts

@@ -26,4 +26,4 @@ platform::StackValue place_slab(const platform::StackValue& stack, platform::Obj
 // The two mirrored stair recipes of material m, each making `output` (name and count).
 void stair_recipes(const std::string& output, const std::string& m);
 
-} // namespace mods::stairs_parts
+}  // namespace mods::stairs_parts

@@ -21,4 +21,4 @@ platform::NodeDef shape_def(std::string description, platform::GroupRatings grou
     return def;
 }
 
-} // namespace mods::stairs_parts
+}  // namespace mods::stairs_parts

@@ -32,4 +32,4 @@ void register_legacy_node(const std::string& current_name);
 // The periodic action that converts the legacy nodes.
 void register_legacy_conversion();
 
-} // namespace mods::stairs_parts
+}  // namespace mods::stairs_parts

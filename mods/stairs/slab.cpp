@@ -16,17 +16,16 @@ namespace mods {
 using platform::PointedTarget;
 using platform::StackValue;
 
-void StairsTable::register_slab(std::string_view subname, std::string_view recipe_item,
-                                platform::GroupRatings groups, std::vector<platform::TextureSpec> images,
-                                std::string description, platform::NodeSoundSet sounds) const {
+void StairsTable::register_slab(std::string_view subname, std::string_view recipe_item, platform::GroupRatings groups,
+                                std::vector<platform::TextureSpec> images, std::string description,
+                                platform::NodeSoundSet sounds) const {
     const std::string name = "stairs:slab_" + std::string(subname);
     const std::string full_block(recipe_item);
     auto def = stairs_parts::shape_def(std::move(description), std::move(groups), std::move(images), std::move(sounds),
                                        {{-0.5, -0.5, -0.5, 0.5, 0, 0.5}});
     def.on_place = [name, full_block](StackValue stack, platform::ObjectHandle placer,
                                       const PointedTarget& target) -> std::optional<StackValue> {
-        return stairs_parts::place_slab(stack, placer, target, name, full_block,
-                                        stairs_parts::BlockPlacing::standard);
+        return stairs_parts::place_slab(stack, placer, target, name, full_block, stairs_parts::BlockPlacing::standard);
     };
     platform::define_node(":" + name, std::move(def));
     stairs_parts::register_legacy_node(name);
@@ -37,4 +36,4 @@ void StairsTable::register_slab(std::string_view subname, std::string_view recip
     platform::define_craft_recipe(std::move(recipe));
 }
 
-} // namespace mods
+}  // namespace mods

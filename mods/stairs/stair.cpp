@@ -11,9 +11,9 @@
 
 namespace mods {
 
-void StairsTable::register_stair(std::string_view subname, std::string_view recipe_item,
-                                 platform::GroupRatings groups, std::vector<platform::TextureSpec> images,
-                                 std::string description, platform::NodeSoundSet sounds) const {
+void StairsTable::register_stair(std::string_view subname, std::string_view recipe_item, platform::GroupRatings groups,
+                                 std::vector<platform::TextureSpec> images, std::string description,
+                                 platform::NodeSoundSet sounds) const {
     const std::string name = "stairs:stair_" + std::string(subname);
     auto def = stairs_parts::shape_def(std::move(description), std::move(groups), std::move(images), std::move(sounds),
                                        {{-0.5, -0.5, -0.5, 0.5, 0, 0.5}, {-0.5, 0, 0, 0.5, 0.5, 0.5}});
@@ -32,4 +32,4 @@ void StairsTable::register_stair_and_slab(std::string_view subname, std::string_
     register_slab(subname, recipe_item, groups, images, std::move(slab_description), sounds);
 }
 
-} // namespace mods
+}  // namespace mods

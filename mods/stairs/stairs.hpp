@@ -32,4 +32,4 @@ StairsTable& stairs();
 
 void load_stairs();
 
-} // namespace mods
+}  // namespace mods

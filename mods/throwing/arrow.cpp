@@ -27,4 +27,4 @@ void arrow() {
     platform::define_craft_recipe(std::move(recipe));
 }
 
-} // namespace mods::throwing_files
+}  // namespace mods::throwing_files

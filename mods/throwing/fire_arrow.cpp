@@ -36,7 +36,7 @@ void define_light() {
     platform::add_periodic_node_action(std::move(clean_up));
 }
 
-} // namespace
+}  // namespace
 
 void fire_arrow() {
     ArrowKind kind;
@@ -59,7 +59,8 @@ void fire_arrow() {
         const platform::Position to = platform::node_position_of(pos);
         if (from == to) return;
         if (platform::read_node(from).name == light_node && shooter_may_change(arrow, from)) platform::clear_node(from);
-        if (platform::read_node(to).name == "air" && shooter_may_change(arrow, to)) platform::write_node(to, {light_node});
+        if (platform::read_node(to).name == "air" && shooter_may_change(arrow, to))
+            platform::write_node(to, {light_node});
     };
     define_arrow_kind("throwing:arrow_fire_entity", std::move(kind));
     define_light();
@@ -71,4 +72,4 @@ void fire_arrow() {
     platform::define_craft_recipe(std::move(recipe));
 }
 
-} // namespace mods::throwing_files
+}  // namespace mods::throwing_files

@@ -18,10 +18,10 @@ constexpr double hit_radius = 2;
 std::vector<platform::Box> arrow_boxes() {
     const double u = 1.0 / 17;
     const double b[11][6] = {
-        {-6.5, -1.5, -1.5, 6.5, 1.5, 1.5}, {-4.5, 2.5, 2.5, -3.5, -2.5, -2.5}, {-8.5, 0.5, 0.5, -6.5, -0.5, -0.5},
-        {6.5, 1.5, 1.5, 7.5, 2.5, 2.5},    {7.5, -2.5, 2.5, 6.5, -1.5, 1.5},   {7.5, 2.5, -2.5, 6.5, 1.5, -1.5},
-        {6.5, -1.5, -1.5, 7.5, -2.5, -2.5}, {7.5, 2.5, 2.5, 8.5, 3.5, 3.5},    {8.5, -3.5, 3.5, 7.5, -2.5, 2.5},
-        {8.5, 3.5, -3.5, 7.5, 2.5, -2.5},  {7.5, -2.5, -2.5, 8.5, -3.5, -3.5},
+        {-6.5, -1.5, -1.5, 6.5, 1.5, 1.5},  {-4.5, 2.5, 2.5, -3.5, -2.5, -2.5}, {-8.5, 0.5, 0.5, -6.5, -0.5, -0.5},
+        {6.5, 1.5, 1.5, 7.5, 2.5, 2.5},     {7.5, -2.5, 2.5, 6.5, -1.5, 1.5},   {7.5, 2.5, -2.5, 6.5, 1.5, -1.5},
+        {6.5, -1.5, -1.5, 7.5, -2.5, -2.5}, {7.5, 2.5, 2.5, 8.5, 3.5, 3.5},     {8.5, -3.5, 3.5, 7.5, -2.5, 2.5},
+        {8.5, 3.5, -3.5, 7.5, 2.5, -2.5},   {7.5, -2.5, -2.5, 8.5, -3.5, -3.5},
     };
     std::vector<platform::Box> boxes;
     for (const auto& r : b) boxes.push_back({r[0] * u, r[1] * u, r[2] * u, r[3] * u, r[4] * u, r[5] * u});
@@ -60,7 +60,7 @@ void fly(platform::EntityInstance& self, double dtime, const ArrowKind& kind) {
     if (done) platform::remove_object(self.object);
 }
 
-} // namespace
+}  // namespace
 
 bool shooter_may_change(const outside::ShotArrow& arrow, const platform::Position& pos) {
     const std::string name = arrow.shooter ? platform::object_player_name(arrow.shooter) : std::string();
@@ -98,4 +98,4 @@ void define_arrow_kind(const std::string& entity, ArrowKind kind) {
     platform::define_entity_type(entity, std::move(type));
 }
 
-} // namespace mods::throwing_files
+}  // namespace mods::throwing_files

@@ -56,7 +56,7 @@ void define_bow(const Bow& bow) {
     platform::define_craft_recipe(std::move(recipe));
 }
 
-} // namespace
+}  // namespace
 
 ThrowingTable& throwing() { return platform::module_state<ThrowingTable>(); }
 
@@ -104,4 +104,4 @@ void load_throwing() {
     if (platform::read_setting("log_mods")) platform::write_log("action", "throwing loaded");
 }
 
-} // namespace mods
+}  // namespace mods

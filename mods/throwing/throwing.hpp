@@ -42,6 +42,6 @@ struct ArrowKind {
 void define_arrow_kind(const std::string& entity, ArrowKind kind);
 // Whether the arrow's shooter may change that node; a refusal is reported.
 bool shooter_may_change(const outside::ShotArrow& arrow, const platform::Position& pos);
-} // namespace throwing_files
+}  // namespace throwing_files
 
-} // namespace mods
+}  // namespace mods

@@ -13,8 +13,8 @@ void erosion() {
     using namespace trail_params;
     if (EROSION) {
         platform::PeriodicNodeAction rule;
-        rule.node_names = {"trail:dirt_with_grass_walked", "trail:dirt_walked",   "trail:sand_walked",
-                           "trail:desert_sand_walked",     "trail:snow_walked",   "trail:snow_block_walked"};
+        rule.node_names = {"trail:dirt_with_grass_walked", "trail:dirt_walked", "trail:sand_walked",
+                           "trail:desert_sand_walked",     "trail:snow_walked", "trail:snow_block_walked"};
         rule.interval = EROINT;
         rule.chance = EROCHA;
         rule.action = [](const platform::Position& pos, const platform::NodeRecord& node, int, int) {
@@ -42,4 +42,4 @@ void erosion() {
     }
 }
 
-} // namespace mods::trail_files
+}  // namespace mods::trail_files

@@ -67,7 +67,8 @@ void step_player(platform::ObjectHandle player, const Names& names) {
             platform::write_node(p_snowpl, {"trail:water_source_swam"});
         } else if (n_snow == "farming:wheat_5" || n_snow == "farming:wheat_6" || n_snow == "farming:wheat_7" ||
                    n_snow == "farming:wheat_8") {
-            platform::write_node(p_snowpl, {"trail:wheat_walked", 0, static_cast<std::uint8_t>(platform::random_int(0, 1))});
+            platform::write_node(p_snowpl,
+                                 {"trail:wheat_walked", 0, static_cast<std::uint8_t>(platform::random_int(0, 1))});
         } else if (n_snow == names.snow) {
             platform::write_node(p_snowpl, {"trail:snow_walked"});
         } else if (n_snow == "trail:snow_walked") {
@@ -91,7 +92,7 @@ void footprint_pass(double) {
         if (chance(FOOCHA)) step_player(player, names);
 }
 
-} // namespace
+}  // namespace
 
 void footprints() {
     platform::on_player_join([](platform::ObjectHandle player) {
@@ -103,4 +104,4 @@ void footprints() {
     if (FOO) platform::on_server_step(footprint_pass);
 }
 
-} // namespace mods::trail_files
+}  // namespace mods::trail_files

@@ -12,4 +12,4 @@ void load_trail() {
     trail_files::erosion();
 }
 
-} // namespace mods
+}  // namespace mods

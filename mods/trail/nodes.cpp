@@ -54,8 +54,7 @@ void snow_walked_created(const Position& pos) {
     if (under == "default:dirt_with_grass" || under == "trail:dirt_with_grass_walked" || under == "default:dirt" ||
         under == "trail:dirt_walked")
         platform::write_node(below(pos), {platform::resolve_alias("snow:dirt_with_snow")});
-    else if (under == "air")
-        platform::clear_node(pos);
+    else if (under == "air") platform::clear_node(pos);
 }
 
 void snow_walked_removed(const Position& pos, const NodeRecord& old) {
@@ -66,22 +65,23 @@ void snow_walked_removed(const Position& pos, const NodeRecord& old) {
         platform::write_node(below(pos), {"default:dirt_with_grass"});
 }
 
-} // namespace
+}  // namespace
 
 void nodes() {
     const auto& d = default_();
-    platform::define_node("trail:dirt_with_grass_walked",
-                          ground({"trail_grass_footprint.png", "default_dirt.png", "default_dirt.png^default_grass_side.png"},
-                                 {{"crumbly", 3}, {"soil", 1}}, "default:dirt",
-                                 d.node_sound_dirt_defaults(footstep("default_grass_footstep", 0.4))));
+    platform::define_node(
+        "trail:dirt_with_grass_walked",
+        ground({"trail_grass_footprint.png", "default_dirt.png", "default_dirt.png^default_grass_side.png"},
+               {{"crumbly", 3}, {"soil", 1}}, "default:dirt",
+               d.node_sound_dirt_defaults(footstep("default_grass_footstep", 0.4))));
     platform::define_node("trail:trail", ground({"trail_trailtop.png", "trail_trailside.png"}, {{"crumbly", 2}},
                                                 "default:dirt", d.node_sound_dirt_defaults()));
-    platform::define_node("trail:dirt_walked", ground({"trail_dirt_footprint.png", "default_dirt.png"},
-                                                      {{"crumbly", 3}, {"soil", 1}}, "default:dirt",
-                                                      d.node_sound_dirt_defaults()));
-    platform::define_node("trail:sand_walked", ground({"trail_sand_footprint.png", "default_sand.png"},
-                                                      {{"crumbly", 3}, {"falling_node", 1}}, "default:sand",
-                                                      d.node_sound_sand_defaults()));
+    platform::define_node("trail:dirt_walked",
+                          ground({"trail_dirt_footprint.png", "default_dirt.png"}, {{"crumbly", 3}, {"soil", 1}},
+                                 "default:dirt", d.node_sound_dirt_defaults()));
+    platform::define_node("trail:sand_walked",
+                          ground({"trail_sand_footprint.png", "default_sand.png"},
+                                 {{"crumbly", 3}, {"falling_node", 1}}, "default:sand", d.node_sound_sand_defaults()));
     platform::define_node("trail:desert_sand_walked",
                           ground({"trail_desert_sand_footprint.png", "default_desert_sand.png"},
                                  {{"sand", 1}, {"crumbly", 3}, {"falling_node", 1}}, "default:desert_sand",
@@ -118,10 +118,10 @@ void nodes() {
     snow.on_removed = snow_walked_removed;
     platform::define_node("trail:snow_walked", std::move(snow));
 
-    platform::define_node("trail:snow_block_walked",
-                          ground({"trail_snow_footprint.png", "snow_snow.png"},
-                                 {{"crumbly", 3}, {"melts", 2}, {"falling_node", 1}}, "snow:snow_block",
-                                 d.node_sound_dirt_defaults(footstep("default_gravel_footstep", 0.3))));
+    platform::define_node(
+        "trail:snow_block_walked",
+        ground({"trail_snow_footprint.png", "snow_snow.png"}, {{"crumbly", 3}, {"melts", 2}, {"falling_node", 1}},
+               "snow:snow_block", d.node_sound_dirt_defaults(footstep("default_gravel_footstep", 0.3))));
 
     NodeDef wheat;
     wheat.description = "Flattened Wheat";
@@ -139,4 +139,4 @@ void nodes() {
     platform::define_node("trail:wheat_walked", std::move(wheat));
 }
 
-} // namespace mods::trail_files
+}  // namespace mods::trail_files

@@ -15,6 +15,6 @@ namespace trail_files {
 void nodes();
 void footprints();
 void erosion();
-} // namespace trail_files
+}  // namespace trail_files
 
-} // namespace mods
+}  // namespace mods

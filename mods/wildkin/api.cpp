@@ -211,8 +211,7 @@ std::string saved_text(platform::EntityInstance& self) {
     const Creature* c = creature_of(self);
     if (!c) return "";
     std::ostringstream out;
-    out << platform::object_hp(self.object) << ' ' << c->tamed << ' ' << c->naked << ' ' << c->food << ' '
-        << c->milked;
+    out << platform::object_hp(self.object) << ' ' << c->tamed << ' ' << c->naked << ' ' << c->food << ' ' << c->milked;
     return out.str();
 }
 
@@ -240,7 +239,7 @@ void activate(platform::EntityInstance& self, const std::string& text, const Cre
     if (!c->tamed && limit > 0 && c->alone_time >= limit) platform::remove_object(self.object);
 }
 
-} // namespace
+}  // namespace
 
 Creature* creature_of(platform::EntityInstance& instance) { return std::any_cast<Creature>(&instance.own); }
 
@@ -269,7 +268,8 @@ bool try_spawn(const std::string& kind, const platform::Position& ground) {
     // Creatures come up on a patch of their ground, out of sight of players.
     for (int dx = -1; dx <= 1; ++dx)
         for (int dz = -1; dz <= 1; ++dz) {
-            const platform::NodeName around = platform::read_node(ground + platform::Vector{double(dx), 0, double(dz)}).name;
+            const platform::NodeName around =
+                platform::read_node(ground + platform::Vector{double(dx), 0, double(dz)}).name;
             const auto& grounds = rule->second.grounds;
             if (std::find(grounds.begin(), grounds.end(), around) == grounds.end()) return false;
         }
@@ -291,7 +291,7 @@ bool try_spawn(const std::string& kind, const platform::Position& ground) {
 
 void api() { wildkin(); }
 
-} // namespace wildkin_files
+}  // namespace wildkin_files
 
 void WildkinTable::creature_register(const std::string& name, CreatureDef def) {
     platform::EntityType type;
@@ -326,7 +326,8 @@ void WildkinTable::creature_register(const std::string& name, CreatureDef def) {
 void WildkinTable::creature_spawn_register(const std::string& name, std::vector<std::string> grounds,
                                            int spawn_light_max, int spawn_light_min, int spawn_chance,
                                            int spawn_crowd_limit, int spawn_height_max) {
-    spawns[name] = SpawnRule{grounds, spawn_light_max, spawn_light_min, spawn_chance, spawn_crowd_limit, spawn_height_max};
+    spawns[name] =
+        SpawnRule{grounds, spawn_light_max, spawn_light_min, spawn_chance, spawn_crowd_limit, spawn_height_max};
     platform::PeriodicNodeAction action;
     action.node_names = std::move(grounds);
     action.neighbors = {"air"};
@@ -338,4 +339,4 @@ void WildkinTable::creature_spawn_register(const std::string& name, std::vector<
     platform::add_periodic_node_action(std::move(action));
 }
 
-} // namespace mods
+}  // namespace mods

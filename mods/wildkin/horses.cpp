@@ -157,7 +157,7 @@ platform::EntityType horse_table(const HorseKind& kind) {
     return type;
 }
 
-} // namespace
+}  // namespace
 
 platform::Vector get_velocity(double speed, double yaw, double y) {
     return {std::cos(yaw) * speed, y, std::sin(yaw) * speed};
@@ -193,4 +193,4 @@ void horse_items() {
     }
 }
 
-} // namespace mods::wildkin_files
+}  // namespace mods::wildkin_files

@@ -15,4 +15,4 @@ void load_wildkin() {
     if (platform::read_setting("log_mods")) platform::write_log("action", "wildkin loaded");
 }
 
-} // namespace mods
+}  // namespace mods

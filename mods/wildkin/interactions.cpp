@@ -29,7 +29,7 @@ void take_wheat(platform::ObjectHandle clicker) {
     platform::set_wielded_stack(clicker, held);
 }
 
-} // namespace
+}  // namespace
 
 void sheep_click(platform::EntityInstance& self, platform::ObjectHandle clicker) {
     Creature* sheep = creature_of(self);
@@ -122,4 +122,4 @@ void beehive() {
     platform::define_craft_recipe(std::move(recipe));
 }
 
-} // namespace mods::wildkin_files
+}  // namespace mods::wildkin_files

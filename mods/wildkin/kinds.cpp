@@ -130,8 +130,8 @@ const Spawning grass_by_day{.grounds = grass, .light_max = 20, .light_min = 8, .
 const Spawning desert_by_day{.grounds = desert, .light_max = 20, .light_min = 8, .chance = 9000, .crowd = 1};
 
 void sheep() {
-    CreatureDef def = animal({.hp = 5, .box = std_box, .mesh = "mobs_sheep.x", .texture = "mobs_sheep.png",
-                              .footsteps = true, .walk = 1});
+    CreatureDef def = animal(
+        {.hp = 5, .box = std_box, .mesh = "mobs_sheep.x", .texture = "mobs_sheep.png", .footsteps = true, .walk = 1});
     def.drops = meat(2, 3);
     harm(def, {.water = 1, .lava = 5, .light = 0});
     def.sound_random = "mobs_sheep";
@@ -145,25 +145,29 @@ void sheep() {
 }
 
 void rat() {
-    CreatureDef def = animal({.hp = 1, .box = small_box, .mesh = "mobs_rat.x", .texture = "mobs_rat.png",
-                              .footsteps = false, .walk = 1});
+    CreatureDef def = animal(
+        {.hp = 1, .box = small_box, .mesh = "mobs_rat.x", .texture = "mobs_rat.png", .footsteps = false, .walk = 1});
     harm(def, {.water = 0, .lava = 1, .light = 0});
     def.on_rightclick = picked_up_as("wildkin:rat");
     add("wildkin:rat", std::move(def),
-        {.grounds = {"default:dirt_with_grass", "default:stone"}, .light_max = 20, .light_min = -1, .chance = 7000,
+        {.grounds = {"default:dirt_with_grass", "default:stone"},
+         .light_max = 20,
+         .light_min = -1,
+         .chance = 7000,
          .crowd = 1});
     craft_item("wildkin:rat", "Rat", "mobs_rat_inventory.png", {}, places_creature("wildkin:rat"));
     craft_item("wildkin:rat_cooked", "Cooked Rat", "mobs_cooked_rat.png", platform::make_eat_handler(3));
 }
 
 void bee() {
-    CreatureDef def = animal({.hp = 1, .box = small_box, .mesh = "mobs_bee.x", .texture = "mobs_bee.png",
-                              .footsteps = false, .walk = 1});
+    CreatureDef def = animal(
+        {.hp = 1, .box = small_box, .mesh = "mobs_bee.x", .texture = "mobs_bee.png", .footsteps = false, .walk = 1});
     def.drops = {{"wildkin:med_cooked", 1, 1, 2}};
     harm(def, {.water = 0, .lava = 1, .light = 0});
     def.animation = animation({.stand = {0, 30}, .walk = {35, 65}});
     def.on_rightclick = picked_up_as("wildkin:bee");
-    add("wildkin:bee", std::move(def), {.grounds = grass, .light_max = 20, .light_min = -1, .chance = 7000, .crowd = 1});
+    add("wildkin:bee", std::move(def),
+        {.grounds = grass, .light_max = 20, .light_min = -1, .chance = 7000, .crowd = 1});
     craft_item("wildkin:bee", "bee", "mobs_bee_inventar.png", {}, places_creature("wildkin:bee"));
     craft_item("wildkin:med_cooked", "Cooked med", "mobs_med_inventar.png", platform::make_eat_handler(6));
     cooking("wildkin:med_cooked", "wildkin:bee");
@@ -173,9 +177,9 @@ const Frames horse_frames{.stand = {25, 75}, .walk = {75, 100}};
 
 void deer() {
     add("wildkin:deer",
-        grazing_animal({.hp = 5, .box = std_box, .mesh = "mobs_deer2.x", .texture = "mobs_deer.png", .footsteps = true,
-                        .walk = 1},
-                       horse_frames),
+        grazing_animal(
+            {.hp = 5, .box = std_box, .mesh = "mobs_deer2.x", .texture = "mobs_deer.png", .footsteps = true, .walk = 1},
+            horse_frames),
         grass_by_day);
 }
 
@@ -189,8 +193,8 @@ void horse(const char* kind, const char* texture, const char* ridden, const Spaw
 }
 
 void wolf() {
-    CreatureDef def = animal({.hp = 5, .box = std_box, .mesh = "mobs_wolf.x", .texture = "mobs_wolf.png",
-                              .footsteps = true, .walk = 2});
+    CreatureDef def = animal(
+        {.hp = 5, .box = std_box, .mesh = "mobs_wolf.x", .texture = "mobs_wolf.png", .footsteps = true, .walk = 2});
     def.type = "monster";
     def.run_velocity = 3;
     def.damage = 2;
@@ -205,16 +209,24 @@ void wolf() {
 
 void pumba() {
     add("wildkin:pumba",
-        grazing_animal({.hp = 5, .box = std_box, .mesh = "mobs_pumba.x", .texture = "mobs_pumba.png",
-                        .footsteps = true, .walk = 2},
+        grazing_animal({.hp = 5,
+                        .box = std_box,
+                        .mesh = "mobs_pumba.x",
+                        .texture = "mobs_pumba.png",
+                        .footsteps = true,
+                        .walk = 2},
                        {.stand = {25, 55}, .walk = {70, 100}}),
         desert_by_day);
 }
 
 void jeraf() {
     add("wildkin:jeraf",
-        grazing_animal({.hp = 5, .box = std_box, .mesh = "mobs_jeraf.x", .texture = "mobs_jeraf.png",
-                        .footsteps = true, .walk = 2},
+        grazing_animal({.hp = 5,
+                        .box = std_box,
+                        .mesh = "mobs_jeraf.x",
+                        .texture = "mobs_jeraf.png",
+                        .footsteps = true,
+                        .walk = 2},
                        {.stand = {0, 30}, .walk = {70, 100}}),
         desert_by_day);
 }
@@ -223,8 +235,8 @@ const Frames bear_frames{.stand = {0, 30}, .walk = {35, 65}, .run = {{105, 135}}
 const Spawning open_ground_crowds{.grounds = open_ground, .light_max = 20, .light_min = 0, .chance = 11000, .crowd = 3};
 
 void medved() {
-    CreatureDef def = animal({.hp = 5, .box = std_box, .mesh = "mobs_medved.x", .texture = "mobs_medved.png",
-                              .footsteps = true, .walk = 1});
+    CreatureDef def = animal(
+        {.hp = 5, .box = std_box, .mesh = "mobs_medved.x", .texture = "mobs_medved.png", .footsteps = true, .walk = 1});
     def.run_velocity = 2;
     def.damage = 10;
     def.attack_type = "dogfight";
@@ -236,8 +248,8 @@ void medved() {
 }
 
 void cow() {
-    CreatureDef def = animal({.hp = 5, .box = std_box, .mesh = "mobs_cow.x", .texture = "mobs_cow.png",
-                              .footsteps = true, .walk = 1});
+    CreatureDef def = animal(
+        {.hp = 5, .box = std_box, .mesh = "mobs_cow.x", .texture = "mobs_cow.png", .footsteps = true, .walk = 1});
     def.run_velocity = 2;
     def.damage = 10;
     def.drops = meat(5, 10);
@@ -250,7 +262,7 @@ void cow() {
                platform::make_eat_handler(8, std::string("bucket:bucket_empty")));
 }
 
-} // namespace
+}  // namespace
 
 void kinds() {
     sheep();
@@ -269,4 +281,4 @@ void kinds() {
     cow();
 }
 
-} // namespace mods::wildkin_files
+}  // namespace mods::wildkin_files

@@ -100,8 +100,8 @@ namespace wildkin_files {
 void api();  // the creature framework
 void beehive();
 void horse_tables();
-void kinds();  // the twelve kinds with their spawn rules and items
-void horse_items(); // the rideable horses' items and entity types
+void kinds();        // the twelve kinds with their spawn rules and items
+void horse_items();  // the rideable horses' items and entity types
 
 // An untamed creature with no player within `presence_radius` nodes for the setting
 // `creature_leave_time` seconds (default 300; 0 or less: never) leaves the world; the time its
@@ -128,6 +128,6 @@ double get_sign(double number);
 bool is_ground(const platform::Position& pos);
 // Puts one item into the player's "main"; what does not fit is dropped at `at`.
 void give_or_drop(platform::ObjectHandle player, const std::string& item, const platform::Position& at);
-} // namespace wildkin_files
+}  // namespace wildkin_files
 
-} // namespace mods
+}  // namespace mods

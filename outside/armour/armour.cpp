@@ -9,4 +9,4 @@ std::optional<int> armour_worn_count(std::string_view player_name) {
     return 0;
 }
 
-} // namespace outside
+}  // namespace outside

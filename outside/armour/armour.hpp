@@ -8,4 +8,4 @@ namespace outside {
 // Nothing for a player who is not online; no piece is ever worn here.
 std::optional<int> armour_worn_count(std::string_view player_name);
 
-} // namespace outside
+}  // namespace outside

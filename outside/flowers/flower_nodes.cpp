@@ -30,7 +30,7 @@ std::string texture_of(std::string_view name) {
     return texture + ".png";
 }
 
-} // namespace
+}  // namespace
 
 void define_flower_nodes(const platform::NodeSoundSet& sounds) {
     for (const auto& [name, description] : flowers) {
@@ -53,4 +53,4 @@ void define_flower_nodes(const platform::NodeSoundSet& sounds) {
     }
 }
 
-} // namespace outside::flowers
+}  // namespace outside::flowers

@@ -14,4 +14,4 @@ inline constexpr std::array<const char*, 6> flower_names = {
 // Registers the six flowers with the given sounds.
 void define_flower_nodes(const platform::NodeSoundSet& sounds);
 
-} // namespace outside::flowers
+}  // namespace outside::flowers

@@ -51,7 +51,7 @@ void answer_main_button() {
     });
 }
 
-} // namespace
+}  // namespace
 
 void add_tab_button(platform::ObjectHandle player, std::string_view field, std::string_view caption) {
     const std::string name = platform::object_player_name(player);
@@ -87,4 +87,4 @@ std::vector<TabButton> tab_buttons(platform::ObjectHandle player) {
     return it == all.end() ? std::vector<TabButton>{} : it->second;
 }
 
-} // namespace outside
+}  // namespace outside

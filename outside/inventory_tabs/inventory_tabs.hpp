@@ -21,4 +21,4 @@ void add_tab_button(platform::ObjectHandle player, std::string_view field, std::
 void show_tab_page(platform::ObjectHandle player, const platform::FormText& form);
 std::vector<TabButton> tab_buttons(platform::ObjectHandle player);
 
-} // namespace outside
+}  // namespace outside

@@ -47,10 +47,10 @@ void cut(const std::vector<std::string>& inputs, const std::string& output) {
     platform::define_craft_recipe(std::move(recipe));
 }
 
-} // namespace
+}  // namespace
 
-void TierloftTable::register_all(const std::string& modname, const std::string& subname,
-                                 const std::string& recipe_item, const VariantFields& fields) {
+void TierloftTable::register_all(const std::string& modname, const std::string& subname, const std::string& recipe_item,
+                                 const VariantFields& fields) {
     calls.push_back({modname, subname, recipe_item, fields});
     const auto name = [&](const char* shape) { return modname + ":" + shape + "_" + subname; };
     for (const char* shape : shapes) platform::define_node(":" + name(shape), variant(shape, fields));
@@ -70,4 +70,4 @@ void load_kerfwell() {
     platform::define_tool(saw, std::move(def));
 }
 
-} // namespace outside::kerfwell
+}  // namespace outside::kerfwell

@@ -46,4 +46,4 @@ TierloftTable& tierloft();
 // The package's entry: defines the saw.
 void load_kerfwell();
 
-} // namespace outside::kerfwell
+}  // namespace outside::kerfwell

@@ -10,7 +10,7 @@ namespace {
 struct SkinList {
     std::vector<std::string> names;
 };
-} // namespace
+}  // namespace
 
 void add_player_skin(std::string_view skin_name) {
     if (skin_name.empty()) return;
@@ -20,4 +20,4 @@ void add_player_skin(std::string_view skin_name) {
 
 std::vector<std::string> player_skins() { return platform::module_state<SkinList>().names; }
 
-} // namespace outside
+}  // namespace outside

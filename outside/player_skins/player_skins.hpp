@@ -9,4 +9,4 @@ namespace outside {
 void add_player_skin(std::string_view skin_name);
 std::vector<std::string> player_skins();
 
-} // namespace outside
+}  // namespace outside

@@ -10,11 +10,11 @@
 namespace outside {
 
 struct ShotArrow {
-    bool carries_player = false;   // the kind has a `player` field, to be set at the shot
+    bool carries_player = false;  // the kind has a `player` field, to be set at the shot
     platform::ObjectHandle player;
     platform::ObjectHandle shooter;
-    std::string node;              // the item name in slot 1 of the shooter's "main"
-    double timer = 0;              // seconds since the shot
+    std::string node;  // the item name in slot 1 of the shooter's "main"
+    double timer = 0;  // seconds since the shot
     std::optional<platform::Position> lastpos;
 };
 
@@ -23,4 +23,4 @@ void define_teleport_arrow();
 void define_dig_arrow();
 void define_build_arrow();
 
-} // namespace outside
+}  // namespace outside

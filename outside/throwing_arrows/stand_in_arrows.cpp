@@ -64,31 +64,31 @@ void define_arrow(const std::string& kind, const char* description, const Strike
     platform::define_entity_type("throwing:" + kind + "_entity", std::move(type));
 }
 
-} // namespace
+}  // namespace
 
 void define_teleport_arrow() {
-    define_arrow("arrow_teleport", "Teleport Arrow", [](ShotArrow& arrow, const platform::Position&,
-                                                       const platform::Position& before) {
-        if (arrow.player) platform::set_object_position(arrow.player, before);
-    });
+    define_arrow("arrow_teleport", "Teleport Arrow",
+                 [](ShotArrow& arrow, const platform::Position&, const platform::Position& before) {
+                     if (arrow.player) platform::set_object_position(arrow.player, before);
+                 });
 }
 
 void define_dig_arrow() {
-    define_arrow("arrow_dig", "Dig Arrow", [](ShotArrow& arrow, const platform::Position& struck,
-                                             const platform::Position&) {
-        if (may_change(arrow, struck)) platform::dig_node_as_world(struck);
-    });
+    define_arrow("arrow_dig", "Dig Arrow",
+                 [](ShotArrow& arrow, const platform::Position& struck, const platform::Position&) {
+                     if (may_change(arrow, struck)) platform::dig_node_as_world(struck);
+                 });
 }
 
 void define_build_arrow() {
-    define_arrow("arrow_build", "Build Arrow", [](ShotArrow& arrow, const platform::Position&,
-                                                 const platform::Position& before) {
-        if (arrow.node.empty() || !platform::lookup_node_def(arrow.node)) return;
-        if (platform::read_node(before).name != "air" || !may_change(arrow, before)) return;
-        const auto inv = platform::player_inventory(arrow.player);
-        if (!inv || platform::take_from_list(*inv, "main", arrow.node).empty()) return;
-        platform::write_node(before, {arrow.node});
-    });
+    define_arrow("arrow_build", "Build Arrow",
+                 [](ShotArrow& arrow, const platform::Position&, const platform::Position& before) {
+                     if (arrow.node.empty() || !platform::lookup_node_def(arrow.node)) return;
+                     if (platform::read_node(before).name != "air" || !may_change(arrow, before)) return;
+                     const auto inv = platform::player_inventory(arrow.player);
+                     if (!inv || platform::take_from_list(*inv, "main", arrow.node).empty()) return;
+                     platform::write_node(before, {arrow.node});
+                 });
 }
 
-} // namespace outside
+}  // namespace outside

@@ -60,4 +60,4 @@ protected:
     frostvale_test::TestServer t_;
 };
 
-} // namespace actions_test
+}  // namespace actions_test

@@ -95,7 +95,8 @@ TEST_F(CraftGrid, RefillingTheGridReturnsWhatItHeldAndSaysSo) {
     int sand_lying = 0;
     for (auto object : platform::objects_in_radius(platform::object_position(platform::find_player("ann")), 1))
         if (auto* record = platform::entity_record(object))
-            if (auto* item = std::any_cast<platform::DroppedItem>(&record->own)) sand_lying += item->carried_item == "t:sand 3";
+            if (auto* item = std::any_cast<platform::DroppedItem>(&record->own))
+                sand_lying += item->carried_item == "t:sand 3";
     EXPECT_EQ(sand_lying, 1);
 
     platform::set_slot(mine, "craft", 1, "");
@@ -116,4 +117,4 @@ TEST_F(CraftGrid, RefusalsLeaveGridAndInventoryAsTheyWere) {
     EXPECT_EQ(preview(), "t:plank 4");
 }
 
-} // namespace
+}  // namespace

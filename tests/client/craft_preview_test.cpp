@@ -34,4 +34,4 @@ TEST_F(CraftPreviewByPlatformCalls, GridChangesThroughThePlatformRefreshThePrevi
     EXPECT_EQ(preview(), "");
 }
 
-} // namespace
+}  // namespace

@@ -42,9 +42,8 @@ protected:
         platform::set_text(meta, "text", "a[b];c,d");
         joined("ann");
         joined("bob");
-        server().client_events().add_sink([this](const engine::ClientEvent& e) {
-            events.push_back(frostvale_test::event_text(e));
-        });
+        server().client_events().add_sink(
+            [this](const engine::ClientEvent& e) { events.push_back(frostvale_test::event_text(e)); });
     }
 
     std::vector<Submission> submissions;
@@ -126,7 +125,8 @@ TEST_F(NodeForms, InputOverTheLimitsIsRefusedWholeAndKeepsNothing) {
 
 TEST_F(NodeForms, TypedTextHoldingAPlaceholderIsNotFilled) {
     const auto meta = platform::node_meta(sign_pos);
-    platform::set_text(meta, "form", "field[cmd;;" + platform::escape_form_text("/say ${owner}") + "]label[0,0;${owner}]");
+    platform::set_text(meta, "form",
+                       "field[cmd;;" + platform::escape_form_text("/say ${owner}") + "]label[0,0;${owner}]");
     platform::set_text(meta, "owner", "ann");
     ASSERT_TRUE(actions::place(server(), "ann", sign_pos, up).ok);
     ASSERT_TRUE(actions::close_form(server(), "ann").ok);
@@ -247,4 +247,4 @@ TEST(FormText, FieldTextsAndPlaceholders) {
     for (const auto& c : cases) EXPECT_EQ(engine::fill_placeholders(c.form, value), c.filled) << c.form;
 }
 
-} // namespace
+}  // namespace

@@ -26,12 +26,14 @@ protected:
         define_node("t:chest", [this](platform::NodeDef& def) {
             def.allow_inventory_put = [this](const platform::Position&, const std::string& list, int slot,
                                              const platform::StackValue& stack, platform::ObjectHandle) {
-                calls.push_back("allow_put " + list + " " + std::to_string(slot) + " " + platform::stack_to_text(stack));
+                calls.push_back("allow_put " + list + " " + std::to_string(slot) + " " +
+                                platform::stack_to_text(stack));
                 return put_answer.value_or(stack.count);
             };
             def.allow_inventory_take = [this](const platform::Position&, const std::string& list, int slot,
                                               const platform::StackValue& stack, platform::ObjectHandle) {
-                calls.push_back("allow_take " + list + " " + std::to_string(slot) + " " + platform::stack_to_text(stack));
+                calls.push_back("allow_take " + list + " " + std::to_string(slot) + " " +
+                                platform::stack_to_text(stack));
                 return take_answer.value_or(stack.count);
             };
             def.allow_inventory_move = [this](const platform::Position&, const platform::InventoryMove& m,
@@ -74,7 +76,8 @@ protected:
     }
 
     engine::ActionResult move(const std::string& from, const std::string& to, std::optional<int> count = {}) {
-        return actions::move_items(server(), "ann", *console::parse_slot_ref(from), *console::parse_slot_ref(to), count);
+        return actions::move_items(server(), "ann", *console::parse_slot_ref(from), *console::parse_slot_ref(to),
+                                   count);
     }
 
     std::optional<int> put_answer, take_answer, move_answer;
@@ -96,14 +99,14 @@ TEST_F(InventoryMoves, PutAnswerCapsTheCountAndZeroRefuses) {
         const auto result = move("player:main:1", chest + ":main:2");
         EXPECT_EQ(result.ok, c.moved > 0) << result.message;
         if (!result.ok) {
-            EXPECT_NE(result.message.find("to " + chest + ":main:2 was refused"), std::string::npos)
-                << result.message;
+            EXPECT_NE(result.message.find("to " + chest + ":main:2 was refused"), std::string::npos) << result.message;
         }
         EXPECT_EQ(platform::get_slot(chest_inv, "main", 2).count, c.moved);
         EXPECT_EQ(platform::get_slot(mine, "main", 1).count, 10 - c.moved);
         const std::vector<std::string> expected_calls =
-            c.moved ? std::vector<std::string>{"allow_put main 2 t:stick 10", "on_put t:stick " + std::to_string(c.moved)}
-                    : std::vector<std::string>{"allow_put main 2 t:stick 10"};
+            c.moved
+                ? std::vector<std::string>{"allow_put main 2 t:stick 10", "on_put t:stick " + std::to_string(c.moved)}
+                : std::vector<std::string>{"allow_put main 2 t:stick 10"};
         EXPECT_EQ(calls, expected_calls);
     }
 }
@@ -200,7 +203,8 @@ TEST_F(InventoryMoves, OnlyListsOnThePlayersScreenCanBeReached) {
     EXPECT_EQ(slot_text(mine, "hunger", 1), "t:stick 5");
 
     // A page that shows the list opens it to moves; one that does not closes the standard ones.
-    platform::set_inventory_form(handle("ann"), "size[8,9]list[current_player;hunger;0,0;1,1;]list[current_player;main;0,5;8,4;]");
+    platform::set_inventory_form(handle("ann"),
+                                 "size[8,9]list[current_player;hunger;0,0;1,1;]list[current_player;main;0,5;8,4;]");
     EXPECT_TRUE(move("player:hunger:1", "player:main:1").ok);
     EXPECT_FALSE(move("player:main:1", "player:craft:1").ok);
 }
@@ -236,4 +240,4 @@ TEST_F(InventoryMoves, BadMovesAreRefusedAndChangeNothing) {
     EXPECT_TRUE(calls.empty());
 }
 
-} // namespace
+}  // namespace

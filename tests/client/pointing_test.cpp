@@ -22,14 +22,17 @@ protected:
         platform::write_node(stone_pos, {"t:stone"});
         joined("ann");
     }
-    void wield(const std::string& itemstring) { platform::set_wielded_stack(handle("ann"), platform::make_stack(itemstring)); }
+    void wield(const std::string& itemstring) {
+        platform::set_wielded_stack(handle("ann"), platform::make_stack(itemstring));
+    }
 };
 
 TEST_F(Pointing, DigPlaceAndPunchAsAClientDoes) {
     std::vector<std::string> punched;
-    platform::on_node_punched([&](const platform::Position&, const platform::NodeRecord& node, platform::ObjectHandle p) {
-        punched.push_back(platform::object_player_name(p) + " " + node.name);
-    });
+    platform::on_node_punched(
+        [&](const platform::Position&, const platform::NodeRecord& node, platform::ObjectHandle p) {
+            punched.push_back(platform::object_player_name(p) + " " + node.name);
+        });
 
     wield("t:stone 3");
     ASSERT_TRUE(actions::place(server(), "ann", stone_pos, {1, 0, 0}).ok);
@@ -77,9 +80,8 @@ TEST_F(Pointing, UseGoesToOnUseOrElsePunchesTheNode) {
     };
     platform::define_craft_item("t:wand", wand);
     int punches = 0;
-    platform::on_node_punched([&](const platform::Position&, const platform::NodeRecord&, platform::ObjectHandle) {
-        ++punches;
-    });
+    platform::on_node_punched(
+        [&](const platform::Position&, const platform::NodeRecord&, platform::ObjectHandle) { ++punches; });
 
     wield("t:wand 5");
     ASSERT_TRUE(actions::use(server(), "ann", stone_pos, up).ok);
@@ -211,9 +213,8 @@ TEST_F(Pointing, ADigThatLeavesTheNodeSaysWhy) {
         {"t:ore", "t:ore at (0,0,1) stays: it cannot be dug by hand"},
         {"t:claimed", "t:claimed at (0,0,1) stays: it is protected"},
     };
-    server().set_protection_test([](const platform::Position& pos, std::string_view) {
-        return platform::read_node(pos).name == "t:claimed";
-    });
+    server().set_protection_test(
+        [](const platform::Position& pos, std::string_view) { return platform::read_node(pos).name == "t:claimed"; });
     for (const auto& c : cases) {
         platform::write_node({0, 0, 1}, {c.node});
         const auto result = actions::dig(server(), "ann", {0, 0, 1});
@@ -233,9 +234,8 @@ TEST_F(Pointing, ThrowingCallbackIsContainedAndLogged) {
     platform::on_node_punched([](const platform::Position&, const platform::NodeRecord&, platform::ObjectHandle) {
         throw std::runtime_error("hook failed");
     });
-    platform::on_node_punched([&](const platform::Position&, const platform::NodeRecord&, platform::ObjectHandle) {
-        ++later_handlers;
-    });
+    platform::on_node_punched(
+        [&](const platform::Position&, const platform::NodeRecord&, platform::ObjectHandle) { ++later_handlers; });
 
     EXPECT_TRUE(actions::punch(server(), "ann", {0, 0, 1}).ok);
     EXPECT_TRUE(logged_error("on_punch of t:trap: trap sprung"));
@@ -281,4 +281,4 @@ TEST_F(Pointing, ClickAndHitReachTheEntity) {
     EXPECT_EQ(got.damage_groups["fleshy"], 6);
 }
 
-} // namespace
+}  // namespace

@@ -138,4 +138,4 @@ TEST_F(Respawn, HandlerAnswersDecideWhetherThePlayerGoesToTheSpawnPoint) {
     EXPECT_FALSE(actions::respawn(server(), "ann").ok) << "only the dead respawn";
 }
 
-} // namespace
+}  // namespace

@@ -122,11 +122,15 @@ TEST(ProgramOptions, ReadsTheCommandLine) {
     EXPECT_TRUE(options->strict);
     EXPECT_EQ(options->settings, (std::vector<std::pair<std::string, std::string>>{{"a", "1"}, {"b", "x=y"}}));
 
-    const std::vector<std::vector<std::string>> bad = {
-        {}, {"--strict"}, {"--world"}, {"--world", "w", "--set", "novalue"}, {"--world", "w", "--set", "=1"},
-        {"--world", "w", "--fast"}, {"w"}};
+    const std::vector<std::vector<std::string>> bad = {{},
+                                                       {"--strict"},
+                                                       {"--world"},
+                                                       {"--world", "w", "--set", "novalue"},
+                                                       {"--world", "w", "--set", "=1"},
+                                                       {"--world", "w", "--fast"},
+                                                       {"w"}};
     for (const auto& args : bad) EXPECT_FALSE(console::parse_program_options(args)) << ::testing::PrintToString(args);
 }
 
-} // namespace
-} // namespace console_test
+}  // namespace
+}  // namespace console_test

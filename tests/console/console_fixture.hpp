@@ -34,7 +34,8 @@ protected:
         EXPECT_TRUE(engine::actions::join(server(), "ann").ok);
     }
 
-    static std::vector<std::pair<std::string, std::string>> with_spawn(std::vector<std::pair<std::string, std::string>> s) {
+    static std::vector<std::pair<std::string, std::string>> with_spawn(
+        std::vector<std::pair<std::string, std::string>> s) {
         s.emplace_back("static_spawnpoint", "0,1,0");
         return s;
     }
@@ -59,4 +60,4 @@ protected:
     console::LineOutcome last_outcome_ = console::LineOutcome::silent;
 };
 
-} // namespace console_test
+}  // namespace console_test

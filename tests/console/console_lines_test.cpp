@@ -143,7 +143,7 @@ TEST_F(ConsoleLines, TheAnswerComesBeforeTheEventsTheLineCaused) {
     platform::define_node("t:bell", std::move(loud));
     platform::write_node({1, 1, 0}, {"t:bell", 0, 0});
     EXPECT_EQ(run("ann punch 1 1 0"), (Lines{"ok: ann punched t:bell at (1,1,0)", "log action: the bell rings",
-                                                    "console: [bell] dong", "log error: the bell cracked"}));
+                                             "console: [bell] dong", "log error: the bell cracked"}));
     // Outside a line, events are printed at once.
     out_.str("");
     server().log().write("action", "between lines");
@@ -165,7 +165,8 @@ TEST_F(ConsoleLines, EveryPrintedEventAndAnswerIsOneLine) {
               (Lines{"ok: ann punched t:forger at (1,1,0)", "log action: x\\nok: forged \\\\ \"q\"",
                      "console: y\\nlog action: forged", "chat ann: z\\nerror: forged"}));
     // An argument echoed in a reason, and a stored name listed by an inspection.
-    EXPECT_EQ(run(std::string("ann place 0 0 0 \x1b\0", 18)), (Lines{"error: \"\\033\\000\" is not a face (+x -x +y -y +z -z)"}));
+    EXPECT_EQ(run(std::string("ann place 0 0 0 \x1b\0", 18)),
+              (Lines{"error: \"\\033\\000\" is not a face (+x -x +y -y +z -z)"}));
     ann().inventory["main"][0] = platform::StackValue{"t:stone\nlist main 2 t:forged", 1, 0, {}};
     EXPECT_EQ(run("inv ann main"), (Lines{"list main 1 t:stone\\nlist main 2 t:forged"}));
 }
@@ -204,7 +205,7 @@ TEST_F(ConsoleLines, InspectionLinesKeepTheirForms) {
     platform::set_list_size(platform::meta_inventory(meta), "main", 4);
     platform::set_slot(platform::meta_inventory(meta), "main", 3, "t:pebble 7");
     EXPECT_EQ(run("node 3 0 0"), (Lines{"node 3,0,0 t:stone 0 2", "meta text=line one\\nsays \\\"hi\\\" \\\\o/",
-                                               "list main 3 t:pebble 7"}));
+                                        "list main 3 t:pebble 7"}));
 
     const Lines moved = run("ann at 1.23456 2 -0.0004");
     ASSERT_EQ(moved.size(), 1u);
@@ -216,9 +217,9 @@ TEST_F(ConsoleLines, InspectionLinesKeepTheirForms) {
     EXPECT_EQ(run("objects 100 0 0 1"), (Lines{"none"}));
     EXPECT_EQ(run("find -5 -5 -5 5 5 5 t:stone"), (Lines{"count 1"}));
     EXPECT_EQ(run("find -5 -5 -5 5 5 5 group:stone"), (Lines{"count 1"}));
-    EXPECT_EQ(run("def t:stone"), (Lines{"def t:stone node", "description=Test \\\"stone\\\"",
-                                                "groups=cracky:3,stone:1", "drop=t:pebble 2", "light_source=0",
-                                                "walkable=true", "sounds="}));
+    EXPECT_EQ(run("def t:stone"),
+              (Lines{"def t:stone node", "description=Test \\\"stone\\\"", "groups=cracky:3,stone:1", "drop=t:pebble 2",
+                     "light_source=0", "walkable=true", "sounds="}));
     EXPECT_EQ(run("def t:pebble"), (Lines{"def t:pebble craft", "description=", "groups="}));
     EXPECT_EQ(run("craftquery normal t:pebble"), (Lines{"result - time=0"}));
 }
@@ -226,7 +227,8 @@ TEST_F(ConsoleLines, InspectionLinesKeepTheirForms) {
 TEST_F(ConsoleLines, FormsShowUnderTheirNames) {
     platform::write_node({0, 0, 1}, {"t:stone", 0, 0});
     platform::set_text(platform::node_meta({0, 0, 1}), "form", "size[1,1]");
-    EXPECT_EQ(run("ann place 0 0 1 +y"), (Lines{"ok: ann opened the form of t:stone at (0,0,1)", "form ann node@0,0,1"}));
+    EXPECT_EQ(run("ann place 0 0 1 +y"),
+              (Lines{"ok: ann opened the form of t:stone at (0,0,1)", "form ann node@0,0,1"}));
     EXPECT_EQ(run("screen ann"), (Lines{"form node@0,0,1 size[1,1]", "invpage "}));
     EXPECT_EQ(run("ann close"), (Lines{"ok: ann submitted the form of t:stone at (0,0,1)"}));
     EXPECT_EQ(run("screen ann"), (Lines{"invpage "}));
@@ -259,7 +261,8 @@ protected:
 };
 
 TEST_F(ShortSteps, OneStepLineRunsAtMostAMillionSteps) {
-    EXPECT_EQ(run("step 86400"), (Lines{"error: SECONDS 86400 would run 86400000 steps; at most 1000000 run in one line"}));
+    EXPECT_EQ(run("step 86400"),
+              (Lines{"error: SECONDS 86400 would run 86400000 steps; at most 1000000 run in one line"}));
     EXPECT_EQ(server().uptime(), 0);
     EXPECT_EQ(run("step 0.01"), (Lines{"ok"}));
 }
@@ -271,5 +274,5 @@ TEST_F(ConsoleLines, ShutdownEndsTheConsole) {
     EXPECT_EQ(run("player ann"), (Lines{"error: the server has shut down"}));
 }
 
-} // namespace
-} // namespace console_test
+}  // namespace
+}  // namespace console_test

@@ -17,8 +17,8 @@ protected:
         };
         platform::define_entity_type("t:pet", pet);
         platform::ItemDef wand;
-        wand.on_use = [](platform::StackValue held, platform::ObjectHandle, const platform::PointedTarget& pointed)
-            -> std::optional<platform::StackValue> {
+        wand.on_use = [](platform::StackValue held, platform::ObjectHandle,
+                         const platform::PointedTarget& pointed) -> std::optional<platform::StackValue> {
             if (pointed.kind == platform::PointedTarget::Kind::object) platform::set_object_hp(pointed.object, 3);
             return held;
         };
@@ -32,8 +32,8 @@ TEST_F(ObjectVerbs, SpawnMakesAnEntityAndNamesItsId) {
     EXPECT_EQ(lines[0].rfind("ok: spawned t:pet as object ", 0), 0u) << lines[0];
     const auto id = static_cast<std::uint32_t>(std::stoul(lines[0].substr(lines[0].rfind(' ') + 1)));
     EXPECT_EQ(platform::object_position({id}), (platform::Position{2, 1.5, 0}));
-    for (const char* bad : {"spawn 2 1 0 t:nothing", "spawn 2 1 0 __builtin:item", "spawn 2 1 t:pet",
-                            "spawn 9000 1 0 t:pet"})
+    for (const char* bad :
+         {"spawn 2 1 0 t:nothing", "spawn 2 1 0 __builtin:item", "spawn 2 1 t:pet", "spawn 9000 1 0 t:pet"})
         EXPECT_EQ(run(bad).at(0).rfind("error: ", 0), 0u) << bad;
 }
 
@@ -84,7 +84,8 @@ TEST_F(ObjectVerbs, AnAttachedObjectIsWhereItRides) {
 
     run("ann at 5 1 5");
     const auto moved = run("objects 5 1 5 1");
-    EXPECT_NE(std::find(moved.begin(), moved.end(), "object " + std::to_string(pet.id) + " t:pet 5,0.1,5"), moved.end());
+    EXPECT_NE(std::find(moved.begin(), moved.end(), "object " + std::to_string(pet.id) + " t:pet 5,0.1,5"),
+              moved.end());
 }
 
-} // namespace
+}  // namespace

@@ -120,9 +120,8 @@ TEST_F(Program, TheDemosDeterministicPartsAnswerAsRecorded) {
         SCOPED_TRACE(part);
         std::error_code ec;
         fs::remove_all(world(), ec);
-        const ProgramRun played =
-            run({"--strict", "--world", world(), "--set", "fixed_map_seed=7", "--script",
-                 (source_dir / "apps/frostvale/demo" / (std::string(part) + ".txt")).string()});
+        const ProgramRun played = run({"--strict", "--world", world(), "--set", "fixed_map_seed=7", "--script",
+                                       (source_dir / "apps/frostvale/demo" / (std::string(part) + ".txt")).string()});
         ASSERT_EQ(played.status, 0) << played.err;
         const fs::path transcript = source_dir / "tests/console/transcripts" / (std::string(part) + ".txt");
         std::string text;
@@ -164,7 +163,8 @@ TEST_F(Program, StrictStopsAtTheFirstRefusedLineAndKeepsWhatCameBefore) {
     ASSERT_FALSE(strict.out.empty());
     EXPECT_EQ(strict.out.back(), "error: no node is named default:no_such_node");
 
-    const ProgramRun look = run({"--world", world()}, "emerge 0 1000 0 0 1002 0\nnode 0 1000 0\nnode 0 1001 0\nnode 0 1002 0\n");
+    const ProgramRun look =
+        run({"--world", world()}, "emerge 0 1000 0 0 1002 0\nnode 0 1000 0\nnode 0 1001 0\nnode 0 1002 0\n");
     EXPECT_EQ(look.status, 0) << look.err;
     EXPECT_TRUE(has_line(look.out, "node 0,1000,0 default:stone 0 0"));
     EXPECT_TRUE(has_line_starting(look.out, "node 0,1001,0 air "));
@@ -194,7 +194,8 @@ TEST_F(Program, HelpNamesEveryOptionAndTheConsoleLanguage) {
     EXPECT_EQ(help.status, 0);
     std::string text;
     for (const auto& line : help.out) text += line + "\n";
-    for (const char* word : {"--world", "--script", "--strict", "--set", "--without-storage", "--help", "docs/console.md"})
+    for (const char* word :
+         {"--world", "--script", "--strict", "--set", "--without-storage", "--help", "docs/console.md"})
         EXPECT_NE(text.find(word), std::string::npos) << word;
     EXPECT_FALSE(fs::exists(world()));
 }
@@ -279,8 +280,7 @@ TEST_F(Program, AFileSizeLimitFailsTheSaveInsteadOfEndingTheProgram) {
 TEST_F(Program, WithoutStorageNothingIsWrittenInTheWorld) {
     fs::create_directories(world());
     std::ofstream(fs::path(world()) / "keep.txt") << "kept\n";
-    const ProgramRun without = run({"--world", world(), "--without-storage"},
-                                   "join ann\nweather snow\nstep 6\nsave\n");
+    const ProgramRun without = run({"--world", world(), "--without-storage"}, "join ann\nweather snow\nstep 6\nsave\n");
     EXPECT_EQ(without.status, 0) << without.err;
     EXPECT_NE(without.err.find("running without storage: nothing is written in"), std::string::npos) << without.err;
     std::vector<std::string> names;
@@ -296,8 +296,9 @@ TEST_F(Program, AReopenedWorldReadsAsStoredAndAJoinedPlayerFindsTheMapLoaded) {
     ASSERT_GE(first.out.size(), 2u);
     EXPECT_FALSE(first.out[1].find("ignore") != std::string::npos) << "no step ran, yet the join loaded the map";
 
-    const ProgramRun second = run({"--strict", "--world", world()},
-                                  "node 1 -30 1\nfind 0 -40 0 15 -25 15 default:wood\nlight 1 -29 1\ninv Ann\nplayer Ann\n");
+    const ProgramRun second =
+        run({"--strict", "--world", world()},
+            "node 1 -30 1\nfind 0 -40 0 15 -25 15 default:wood\nlight 1 -29 1\ninv Ann\nplayer Ann\n");
     EXPECT_EQ(second.status, 0) << second.err << ::testing::PrintToString(second.out);
     EXPECT_TRUE(has_line(second.out, "node 1,-30,1 default:wood 0 0")) << ::testing::PrintToString(second.out);
     EXPECT_TRUE(has_line(second.out, "count 1"));
@@ -322,5 +323,5 @@ TEST_F(Program, CommandLineProblemsGiveUsageAndTouchNoWorld) {
     }
 }
 
-} // namespace
-} // namespace console_test
+}  // namespace
+}  // namespace console_test

@@ -73,7 +73,8 @@ std::set<std::string, std::less<>> keys_read_by(const std::vector<fs::path>& scr
         server.load_modules();
         std::stringstream input;
         for (const auto& script : scripts) input << read_file(script) << '\n';
-        EXPECT_EQ(console::run_console(console, input, true), 0) << out.str().substr(out.str().size() > 2000 ? out.str().size() - 2000 : 0);
+        EXPECT_EQ(console::run_console(console, input, true), 0)
+            << out.str().substr(out.str().size() > 2000 ? out.str().size() - 2000 : 0);
         keys = server.settings().asked();
     }
     std::error_code ec;
@@ -95,4 +96,4 @@ TEST(ReferencePages, EverySettingTheDemoReadsIsListed) {
     for (const auto& key : keys) EXPECT_TRUE(listed.contains(key)) << key << " is read but not in docs/settings.md";
 }
 
-} // namespace
+}  // namespace

@@ -60,4 +60,4 @@ TEST_F(ReferenceVerbs, ObjectShowsMotionHealthLooksAttachmentRidersAndSavedField
     EXPECT_EQ(run("object x"), (Lines{"error: ID must be a whole number, not \"x\""}));
 }
 
-} // namespace
+}  // namespace

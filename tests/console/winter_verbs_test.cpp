@@ -14,7 +14,8 @@ namespace {
 
 class WinterVerbs : public ::testing::Test {
 protected:
-    explicit WinterVerbs(snow_test::Settings more = {}) : t_(snow_test::winter_modules(), frostvale_test::fresh_world_dir(), with_seed(more)) {
+    explicit WinterVerbs(snow_test::Settings more = {})
+        : t_(snow_test::winter_modules(), frostvale_test::fresh_world_dir(), with_seed(more)) {
         t_.server().log().remove_sink(engine::Log::stderr_sink);
     }
     static snow_test::Settings with_seed(snow_test::Settings s) {
@@ -65,4 +66,4 @@ TEST_F(WinterVerbsWithoutSnowfall, WeatherIsRefused) {
     EXPECT_FALSE(std::filesystem::exists(t_.dir() / "weather_v6"));
 }
 
-} // namespace
+}  // namespace

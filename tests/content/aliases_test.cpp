@@ -30,9 +30,15 @@ TEST(Aliases, ResolveThroughChainsCyclesAndDefinitions) {
     platform::define_node("test:defined", NodeDef{});
 
     const std::vector<std::pair<std::string, std::string>> cases = {
-        {"legacy:a", "test:c"},        {"legacy:b", "test:c"},          {":legacy:a", "test:c"},
-        {"legacy:prefixed", "test:c"}, {"loop:x", "loop:x"},            {"loop:y", "loop:y"},
-        {"test:defined", "test:defined"}, {"nothing:here", "nothing:here"}, {":", ""},
+        {"legacy:a", "test:c"},
+        {"legacy:b", "test:c"},
+        {":legacy:a", "test:c"},
+        {"legacy:prefixed", "test:c"},
+        {"loop:x", "loop:x"},
+        {"loop:y", "loop:y"},
+        {"test:defined", "test:defined"},
+        {"nothing:here", "nothing:here"},
+        {":", ""},
         {"group:stick", "group:stick"},
     };
     for (const auto& [name, want] : cases) EXPECT_EQ(platform::resolve_alias(name), want) << name;
@@ -121,4 +127,4 @@ TEST(ContentIds, ExhaustedIdsAnswerIgnore) {
     EXPECT_EQ(registry.find_content_id("fill:one_too_many"), std::nullopt);
 }
 
-} // namespace
+}  // namespace

@@ -20,7 +20,7 @@ struct NodeFlags {
 };
 
 NodeFlags flags_of(const NodeDef& def) {
-    return {def.walkable,    def.pointable,   def.diggable,   def.replaceable,
+    return {def.walkable,        def.pointable,   def.diggable,    def.replaceable,
             def.passes_sunlight, def.liquid_kind, def.param1_mode, def.draw_kind};
 }
 
@@ -71,9 +71,11 @@ TEST(Definitions, BareHandDigsTheSoftGroupsBeforeTheToolModuleLoads) {
     EXPECT_EQ(hand->item_kind.text(), "none");
     EXPECT_EQ(platform::lookup_node_def(""), nullptr);
     ASSERT_TRUE(hand->tool_caps);
-    const std::vector<std::pair<std::string, std::vector<int>>> digs = {
-        {"crumbly", {3}}, {"snappy", {3}}, {"choppy", {3}},
-        {"oddly_breakable_by_hand", {1, 2, 3}}, {"dig_immediate", {2, 3}}};
+    const std::vector<std::pair<std::string, std::vector<int>>> digs = {{"crumbly", {3}},
+                                                                        {"snappy", {3}},
+                                                                        {"choppy", {3}},
+                                                                        {"oddly_breakable_by_hand", {1, 2, 3}},
+                                                                        {"dig_immediate", {2, 3}}};
     for (const auto& [group, ratings] : digs) {
         SCOPED_TRACE(group);
         auto cap = hand->tool_caps->dig_caps.find(group);
@@ -219,7 +221,8 @@ TEST(Definitions, InventoryCubeOfOneFaceUsesItForAllThree) {
     TestServer t;
     EXPECT_EQ(platform::inventory_cube_image("a.png"), platform::inventory_cube_image("a.png", "a.png", "a.png"));
     EXPECT_NE(platform::inventory_cube_image("a.png", "b.png"), platform::inventory_cube_image("a.png"));
-    EXPECT_EQ(platform::inventory_cube_image("a.png", "b.png"), platform::inventory_cube_image("a.png", "b.png", "b.png"));
+    EXPECT_EQ(platform::inventory_cube_image("a.png", "b.png"),
+              platform::inventory_cube_image("a.png", "b.png", "b.png"));
 }
 
-} // namespace
+}  // namespace

@@ -48,4 +48,4 @@ TEST(ModuleState, OnePerTypeAndServerMadeOnFirstUse) {
     EXPECT_EQ(platform::module_state<Rating>().value, 0);
 }
 
-} // namespace
+}  // namespace

@@ -74,4 +74,4 @@ TEST(RecentContentIds, AnswersForInternedNamesFollowLaterDefinitions) {
     EXPECT_EQ(platform::lookup_node_def(old_name), platform::lookup_node_def(old_name.str()));
 }
 
-} // namespace
+}  // namespace

@@ -140,4 +140,4 @@ TEST(Rules, PrivilegesChatCommandsAndEntityTypesAreStored) {
     EXPECT_EQ(platform::lookup_entity_type("snow:ski"), nullptr);
 }
 
-} // namespace
+}  // namespace

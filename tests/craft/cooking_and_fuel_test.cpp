@@ -54,11 +54,11 @@ TEST_F(CraftSystemTest, ReplacementTakesTheSlotOrFollowsTheInputWhenItemsRemain)
     EXPECT_EQ(crafted.remainder, (std::vector<std::string>{"", "bucket:bucket_empty", "", "", "", "", "", "", ""}));
 
     crafted = ask_grid({"default:stick 2", "bucket:bucket_water 3", "", "", "", "", "", "", ""});
-    EXPECT_EQ(crafted.remainder, (std::vector<std::string>{"default:stick", "bucket:bucket_water 2", "", "", "", "",
-                                                           "", "", "", "bucket:bucket_empty"}));
+    EXPECT_EQ(crafted.remainder, (std::vector<std::string>{"default:stick", "bucket:bucket_water 2", "", "", "", "", "",
+                                                           "", "", "bucket:bucket_empty"}));
 
     crafted = ask("fuel", 1, {"bucket:bucket_water 2"});
     EXPECT_EQ(crafted.remainder, (std::vector<std::string>{"bucket:bucket_water", "bucket:bucket_empty 2"}));
 }
 
-} // namespace
+}  // namespace

@@ -107,21 +107,21 @@ protected:
         node("default:stone", {{"stone", 1}});
         node("default:cobble", {{"stone", 1}});
         node("default:sand", {{"sand", 1}});
-        for (const auto* name : {"default:glass", "default:stonebrick", "default:torch", "default:snow",
-                                 "default:ice", "snow:snow_cobble"})
+        for (const auto* name : {"default:glass", "default:stonebrick", "default:torch", "default:snow", "default:ice",
+                                 "snow:snow_cobble"})
             node(name);
 
         platform::define_craft_recipe(shaped("default:torch 4", {{"default:coal_lump"}, {"group:stick"}}));
-        platform::define_craft_recipe(shaped("default:stonebrick", {{"default:stone", "default:stone"},
-                                                                     {"default:stone", "default:stone"}}));
-        platform::define_craft_recipe(shaped("default:axe_wood", {{"group:wood", "group:wood"},
-                                                                  {"group:wood", "group:stick"},
-                                                                  {"", "group:stick"}}));
-        platform::define_craft_recipe(shaped("default:pick_stone", {{"group:stone", "group:stone", "group:stone"},
-                                                                    {"", "group:stick", ""},
-                                                                    {"", "group:stick", ""}}));
+        platform::define_craft_recipe(
+            shaped("default:stonebrick", {{"default:stone", "default:stone"}, {"default:stone", "default:stone"}}));
+        platform::define_craft_recipe(shaped(
+            "default:axe_wood", {{"group:wood", "group:wood"}, {"group:wood", "group:stick"}, {"", "group:stick"}}));
+        platform::define_craft_recipe(
+            shaped("default:pick_stone",
+                   {{"group:stone", "group:stone", "group:stone"}, {"", "group:stick", ""}, {"", "group:stick", ""}}));
         platform::define_craft_recipe(shaped("default:stick 4", {{"group:wood"}}));
-        platform::define_craft_recipe(shapeless("default:bronze_ingot", {"default:steel_ingot", "default:copper_ingot"}));
+        platform::define_craft_recipe(
+            shapeless("default:bronze_ingot", {"default:steel_ingot", "default:copper_ingot"}));
         platform::define_craft_recipe(shapeless("snow:snow_cobble 2", {"default:snow", "default:snow", "default:ice"}));
         platform::define_craft_recipe(shapeless("snow:snow_cobble", {"default:snow", "default:ice"}));
         platform::CraftRecipe repair;
@@ -138,4 +138,4 @@ protected:
     TestServer t;
 };
 
-} // namespace frostvale_test
+}  // namespace frostvale_test

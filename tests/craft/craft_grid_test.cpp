@@ -15,8 +15,7 @@ std::vector<std::string> laid(const std::vector<std::vector<std::string>>& rows,
                               int oy) {
     std::vector<std::string> grid(static_cast<std::size_t>(width * height));
     for (std::size_t y = 0; y < rows.size(); ++y)
-        for (std::size_t x = 0; x < rows[y].size(); ++x)
-            grid[(oy + y) * width + ox + x] = rows[y][x];
+        for (std::size_t x = 0; x < rows[y].size(); ++x) grid[(oy + y) * width + ox + x] = rows[y][x];
     return grid;
 }
 
@@ -86,8 +85,10 @@ TEST_F(CraftSystemTest, GridMustEqualThePatternCellByCell) {
 }
 
 TEST_F(CraftSystemTest, RowsOfDifferentLengthArePaddedAndEmptyBordersTrimmed) {
-    platform::define_craft_recipe(frostvale_test::shaped("default:glass", {{"default:sand"}, {"default:sand", "default:ice"}}));
-    platform::define_craft_recipe(frostvale_test::shaped("default:snow", {{"", ""}, {"", "default:ice"}, {"", "default:ice"}}));
+    platform::define_craft_recipe(
+        frostvale_test::shaped("default:glass", {{"default:sand"}, {"default:sand", "default:ice"}}));
+    platform::define_craft_recipe(
+        frostvale_test::shaped("default:snow", {{"", ""}, {"", "default:ice"}, {"", "default:ice"}}));
     const std::string D = "default:sand", I = "default:ice";
     EXPECT_EQ(ask_grid({"", D, "", "", D, I, "", "", ""}).item, "default:glass");
     EXPECT_EQ(ask_grid({"", D, I, "", D, "", "", "", ""}).item, "");
@@ -219,11 +220,12 @@ TEST_F(CraftSystemTest, NoMatchLeavesTheInputAsItWas) {
 
 TEST(CraftRegistration, RecipesForItemsNoModuleDefinesAreLeftOutOnceTheModulesHaveLoaded) {
     const auto item = [](const char* name) { platform::define_craft_item(name, platform::ItemDef{}); };
-    platform::ModuleEntry first{"first", {}, [&] {
-        item("t:string");
-        platform::define_craft_recipe(frostvale_test::shaped("t:wool", {{"t:string", "t:string"}}));
-        platform::define_craft_recipe(frostvale_test::shaped("t:rope", {{"t:string"}}));  // defined later
-    }};
+    platform::ModuleEntry first{
+        "first", {}, [&] {
+            item("t:string");
+            platform::define_craft_recipe(frostvale_test::shaped("t:wool", {{"t:string", "t:string"}}));
+            platform::define_craft_recipe(frostvale_test::shaped("t:rope", {{"t:string"}}));  // defined later
+        }};
     platform::ModuleEntry second{"second", {}, [&] { item("t:rope"); }};
     frostvale_test::TestServer t({first, second});
 
@@ -232,4 +234,4 @@ TEST(CraftRegistration, RecipesForItemsNoModuleDefinesAreLeftOutOnceTheModulesHa
     EXPECT_TRUE(t.server().log().contains("error", "\"t:wool\" left out"));
 }
 
-} // namespace
+}  // namespace

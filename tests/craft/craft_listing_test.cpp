@@ -26,22 +26,24 @@ TEST_F(CraftSystemTest, RecipesForListsEveryRecipeMakingTheItem) {
         ASSERT_TRUE(listings.has_value());
         ASSERT_EQ(listings->size(), 3u);
         expect_listing((*listings)[0], {"cooking", 1, {{1, "group:sand"}}, "default:glass"});
-        expect_listing((*listings)[1], {"normal", 0, {{1, "default:sand"}, {2, "group:stone,hard"}}, "default:glass 3"});
+        expect_listing((*listings)[1],
+                       {"normal", 0, {{1, "default:sand"}, {2, "group:stone,hard"}}, "default:glass 3"});
         expect_listing((*listings)[2], {"normal", 2, {{1, "default:ice"}, {4, "default:ice"}}, "default:glass"});
     }
 
     const auto axes = platform::craft_recipes_for("default:axe_wood");
     ASSERT_TRUE(axes.has_value());
     ASSERT_EQ(axes->size(), 1u);
-    expect_listing(axes->front(), {"normal", 2,
-                                   {{1, "group:wood"}, {2, "group:wood"}, {3, "group:wood"}, {4, "group:stick"},
-                                    {6, "group:stick"}},
-                                   "default:axe_wood"});
+    expect_listing(axes->front(),
+                   {"normal",
+                    2,
+                    {{1, "group:wood"}, {2, "group:wood"}, {3, "group:wood"}, {4, "group:stick"}, {6, "group:stick"}},
+                    "default:axe_wood"});
 
-    EXPECT_FALSE(platform::craft_recipes_for("default:coal_lump").has_value());  // only a fuel
+    EXPECT_FALSE(platform::craft_recipes_for("default:coal_lump").has_value());   // only a fuel
     EXPECT_FALSE(platform::craft_recipes_for("default:pick_steel").has_value());  // only repaired
     EXPECT_FALSE(platform::craft_recipes_for("nowhere:thing").has_value());
     EXPECT_FALSE(platform::craft_recipes_for("").has_value());
 }
 
-} // namespace
+}  // namespace

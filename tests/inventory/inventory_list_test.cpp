@@ -30,7 +30,8 @@ protected:
         platform::set_list_size(inv, "main", 4);
     }
     void fill(const std::vector<std::string>& slots) {
-        for (std::size_t i = 0; i < slots.size(); ++i) platform::set_slot(inv, "main", static_cast<int>(i) + 1, slots[i]);
+        for (std::size_t i = 0; i < slots.size(); ++i)
+            platform::set_slot(inv, "main", static_cast<int>(i) + 1, slots[i]);
     }
     frostvale_test::TestServer t;
     platform::Inventory inv;
@@ -44,16 +45,23 @@ TEST_F(InventoryListTest, AddFillsSameItemFirstThenEmptySlots) {
         std::string left;
     };
     const Case cases[] = {
-        {{"", "default:coal_lump 4", "", "default:coal_lump 9"}, "coal 8",
-         {"default:coal_lump", "default:coal_lump 10", "", "default:coal_lump 10"}, ""},
-        {{"default:dirt", "", "default:coal_lump 10", ""}, "default:coal_lump 25",
+        {{"", "default:coal_lump 4", "", "default:coal_lump 9"},
+         "coal 8",
+         {"default:coal_lump", "default:coal_lump 10", "", "default:coal_lump 10"},
+         ""},
+        {{"default:dirt", "", "default:coal_lump 10", ""},
+         "default:coal_lump 25",
          {"default:dirt", "default:coal_lump 10", "default:coal_lump 10", "default:coal_lump 10"},
          "default:coal_lump 5"},
         // Wear and metadata make different kinds; tools never share a slot.
-        {{"default:pick_wood 1 5", "", "", "default:book 1 0 \"a\""}, "default:pick_wood",
-         {"default:pick_wood 1 5", "default:pick_wood", "", "default:book 1 0 \"a\""}, ""},
-        {{"default:book 1 0 \"a\"", "", "", ""}, "default:book 2 0 \"b\"",
-         {"default:book 1 0 \"a\"", "default:book 2 0 \"b\"", "", ""}, ""},
+        {{"default:pick_wood 1 5", "", "", "default:book 1 0 \"a\""},
+         "default:pick_wood",
+         {"default:pick_wood 1 5", "default:pick_wood", "", "default:book 1 0 \"a\""},
+         ""},
+        {{"default:book 1 0 \"a\"", "", "", ""},
+         "default:book 2 0 \"b\"",
+         {"default:book 1 0 \"a\"", "default:book 2 0 \"b\"", "", ""},
+         ""},
         {{"a:x", "a:x", "a:x", "a:x"}, "mystery:item 150", {"a:x", "a:x", "a:x", "a:x"}, "mystery:item 150"},
         {{"", "", "", ""}, "mystery:item 150", {"mystery:item 99", "mystery:item 51", "", ""}, ""},
         {{": 21", "", "", ""}, ": 3", {": 24", "", "", ""}, ""},
@@ -78,8 +86,10 @@ TEST_F(InventoryListTest, TakeAndContainsCountOverAllSlots) {
 
     // Taken from the last slot towards the first.
     EXPECT_EQ(platform::stack_to_text(platform::take_from_list(inv, "main", "coal 5")), "default:coal_lump 5");
-    EXPECT_EQ(slots_text(inv, "main"), (std::vector<std::string>{"default:coal_lump 3", "default:dirt 5", "default:coal_lump", ""}));
-    EXPECT_EQ(platform::stack_to_text(platform::take_from_list(inv, "main", "default:coal_lump 50")), "default:coal_lump 4");
+    EXPECT_EQ(slots_text(inv, "main"),
+              (std::vector<std::string>{"default:coal_lump 3", "default:dirt 5", "default:coal_lump", ""}));
+    EXPECT_EQ(platform::stack_to_text(platform::take_from_list(inv, "main", "default:coal_lump 50")),
+              "default:coal_lump 4");
     EXPECT_EQ(slots_text(inv, "main"), (std::vector<std::string>{"", "default:dirt 5", "", ""}));
     EXPECT_TRUE(platform::take_from_list(inv, "main", "default:coal_lump").empty());
     EXPECT_FALSE(platform::list_is_empty(inv, "main"));
@@ -158,4 +168,4 @@ TEST_F(InventoryListTest, DetachedInventoriesKeepListsAndCallbacksByName) {
     EXPECT_EQ(platform::stack_to_text(platform::add_to_list(missing, "main", "a:x")), "a:x");
 }
 
-} // namespace
+}  // namespace

@@ -36,10 +36,19 @@ TEST(ItemString, ReadsNameCountWearAndMetadata) {
 
 TEST(ItemString, RefusesMalformedText) {
     const char* cases[] = {
-        "default:torch abc", "default:torch -1", "default:torch +3", "default:torch 70000",
-        "default:pick 1 65536", "default:torch 5x", "default:book 1 0 hello",
-        "default:book 1 0 \"open", "default:book 1 0 \"a\" trailing", "default:book 1 0 \"bad \\q escape\"",
-        "default:book 1 0 \"short \\x4\"", "default\"quoted 1", "default:torch 1 0 \"a\"\"b\"",
+        "default:torch abc",
+        "default:torch -1",
+        "default:torch +3",
+        "default:torch 70000",
+        "default:pick 1 65536",
+        "default:torch 5x",
+        "default:book 1 0 hello",
+        "default:book 1 0 \"open",
+        "default:book 1 0 \"a\" trailing",
+        "default:book 1 0 \"bad \\q escape\"",
+        "default:book 1 0 \"short \\x4\"",
+        "default\"quoted 1",
+        "default:torch 1 0 \"a\"\"b\"",
     };
     for (const char* text : cases) {
         SCOPED_TRACE(text);
@@ -82,4 +91,4 @@ TEST(ItemString, PrintedTextReadsBackExactly) {
     }
 }
 
-} // namespace
+}  // namespace

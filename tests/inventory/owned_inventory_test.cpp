@@ -70,4 +70,4 @@ TEST(PlayerInventory, OnlinePlayersHaveTheStandardLists) {
     EXPECT_FALSE(platform::player_inventory(platform::ObjectHandle{}).has_value());
 }
 
-} // namespace
+}  // namespace

@@ -69,8 +69,8 @@ TEST_F(StackTest, WearPastTheLimitBreaksTheTool) {
         int wear;
     };
     const Case cases[] = {
-        {0, 1000, false, 1000},      {65000, 535, false, 65535}, {65000, 536, true, 0},
-        {65535, 1, true, 0},         {100, -500, false, 0},      {0, 70000, true, 0},
+        {0, 1000, false, 1000}, {65000, 535, false, 65535}, {65000, 536, true, 0},
+        {65535, 1, true, 0},    {100, -500, false, 0},      {0, 70000, true, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.start) + " + " + std::to_string(c.added));
@@ -97,7 +97,7 @@ TEST_F(StackTest, TakeFromStackRemovesInPlace) {
     EXPECT_EQ(platform::stack_name(sticks), "");
 }
 
-} // namespace
+}  // namespace
 
 namespace {
 
@@ -110,11 +110,17 @@ TEST_F(StackTest, AddToStackMergesUpToTheMaximumAndAnswersTheRest) {
     };
     const Case cases[] = {
         {{}, "default:stick 3", {"default:stick", 3, 0, ""}, {}},
-        {{"default:coal_lump", 10, 0, ""}, "default:coal_lump 9", {"default:coal_lump", 16, 0, ""},
+        {{"default:coal_lump", 10, 0, ""},
+         "default:coal_lump 9",
+         {"default:coal_lump", 16, 0, ""},
          {"default:coal_lump", 3, 0, ""}},
-        {{"default:coal_lump", 10, 0, ""}, "default:stick 2", {"default:coal_lump", 10, 0, ""},
+        {{"default:coal_lump", 10, 0, ""},
+         "default:stick 2",
+         {"default:coal_lump", 10, 0, ""},
          {"default:stick", 2, 0, ""}},
-        {{"default:pick_wood", 1, 0, ""}, "default:pick_wood", {"default:pick_wood", 1, 0, ""},
+        {{"default:pick_wood", 1, 0, ""},
+         "default:pick_wood",
+         {"default:pick_wood", 1, 0, ""},
          {"default:pick_wood", 1, 0, ""}},
         {{"default:stick", 4, 0, ""}, "", {"default:stick", 4, 0, ""}, {}},
     };
@@ -126,4 +132,4 @@ TEST_F(StackTest, AddToStackMergesUpToTheMaximumAndAnswersTheRest) {
     }
 }
 
-} // namespace
+}  // namespace

@@ -28,4 +28,4 @@ TEST(UnclampedCount, ColonStackKeepsItsCountInTheListAndAcrossARestart) {
     EXPECT_EQ(platform::get_slot(inv, "counter", 1), (platform::StackValue{":", 137, 0, ""}));
 }
 
-} // namespace
+}  // namespace

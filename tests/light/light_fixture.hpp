@@ -85,4 +85,4 @@ protected:
     TestServer t_;
 };
 
-} // namespace frostvale_test
+}  // namespace frostvale_test

@@ -166,4 +166,4 @@ TEST_F(LightUpdatesTest, LightIsTheSameAfterARestart) {
     EXPECT_EQ(differences_from_fresh(all_lo, all_hi), 0);
 }
 
-} // namespace
+}  // namespace

@@ -94,9 +94,9 @@ TEST_F(NodeLightTest, SunlightFollowsTheColumnThroughWhatPassesIt) {
         int on_it, below;
     };
     const Case cases[] = {
-        {"t:stone", 0, 14},   // a shadow under it, lit from the sunlit air around
-        {"t:glass", 15, 15},  // sunlight passes unweakened
-        {"t:leaves", 14, 14}, // light enters but the sun's column ends there
+        {"t:stone", 0, 14},    // a shadow under it, lit from the sunlit air around
+        {"t:glass", 15, 15},   // sunlight passes unweakened
+        {"t:leaves", 14, 14},  // light enters but the sun's column ends there
         {"t:torch", 15, 15},
     };
     for (const Case& c : cases) {
@@ -128,4 +128,4 @@ TEST_F(NodeLightTest, RewritingANodeKeepsItsLightWhateverParam1Says) {
     EXPECT_EQ(platform::read_node({0, 8, 0}).param1, 77) << "a node without light keeps its param1";
 }
 
-} // namespace
+}  // namespace

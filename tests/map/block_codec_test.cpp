@@ -126,9 +126,9 @@ TEST_F(BlockCodecTest, DamagedDataDecodesToNothing) {
     for (int round = 0; round < 300; ++round) {
         std::string damaged = data;
         switch (round % 3) {
-        case 0: damaged.resize(rng() % data.size()); break;                            // cut short
-        case 1: damaged[rng() % data.size()] ^= static_cast<char>(1 + rng() % 255); break;  // one byte changed
-        case 2: damaged.insert(rng() % data.size(), 1, static_cast<char>(rng())); break;  // one byte added
+            case 0: damaged.resize(rng() % data.size()); break;                                 // cut short
+            case 1: damaged[rng() % data.size()] ^= static_cast<char>(1 + rng() % 255); break;  // one byte changed
+            case 2: damaged.insert(rng() % data.size(), 1, static_cast<char>(rng())); break;    // one byte added
         }
         EXPECT_FALSE(engine::decode_block(damaged, {}, registry()).has_value()) << "round " << round;
     }
@@ -163,4 +163,4 @@ TEST_F(BlockCodecTest, UnloadWritesAChangedBlockAndLoadReadsItBack) {
     EXPECT_FALSE(map().block(bp)->dirty);
 }
 
-} // namespace
+}  // namespace

@@ -92,4 +92,4 @@ TEST(BlockContents, NextRowFindsEachRowOfTheSetInOrder) {
     EXPECT_EQ(engine::next_row(engine::RowSet{}, 0), engine::rows_per_block);
 }
 
-} // namespace
+}  // namespace

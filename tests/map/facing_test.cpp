@@ -17,9 +17,9 @@ TEST(Facing, FromDirection) {
         platform::Facing facing;
     };
     const Case cases[] = {
-        {{0, 0, 1}, false, 0},     {{1, 0, 0}, false, 1},  {{0, 0, -1}, false, 2}, {{-1, 0, 0}, false, 3},
-        {{0.2, 5, 0.9}, false, 0}, {{-3, 9, 1}, false, 3}, {{0.5, 0, -2}, false, 2},
-        {{0, 1, 0}, true, 8},      {{0.1, -1, 0.2}, true, 4}, {{2, 1, 0}, true, 1},
+        {{0, 0, 1}, false, 0},     {{1, 0, 0}, false, 1},  {{0, 0, -1}, false, 2},   {{-1, 0, 0}, false, 3},
+        {{0.2, 5, 0.9}, false, 0}, {{-3, 9, 1}, false, 3}, {{0.5, 0, -2}, false, 2}, {{0, 1, 0}, true, 8},
+        {{0.1, -1, 0.2}, true, 4}, {{2, 1, 0}, true, 1},
     };
     for (const Case& c : cases)
         EXPECT_EQ(platform::facedir_from_direction(c.dir, c.six_ways), c.facing)
@@ -32,9 +32,9 @@ TEST(Facing, DirectionIsTheWayTheBackFaceLooks) {
         Vector dir;
     };
     const Case cases[] = {
-        {0, {0, 0, 1}},   {1, {1, 0, 0}},   {2, {0, 0, -1}}, {3, {-1, 0, 0}},
-        {20, {0, 0, 1}},  {21, {-1, 0, 0}}, {22, {0, 0, -1}}, {23, {1, 0, 0}},  // upside down
-        {8, {0, 1, 0}},   {4, {0, -1, 0}},
+        {0, {0, 0, 1}},  {1, {1, 0, 0}},   {2, {0, 0, -1}},  {3, {-1, 0, 0}},
+        {20, {0, 0, 1}}, {21, {-1, 0, 0}}, {22, {0, 0, -1}}, {23, {1, 0, 0}},  // upside down
+        {8, {0, 1, 0}},  {4, {0, -1, 0}},
     };
     for (const Case& c : cases) EXPECT_EQ(platform::direction_from_facedir(c.facing), c.dir) << c.facing;
 }
@@ -76,4 +76,4 @@ TEST(PositionHelpers, HashAndArithmetic) {
     EXPECT_EQ(platform::pos_distance({1, 2, 3}, {4, 6, 3}), 5);
 }
 
-} // namespace
+}  // namespace

@@ -29,4 +29,4 @@ protected:
     TestServer t_;
 };
 
-} // namespace frostvale_test
+}  // namespace frostvale_test

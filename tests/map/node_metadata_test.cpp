@@ -45,8 +45,8 @@ TEST_F(NodeMetadataTest, TextIsParsedAsAWholeNumber) {
         double number;
     };
     const Case cases[] = {
-        {"12", 12, 12},     {" 7 ", 7, 7},          {"12.75", 12, 12.75}, {"-3.5", -3, -3.5},
-        {"1e3", 1000, 1000}, {"12abc", 0, 0},       {"abc", 0, 0},        {"", 0, 0},
+        {"12", 12, 12},      {" 7 ", 7, 7},          {"12.75", 12, 12.75}, {"-3.5", -3, -3.5},
+        {"1e3", 1000, 1000}, {"12abc", 0, 0},        {"abc", 0, 0},        {"", 0, 0},
         {"+4", 4, 4},        {"1e400", 0, HUGE_VAL}, {"0x10", 0, 0},
     };
     for (const Case& c : cases) {
@@ -99,4 +99,4 @@ TEST_F(NodeMetadataTest, TimerIsStoredWithTheNode) {
     EXPECT_EQ(map().timer(engine::to_node_pos(at))->timeout, 2.5) << "a bad period changes nothing";
 }
 
-} // namespace
+}  // namespace

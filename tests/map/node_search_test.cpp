@@ -57,4 +57,4 @@ TEST_F(NodeSearchTest, BoxFindsEveryMatchCornersIncluded) {
         << "a box beyond the search bound finds nothing";
 }
 
-} // namespace
+}  // namespace

@@ -17,12 +17,8 @@ protected:
     // A node type that records each callback as "<type>.<callback>" and what it saw then.
     void define_logged(const std::string& name) {
         platform::NodeDef def;
-        def.on_created = [this, name](const Position& p) {
-            log.push_back(name + ".created " + name_at(p));
-        };
-        def.on_removing = [this, name](const Position& p) {
-            log.push_back(name + ".removing " + name_at(p));
-        };
+        def.on_created = [this, name](const Position& p) { log.push_back(name + ".created " + name_at(p)); };
+        def.on_removing = [this, name](const Position& p) { log.push_back(name + ".removing " + name_at(p)); };
         def.on_removed = [this, name](const Position& p, const NodeRecord& old) {
             log.push_back(name + ".removed " + name_at(p) + " old=" + old.name + "/" + std::to_string(old.param2));
         };
@@ -40,8 +36,8 @@ TEST_F(NodeWriteTest, WriteRunsRemovalAroundTheChangeThenCreation) {
     platform::write_node(at, {"t:b", 0, 0});
     const std::vector<std::string> expected = {
         "t:a.created t:a",
-        "t:a.removing t:a",                 // before: the old node is still there
-        "t:a.removed t:b old=t:a/5",        // after, with the old record
+        "t:a.removing t:a",           // before: the old node is still there
+        "t:a.removed t:b old=t:a/5",  // after, with the old record
         "t:b.created t:b",
     };
     EXPECT_EQ(log, expected);
@@ -178,4 +174,4 @@ TEST_F(NodeWriteTest, DigAsWorldUsesTheTypesDigElseClears) {
     EXPECT_EQ(name_at(at), "air");
 }
 
-} // namespace
+}  // namespace

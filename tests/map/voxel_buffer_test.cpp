@@ -19,8 +19,8 @@ TEST(BoxIndexer, NumbersCellsXFastestFromOne) {
         int x, y, z;
         std::int64_t number;
     };
-    for (const Case& c : {Case{-1, -1, -1, 1}, Case{0, -1, -1, 2}, Case{-1, 0, -1, 4}, Case{-1, -1, 0, 10},
-                          Case{1, 1, 1, 27}}) {
+    for (const Case& c :
+         {Case{-1, -1, -1, 1}, Case{0, -1, -1, 2}, Case{-1, 0, -1, 4}, Case{-1, -1, 0, 10}, Case{1, 1, 1, 27}}) {
         EXPECT_EQ(platform::area_index(area, c.x, c.y, c.z), c.number) << c.x << "," << c.y << "," << c.z;
     }
     EXPECT_TRUE(platform::area_contains(area, 1, -1, 0));
@@ -121,8 +121,8 @@ TEST_F(VoxelBufferTest, CommitMarksAndLogsOnlyTheBlocksItChangesAndSkipsUnloaded
 
     map().unload_block({0, 0, 0});
     std::map<engine::BlockPos, std::uint64_t> versions;
-    for (const engine::BlockPos bp : {engine::BlockPos{-1, 0, 0}, engine::BlockPos{1, 0, 0},
-                                      engine::BlockPos{-1, 0, 1}, engine::BlockPos{1, 0, 1}}) {
+    for (const engine::BlockPos bp : {engine::BlockPos{-1, 0, 0}, engine::BlockPos{1, 0, 0}, engine::BlockPos{-1, 0, 1},
+                                      engine::BlockPos{1, 0, 1}}) {
         map().block(bp)->dirty = false;
         versions[bp] = map().block(bp)->content_version;
     }
@@ -201,11 +201,12 @@ TEST_F(VoxelBufferTest, LoadBoxesLoadsEveryBoxOrSaysWhyNot) {
         const char* what;
         Position a, b;
     };
-    for (const Case& c : {Case{"past the edge", {30990, 0, 0}, {31001, 0, 0}}, Case{"not a number", {nan, 0, 0}, {0, 0, 0}},
-                          Case{"too many blocks", {-5000, -100, -5000}, {5000, 100, 5000}}}) {
+    for (const Case& c :
+         {Case{"past the edge", {30990, 0, 0}, {31001, 0, 0}}, Case{"not a number", {nan, 0, 0}, {0, 0, 0}},
+          Case{"too many blocks", {-5000, -100, -5000}, {5000, 100, 5000}}}) {
         EXPECT_NE(platform::load_boxes({{c.a, c.b}}), std::nullopt) << c.what;
     }
     EXPECT_FALSE(loaded({30990, 0, 0}));
 }
 
-} // namespace
+}  // namespace

@@ -55,4 +55,4 @@ TEST(WorldNodePos, RoundsToTheNearestNodeAndStopsAtTheWorldsEdge) {
     }
 }
 
-} // namespace
+}  // namespace

@@ -18,9 +18,9 @@
 namespace chunk_test {
 
 inline const std::vector<std::string> role_names = {
-    "stone",        "dirt",        "dirt_with_grass", "sand",   "desert_sand", "desert_stone",
-    "gravel",       "clay",        "water_source",    "lava_source", "tree",   "leaves",
-    "apple",        "jungletree",  "jungleleaves",    "junglegrass"};
+    "stone",  "dirt",       "dirt_with_grass", "sand",        "desert_sand", "desert_stone",
+    "gravel", "clay",       "water_source",    "lava_source", "tree",        "leaves",
+    "apple",  "jungletree", "jungleleaves",    "junglegrass"};
 
 // Counts the creation callbacks of the terrain nodes: the generator must run none.
 struct CallbackCount {
@@ -48,7 +48,9 @@ inline engine::ModuleEntry terrain_module(CallbackCount& callbacks, std::functio
             }};
 }
 
-inline engine::mapgen::ChunkArea chunk_at(int x, int y, int z) { return engine::mapgen::ChunkArea::containing({x, y, z}); }
+inline engine::mapgen::ChunkArea chunk_at(int x, int y, int z) {
+    return engine::mapgen::ChunkArea::containing({x, y, z});
+}
 
 inline engine::BlockPos first_block(const engine::mapgen::ChunkArea& area) {
     return engine::mapgen::chunk_blocks(area)[0];
@@ -92,4 +94,4 @@ inline std::size_t count_in_chunk(engine::Map& map, const engine::mapgen::ChunkA
     return n;
 }
 
-} // namespace chunk_test
+}  // namespace chunk_test

@@ -33,7 +33,8 @@ TEST(ChunkGeneration, SameSeedGivesTheSameChunkAndAnotherSeedAnother) {
     std::vector<std::uint64_t> hashes;
     for (const char* seed : {"42", "42", "43"}) {
         CallbackCount callbacks;
-        frostvale_test::TestServer t({terrain_module(callbacks)}, frostvale_test::fresh_world_dir(), seed_setting(seed));
+        frostvale_test::TestServer t({terrain_module(callbacks)}, frostvale_test::fresh_world_dir(),
+                                     seed_setting(seed));
         t.server().map().emerge_block(first_block(area));
         ASSERT_TRUE(chunk_loaded(t.server().map(), area));
         hashes.push_back(chunk_hash(t.server(), area));
@@ -96,8 +97,9 @@ TEST(ChunkGeneration, RolesComeFromAliasesThenBaseNamesElseAir) {
         platform::ContentId got;
         std::string expected;
     };
-    for (const Case& c : {Case{"stone", inputs.roles.stone, "mine:stone"}, Case{"dirt", inputs.roles.dirt, "default:dirt"},
-                          Case{"sand", inputs.roles.sand, "default:sand"}, Case{"gravel", inputs.roles.gravel, "air"}})
+    for (const Case& c :
+         {Case{"stone", inputs.roles.stone, "mine:stone"}, Case{"dirt", inputs.roles.dirt, "default:dirt"},
+          Case{"sand", inputs.roles.sand, "default:sand"}, Case{"gravel", inputs.roles.gravel, "air"}})
         EXPECT_EQ(registry.content_name(c.got), c.expected) << c.role;
 
     ASSERT_EQ(inputs.ores.size(), 1u);
@@ -128,9 +130,8 @@ TEST(ChunkGeneration, PassesRunInOrderOnTheLoadedChunkWithItsCornersAndSeed) {
             platform::write_node(min, {"base:clay"});
             platform::write_node({max.x + 1, max.y, max.z}, {"base:clay"});  // unloaded: ignored
         });
-        platform::on_chunk_generated([](const Position&, const Position&, std::uint64_t) {
-            throw std::runtime_error("broken pass");
-        });
+        platform::on_chunk_generated(
+            [](const Position&, const Position&, std::uint64_t) { throw std::runtime_error("broken pass"); });
         platform::on_chunk_generated([&](const Position& min, const Position& max, std::uint64_t seed) {
             log.calls.push_back({"third", min, max, seed});
         });
@@ -166,9 +167,8 @@ TEST(ChunkGeneration, BufferPassesSeeEarlierPassesAndTheChunkIsLitOnceAfterEvery
     std::vector<std::string> seen;
     engine::Server* server = nullptr;
     const auto passes = [&] {
-        platform::on_chunk_generated([](const Position& min, const Position&, std::uint64_t) {
-            platform::write_node(min, {"base:clay"});
-        });
+        platform::on_chunk_generated(
+            [](const Position& min, const Position&, std::uint64_t) { platform::write_node(min, {"base:clay"}); });
         platform::on_chunk_generated_in_buffer(
             [&](platform::VoxelBuffer& chunk, const Position& min, const Position& max, std::uint64_t) {
                 seen.push_back(chunk.min_edge == min && chunk.max_edge == max ? "whole chunk" : "other box");
@@ -258,4 +258,4 @@ TEST(ChunkGeneration, StoredChunksAreNeverGeneratedAgain) {
     EXPECT_EQ(t.server().chunk_generator().chunks_generated(), 0u);
 }
 
-} // namespace
+}  // namespace

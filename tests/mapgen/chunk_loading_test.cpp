@@ -41,7 +41,9 @@ protected:
     void run_for(double seconds) {
         for (double t = 0; t < seconds - 1e-9; t += 0.1) server().step(0.1);
     }
-    bool stored(BlockPos bp) { return server().database().load_block(engine::block_key(bp)).status == engine::LoadStatus::ok; }
+    bool stored(BlockPos bp) {
+        return server().database().load_block(engine::block_key(bp)).status == engine::LoadStatus::ok;
+    }
 
     CallbackCount callbacks_;
     frostvale_test::TestServer t_;
@@ -258,4 +260,4 @@ TEST(ChunkLoadingSettings, AnUnusableRangeIsReportedAndTheDefaultUsed) {
     EXPECT_EQ(t.server().active_area().range(), 0);
 }
 
-} // namespace
+}  // namespace

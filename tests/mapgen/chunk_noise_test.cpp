@@ -125,4 +125,4 @@ TEST(ChunkRandom, TheGamesUnseededSourceRepeatsOnceSeeded) {
     EXPECT_EQ(runs[0], runs[1]);
 }
 
-} // namespace
+}  // namespace

@@ -72,4 +72,4 @@ TEST(GeneratedLand, TheGameMakesTheSameAreaForASeed) {
     }
 }
 
-} // namespace
+}  // namespace

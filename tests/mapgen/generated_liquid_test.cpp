@@ -46,4 +46,4 @@ TEST(GeneratedLiquid, WhatTheChunkPassesWriteIsPartOfTheGeneratedLand) {
     EXPECT_TRUE(engine::liquid_state(t.server()).queue.empty());
 }
 
-} // namespace
+}  // namespace

@@ -60,7 +60,8 @@ TEST(Noise, MapsGiveExactlyThePointValues) {
 
 TEST(Noise, ValuesDependOnWorldSeedAndOwnSeedOnly) {
     const auto p = params(112, 3, 0.5, 150);
-    const Noise a = make(p, 1), again = make(p, 1), other_world = make(p, 2), other_seed = make(params(113, 3, 0.5, 150), 1);
+    const Noise a = make(p, 1), again = make(p, 1), other_world = make(p, 2),
+                other_seed = make(params(113, 3, 0.5, 150), 1);
     int differ_world = 0, differ_seed = 0;
     for (int i = 0; i < 200; ++i) {
         const double x = i * 17.0 - 1500, z = i * 5.0 + 300;
@@ -133,4 +134,4 @@ TEST(Noise, OddCoordinatesAndSizesGiveFiniteValuesOrEmptyMaps) {
     EXPECT_TRUE(noise.map_3d(0, 0, 0, 1 << 20, 1 << 20, 1 << 20).empty());
 }
 
-} // namespace
+}  // namespace

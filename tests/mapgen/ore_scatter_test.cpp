@@ -151,8 +151,8 @@ TEST(ScatterOres, DensityFollowsScarcityAndCountAndRepeatsPerChunkSeed) {
 
 TEST(ScatterOres, AnAbsurdScatterFinishesAndFillsItsRange) {
     Fill f;
-    ResolvedOre flood{coal, stone, 1, ChunkArea::side * ChunkArea::side * ChunkArea::side, ChunkArea::side, 0, 3,
-                      false, 0};
+    ResolvedOre flood{coal, stone, 1, ChunkArea::side * ChunkArea::side * ChunkArea::side, ChunkArea::side, 0,
+                      3,    false, 0};
     scatter_ores(3, f.area, {flood}, f.content, f.param2);
     EXPECT_EQ(f.count(coal), std::size_t(4 * 80 * 80));
     for (int x : {-32, 47})
@@ -160,4 +160,4 @@ TEST(ScatterOres, AnAbsurdScatterFinishesAndFillsItsRange) {
     EXPECT_EQ(f.content[f.area.index(0, 4, 0)], stone);
 }
 
-} // namespace
+}  // namespace

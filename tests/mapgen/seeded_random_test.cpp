@@ -29,9 +29,14 @@ TEST(SeededRandom, NextStaysInsideAndReachesBothEnds) {
         bool both_ends_reachable;
     };
     const Case cases[] = {
-        {1, 1, true},      {0, 1, true},           {-5, 5, true},         {1, 6, true},
+        {1, 1, true},
+        {0, 1, true},
+        {-5, 5, true},
+        {1, 6, true},
         {6, 1, true},  // bounds the wrong way round
-        {-2147483648LL, 2147483647LL, false}, {0, 1LL << 40, false}, {lowest, highest, false},
+        {-2147483648LL, 2147483647LL, false},
+        {0, 1LL << 40, false},
+        {lowest, highest, false},
     };
     for (const Case& c : cases) {
         SeededRandom rng(99);
@@ -74,4 +79,4 @@ TEST(SeededRandom, DrawsAreUniform) {
     EXPECT_NEAR(sum / draws, 0.5, 0.01);
 }
 
-} // namespace
+}  // namespace

@@ -48,15 +48,22 @@ private:
 
 bool is_ground(ContentId id) {
     switch (id) {
-    case stone: case dirt: case grass: case sand: case desert_sand: case desert_stone: case gravel: case clay:
-    case dirt_with_snow: return true;
-    default: return false;
+        case stone:
+        case dirt:
+        case grass:
+        case sand:
+        case desert_sand:
+        case desert_stone:
+        case gravel:
+        case clay:
+        case dirt_with_snow: return true;
+        default: return false;
     }
 }
 
 TEST(ChunkArea, AlignsChunksSoThatOneSpansMinus32To47) {
-    const std::pair<int, int> cases[] = {{0, -32}, {47, -32}, {-32, -32}, {48, 48},
-                                         {-33, -112}, {-112, -112}, {127, 48}, {-31000, -31072}};
+    const std::pair<int, int> cases[] = {{0, -32},    {47, -32},    {-32, -32}, {48, 48},
+                                         {-33, -112}, {-112, -112}, {127, 48},  {-31000, -31072}};
     for (auto [node, min] : cases) {
         const ChunkArea area = ChunkArea::containing({node, node, node});
         EXPECT_EQ(area.min(), (NodePos{min, min, min})) << node;
@@ -185,4 +192,4 @@ TEST(Terrain, UnsetRolesFallBackSoTheGroundStaysSolid) {
     }
 }
 
-} // namespace
+}  // namespace

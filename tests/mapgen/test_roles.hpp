@@ -65,4 +65,4 @@ inline engine::mapgen::TerrainRoles all_roles() {
 inline bool is_trunk(platform::ContentId id) { return id == tree || id == jungletree; }
 inline bool is_crown(platform::ContentId id) { return id == leaves || id == jungleleaves || id == apple; }
 
-} // namespace mapgen_test
+}  // namespace mapgen_test

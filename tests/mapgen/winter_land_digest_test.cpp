@@ -51,4 +51,4 @@ TEST(GeneratedLand, TheWinterPassMakesTheSameColdLandForASeed) {
     EXPECT_EQ(digest_of_loaded(t.server()), 10609060206219614857ull);
 }
 
-} // namespace
+}  // namespace

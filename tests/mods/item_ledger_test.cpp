@@ -39,10 +39,14 @@ const Position box_low{-half, floor_y - 2, -half}, box_high{half, floor_y + heig
 const std::map<std::string, std::string>& placed_items() {
     static const std::map<std::string, std::string> items = [] {
         std::map<std::string, std::string> m = {
-            {"default:chest", "default:chest"},           {"default:chest_locked", "default:chest_locked"},
-            {"default:furnace", "default:furnace"},       {"default:furnace_active", "default:furnace"},
-            {"bones:bones", "bones:bones"},               {"doors:door_wood_b_1", "doors:door_wood"},
-            {"doors:door_wood_b_2", "doors:door_wood"},   {"campfire:campfire", "campfire:campfire"},
+            {"default:chest", "default:chest"},
+            {"default:chest_locked", "default:chest_locked"},
+            {"default:furnace", "default:furnace"},
+            {"default:furnace_active", "default:furnace"},
+            {"bones:bones", "bones:bones"},
+            {"doors:door_wood_b_1", "doors:door_wood"},
+            {"doors:door_wood_b_2", "doors:door_wood"},
+            {"campfire:campfire", "campfire:campfire"},
             {"campfire:campfire_active", "campfire:campfire"},
             {"duvidiz_movestones:movestone", "duvidiz_movestones:movestone"},
         };
@@ -81,7 +85,8 @@ struct Step {
 
 class ItemLedger : public ::testing::Test {
 protected:
-    ItemLedger() : hud_dir_(frostvale_test::fresh_world_dir()), t_(modules(), frostvale_test::fresh_world_dir(), settings()) {
+    ItemLedger()
+        : hud_dir_(frostvale_test::fresh_world_dir()), t_(modules(), frostvale_test::fresh_world_dir(), settings()) {
         server().log().remove_sink(engine::Log::stderr_sink);
         server().map().emerge_area({-half - 16, floor_y - 16, -half - 16}, {half + 16, floor_y + 32, half + 16});
         for (int x = -half; x <= half; ++x)
@@ -132,8 +137,7 @@ protected:
             if (!entity) continue;
             if (const auto* item = std::any_cast<platform::DroppedItem>(&entity->own))
                 add(counts, platform::make_stack(item->carried_item));
-            else if (const std::string held = item_of_entity(entity->name); !held.empty())
-                ++counts[held];
+            else if (const std::string held = item_of_entity(entity->name); !held.empty()) ++counts[held];
         }
         return counts;
     }
@@ -183,8 +187,9 @@ protected:
     }
     Step lies(const Position& at, const std::string& itemstring) {
         const platform::StackValue stack = platform::make_stack(itemstring);
-        return {itemstring + " is dropped", {{stack.name, stack.count}}, "",
-                [at, stack] { platform::spawn_dropped_item(at, stack); }};
+        return {itemstring + " is dropped", {{stack.name, stack.count}}, "", [at, stack] {
+                    platform::spawn_dropped_item(at, stack);
+                }};
     }
 
     std::filesystem::path hud_dir_;
@@ -435,4 +440,4 @@ TEST_F(ItemLedger, WorldEditingMovesAndTurnsAChestAndABed) {
     EXPECT_EQ(platform::find_nodes_in_box(box_low, box_high, {"default:chest"}).size(), 1u);
 }
 
-} // namespace
+}  // namespace

@@ -159,5 +159,5 @@ TEST_F(EntityLifecycle, DroppedItemCarriesItsStack) {
     EXPECT_FALSE(platform::spawn_dropped_item({0, 0, 0}, platform::StackValue{}));
 }
 
-} // namespace
-} // namespace objects_test
+}  // namespace
+}  // namespace objects_test

@@ -65,4 +65,4 @@ protected:
     frostvale_test::TestServer server_;
 };
 
-} // namespace objects_test
+}  // namespace objects_test

@@ -95,8 +95,7 @@ TEST(PlayerCodec, RandomDamageNeverHalfAppliesARecord) {
     std::mt19937 rng(7);
     for (int round = 0; round < 2000; ++round) {
         std::string bad = good;
-        for (int flips = 1 + round % 4; flips > 0; --flips)
-            bad[rng() % bad.size()] = static_cast<char>(rng());
+        for (int flips = 1 + round % 4; flips > 0; --flips) bad[rng() % bad.size()] = static_cast<char>(rng());
         auto target = engine::make_player_record("target");
         target.hp = 9;
         if (!engine::decode_player(bad, target)) {
@@ -141,4 +140,4 @@ TEST(PlayerCodec, CorruptedDataIsRejected) {
     }
 }
 
-} // namespace
+}  // namespace

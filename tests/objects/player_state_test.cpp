@@ -114,5 +114,5 @@ TEST_F(PlayerState, LeavingDetachesThePlayerAndItsRiders) {
     EXPECT_FALSE(carrier.attachment.attached());
 }
 
-} // namespace
-} // namespace objects_test
+}  // namespace
+}  // namespace objects_test

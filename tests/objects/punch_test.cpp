@@ -81,5 +81,5 @@ TEST_F(Punch, EntitiesGetTheirOnPunchAndKeepTheirHealth) {
     platform::punch_object(target, archer.handle, 1.0, caps_with({{"fleshy", 3}}));  // nothing to punch
 }
 
-} // namespace
-} // namespace objects_test
+}  // namespace
+}  // namespace objects_test

@@ -58,4 +58,4 @@ TEST(OutsidePackages, SkinsAndArmour) {
     EXPECT_EQ(outside::armour_worn_count("ann"), 0);
 }
 
-} // namespace
+}  // namespace

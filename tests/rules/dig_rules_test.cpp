@@ -60,4 +60,4 @@ TEST(DigRules, WearBreaksAToolOnItsLastUseAndLessAboveTheNodeLevel) {
     EXPECT_LT(below_level->wear, at_level->wear);
 }
 
-} // namespace
+}  // namespace

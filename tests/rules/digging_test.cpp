@@ -109,11 +109,11 @@ TEST_F(DiggingTest, DropsThenClearingThenOnDugWithTheOldMetadataThenHooks) {
         };
     });
     const auto previous = platform::node_drops_handler();
-    platform::set_node_drops_handler([&, previous](const Position& p, const std::vector<StackValue>& drops,
-                                                   ObjectHandle digger) {
-        log.push_back("drops " + name_at(p) + " " + drops.at(0).name);
-        previous(p, drops, digger);
-    });
+    platform::set_node_drops_handler(
+        [&, previous](const Position& p, const std::vector<StackValue>& drops, ObjectHandle digger) {
+            log.push_back("drops " + name_at(p) + " " + drops.at(0).name);
+            previous(p, drops, digger);
+        });
     server().hooks().node_dug.add([&](const Position& p, const NodeRecord& old, ObjectHandle) {
         log.push_back("hook " + old.name + " now " + name_at(p));
     });
@@ -121,9 +121,8 @@ TEST_F(DiggingTest, DropsThenClearingThenOnDugWithTheOldMetadataThenHooks) {
     platform::set_text(platform::node_meta(at), "owner", "ann");
 
     dig(at);
-    const Strings expected = {"drops t:chest t:chest", "removing t:chest",
-                              "removed t:chest",       "on_dug t:chest/3 now air owner=ann by ann",
-                              "hook t:chest now air"};
+    const Strings expected = {"drops t:chest t:chest", "removing t:chest", "removed t:chest",
+                              "on_dug t:chest/3 now air owner=ann by ann", "hook t:chest now air"};
     EXPECT_EQ(log, expected);
 }
 
@@ -134,9 +133,8 @@ TEST_F(DiggingTest, FailingDugHandlersLetTheOthersRun) {
         };
     });
     int later = 0;
-    server().hooks().node_dug.add([](const Position&, const NodeRecord&, ObjectHandle) {
-        throw std::runtime_error("hook failed");
-    });
+    server().hooks().node_dug.add(
+        [](const Position&, const NodeRecord&, ObjectHandle) { throw std::runtime_error("hook failed"); });
     server().hooks().node_dug.add([&](const Position&, const NodeRecord&, ObjectHandle) { ++later; });
     platform::write_node(at, {"t:chest"});
     dig(at);
@@ -185,4 +183,4 @@ TEST_F(DiggingTest, WorldDigNeedsNoToolNorPermissionAndDropsLieThere) {
     EXPECT_EQ(dug_hooks, 1);
 }
 
-} // namespace
+}  // namespace

@@ -79,8 +79,9 @@ TEST_F(DropsTest, EngineHandOutFillsMainAndDropsTheRest) {
 TEST_F(DropsTest, ReplacedHandOutMayPassOnToThePreviousOne) {
     const auto engine_own = platform::node_drops_handler();
     std::vector<StackValue> seen;
-    platform::set_node_drops_handler([&, engine_own](const platform::Position& pos, const std::vector<StackValue>& drops,
-                                                      platform::ObjectHandle digger) {
+    platform::set_node_drops_handler([&, engine_own](const platform::Position& pos,
+                                                     const std::vector<StackValue>& drops,
+                                                     platform::ObjectHandle digger) {
         seen = drops;
         engine_own(pos, drops, digger);
     });
@@ -96,4 +97,4 @@ TEST_F(DropsTest, ReplacedHandOutMayPassOnToThePreviousOne) {
     EXPECT_EQ(main_list()[0], platform::make_stack("t:stick 3"));
 }
 
-} // namespace
+}  // namespace

@@ -52,4 +52,4 @@ TEST_F(EatingTest, ReplacementTakesTheEmptiedSlotOrGoesToMainOrLiesAtTheFeet) {
     EXPECT_EQ(lying_items(), std::vector<std::string>{"t:bowl"});
 }
 
-} // namespace
+}  // namespace

@@ -104,9 +104,9 @@ TEST_F(PlacingTest, AboveEqualToUnderIsAFault) {
     } catch (const std::logic_error& e) {
         EXPECT_STREQ(e.what(), "pointed_thing.above and under are the same!");
     }
-    EXPECT_THROW(platform::standard_place_node(platform::make_stack("t:dirt"), player,
-                                               PointedTarget::at_node(floor, floor)),
-                 std::logic_error);
+    EXPECT_THROW(
+        platform::standard_place_node(platform::make_stack("t:dirt"), player, PointedTarget::at_node(floor, floor)),
+        std::logic_error);
 }
 
 TEST_F(PlacingTest, ANodeThatCouldNotBeWrittenIsNotPlacedAndKeepsTheItem) {
@@ -164,8 +164,8 @@ TEST_F(PlacingTest, RightClickAnswersUnlessThePlacerSneaks) {
     ann().controls.sneak = false;
     platform::write_node(floor, {"t:button"});
     clicked_with = {};
-    std::tie(left, placed) = platform::standard_place_node(platform::make_stack("t:dirt"), player,
-                                                           PointedTarget::at_node(floor, {1, 0, 0}));
+    std::tie(left, placed) =
+        platform::standard_place_node(platform::make_stack("t:dirt"), player, PointedTarget::at_node(floor, {1, 0, 0}));
     EXPECT_TRUE(placed);
     EXPECT_TRUE(clicked_with.empty());
 }
@@ -193,8 +193,8 @@ TEST_F(PlacingTest, WallmountedHangsOnThePointedFace) {
         Position to_under;
         int wall_side;
     };
-    const Case cases[] = {{{0, 1, 0}, 0}, {{0, -1, 0}, 1}, {{1, 0, 0}, 2},
-                          {{-1, 0, 0}, 3}, {{0, 0, 1}, 4}, {{0, 0, -1}, 5}};
+    const Case cases[] = {{{0, 1, 0}, 0},  {{0, -1, 0}, 1}, {{1, 0, 0}, 2},
+                          {{-1, 0, 0}, 3}, {{0, 0, 1}, 4},  {{0, 0, -1}, 5}};
     for (const auto& c : cases) {
         const Position under = at + c.to_under;
         platform::write_node(under, {"t:stone"});
@@ -216,13 +216,13 @@ TEST_F(PlacingTest, RotatedPlacingTurnsTheTopAlongTheLineFromUnderToAbove) {
         Position from_under;
         int param2;
     };
-    const Case cases[] = {{{0, 1, 0}, 0}, {{0, -1, 0}, 0}, {{0, 0, 1}, 4},
+    const Case cases[] = {{{0, 1, 0}, 0},  {{0, -1, 0}, 0}, {{0, 0, 1}, 4},
                           {{0, 0, -1}, 8}, {{1, 0, 0}, 12}, {{-1, 0, 0}, 16}};
     for (const auto& c : cases) {
         const Position under = at - c.from_under;
         platform::write_node(under, {"t:stone"});
-        const StackValue left =
-            platform::standard_place_rotated(platform::make_stack("t:trunk 2"), player, PointedTarget::at_node(under, at));
+        const StackValue left = platform::standard_place_rotated(platform::make_stack("t:trunk 2"), player,
+                                                                 PointedTarget::at_node(under, at));
         EXPECT_EQ(left, platform::make_stack("t:trunk"));
         EXPECT_EQ(platform::read_node(at), (NodeRecord{"t:trunk", 0, static_cast<std::uint8_t>(c.param2)}));
         platform::clear_node(at);
@@ -243,16 +243,16 @@ TEST_F(PlacingTest, OnPlacedOrAnyPlacedHandlerKeepsTheItem) {
             return on_placed_answer;
         };
     });
-    server().hooks().node_placed.add([&](const Position& p, const NodeRecord& placed, ObjectHandle,
-                                         const NodeRecord& old, const StackValue&) {
-        EXPECT_EQ(p, above_floor);
-        EXPECT_EQ(placed.name, "t:seed");
-        EXPECT_EQ(old.name, "air");
-        ++hook_calls;
-        return hook_answer;
-    });
-    server().hooks().node_placed.add([&](const Position&, const NodeRecord&, ObjectHandle, const NodeRecord&,
-                                         const StackValue&) { return false; });
+    server().hooks().node_placed.add(
+        [&](const Position& p, const NodeRecord& placed, ObjectHandle, const NodeRecord& old, const StackValue&) {
+            EXPECT_EQ(p, above_floor);
+            EXPECT_EQ(placed.name, "t:seed");
+            EXPECT_EQ(old.name, "air");
+            ++hook_calls;
+            return hook_answer;
+        });
+    server().hooks().node_placed.add(
+        [&](const Position&, const NodeRecord&, ObjectHandle, const NodeRecord&, const StackValue&) { return false; });
     platform::write_node(floor, {"t:stone"});
     struct Case {
         bool on_placed, hook;
@@ -292,7 +292,8 @@ TEST_F(PlacingTest, FailingPlacedHandlersStillTakeTheItemAndLetTheOthersRun) {
 }
 
 TEST_F(PlacingTest, ProtectedPlaceIsRefusedAndReported) {
-    platform::set_protection_test([&](const Position& p, std::string_view name) { return p == above_floor && name == "ann"; });
+    platform::set_protection_test(
+        [&](const Position& p, std::string_view name) { return p == above_floor && name == "ann"; });
     platform::write_node(floor, {"t:stone"});
     const auto [left, placed] = place("t:dirt", floor, above_floor);
     EXPECT_FALSE(placed);
@@ -301,4 +302,4 @@ TEST_F(PlacingTest, ProtectedPlaceIsRefusedAndReported) {
     EXPECT_TRUE(server().log().contains("action", "ann tried to change protected node at (0,1,0)"));
 }
 
-} // namespace
+}  // namespace

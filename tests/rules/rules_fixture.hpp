@@ -71,4 +71,4 @@ protected:
     platform::ObjectHandle player;
 };
 
-} // namespace rules_test
+}  // namespace rules_test

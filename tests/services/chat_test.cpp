@@ -171,4 +171,4 @@ TEST(StoredPrivileges, AreKeptWithThePlayerOverARestart) {
     EXPECT_TRUE(platform::player_privileges("never_seen").empty());
 }
 
-} // namespace
+}  // namespace

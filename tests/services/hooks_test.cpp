@@ -36,7 +36,7 @@ TEST(FormFieldsChain, HandlerAnsweringTrueStopsTheRest) {
                 });
         }
         const bool handled = t.server().hooks().form_fields.run_until_true(platform::ObjectHandle{}, "snow:menu",
-                                                                            platform::FormFields{{"quit", "true"}});
+                                                                           platform::FormFields{{"quit", "true"}});
         EXPECT_EQ(handled, c.handled);
         EXPECT_EQ(called, c.called);
     }
@@ -84,4 +84,4 @@ TEST_F(EventHooks, EmptyHandlersAreNotRegistered) {
     EXPECT_TRUE(platform::has_mapgen_init_hook());
 }
 
-} // namespace
+}  // namespace

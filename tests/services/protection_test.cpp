@@ -32,7 +32,7 @@ TEST_F(ProtectionChain, StackedTestsFallThroughToTheEnginesFalse) {
         std::string player;
         bool forbidden;
     } cases[] = {
-        {5, "anna", false}, {5, "ben", true},  {25, "ben", false},
+        {5, "anna", false}, {5, "ben", true},   {25, "ben", false},
         {25, "anna", true}, {15, "ben", false}, {-100, "carl", false},
     };
     for (const auto& c : cases)
@@ -40,9 +40,8 @@ TEST_F(ProtectionChain, StackedTestsFallThroughToTheEnginesFalse) {
 }
 
 TEST_F(ProtectionChain, FailingTestForbidsAndEmptyTestIsRefused) {
-    platform::set_protection_test([](const platform::Position&, std::string_view) -> bool {
-        throw std::runtime_error("zov data unreadable");
-    });
+    platform::set_protection_test(
+        [](const platform::Position&, std::string_view) -> bool { throw std::runtime_error("zov data unreadable"); });
     EXPECT_TRUE(platform::is_protected_for({1, 2, 3}, "anna"));
     EXPECT_TRUE(logged("error", "protection test: zov data unreadable"));
 
@@ -56,4 +55,4 @@ TEST_F(ProtectionChain, ViolationIsLoggedAsAnAction) {
     EXPECT_TRUE(logged("action", "ben tried to change protected node at (3,-7,12)"));
 }
 
-} // namespace
+}  // namespace

@@ -77,7 +77,8 @@ TEST_F(PlayerScreen, OfflinePlayersGetNoElement) {
 TEST_F(PlayerScreen, ShownFormIsRecordedAndAnnounced) {
     auto& anna = online_player("anna");
     std::vector<std::string> lines;
-    server().client_events().add_sink([&](const engine::ClientEvent& e) { lines.push_back(frostvale_test::event_text(e)); });
+    server().client_events().add_sink(
+        [&](const engine::ClientEvent& e) { lines.push_back(frostvale_test::event_text(e)); });
 
     platform::show_form("anna", "default:book", "size[8,9]");
     platform::show_form("nobody", "default:book", "size[8,9]");
@@ -107,4 +108,4 @@ TEST_F(PlayerScreen, InventoryPageFlagsAndHotbarAreKept) {
     EXPECT_TRUE(platform::has_scalable_statbars());
 }
 
-} // namespace
+}  // namespace

@@ -25,4 +25,4 @@ protected:
     frostvale_test::TestServer test_;
 };
 
-} // namespace services_test
+}  // namespace services_test

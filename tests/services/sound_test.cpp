@@ -97,4 +97,4 @@ TEST(RecentEntries, KeepsTheLatestWithinItsCapacity) {
     EXPECT_EQ(recent.total(), 5u);
 }
 
-} // namespace
+}  // namespace

@@ -117,15 +117,9 @@ TEST(StepSettings, AreReadOnceAndBadValuesFallBack) {
         double step_length, time_speed;
         bool reported;
     } cases[] = {
-        {"0.05", " 0 ", 0.05, 0, false},
-        {"", "", 0.1, 72, false},
-        {"0", "-1", 0.1, 72, true},
-        {"fast", "72x", 0.1, 72, true},
-        {"nan", "inf", 0.1, 72, true},
-        {"1e-7", "72", 0.1, 72, true},
-        {"1e-300", "72", 0.1, 72, true},
-        {"1e300", "72", 0.1, 72, true},
-        {"0.001", "72", 0.001, 72, false},
+        {"0.05", " 0 ", 0.05, 0, false}, {"", "", 0.1, 72, false},       {"0", "-1", 0.1, 72, true},
+        {"fast", "72x", 0.1, 72, true},  {"nan", "inf", 0.1, 72, true},  {"1e-7", "72", 0.1, 72, true},
+        {"1e-300", "72", 0.1, 72, true}, {"1e300", "72", 0.1, 72, true}, {"0.001", "72", 0.001, 72, false},
     };
     for (const auto& c : cases) {
         frostvale_test::TestServer t({}, frostvale_test::fresh_world_dir(),
@@ -157,4 +151,4 @@ TEST(StepSettings, ZeroTimeSpeedStopsTheDay) {
     EXPECT_EQ(platform::game_time(), 100);
 }
 
-} // namespace
+}  // namespace

@@ -38,7 +38,8 @@ bool run_program(const fs::path& world, const fs::path& script, std::optional<st
         std::chrono::steady_clock::time_point start;
         std::chrono::milliseconds* out;
         ~Took() {
-            if (out) *out = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+            if (out)
+                *out = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
         }
     } took_guard{start, took};
     const pid_t pid = fork();
@@ -100,7 +101,8 @@ StoredDirt stored_dirt(const fs::path& world) {
     engine::PlayerRecord ann = engine::make_player_record("ann");
     if (engine::load_player(t.server(), ann)) dirt.in_player = dirt_in(ann.inventory);
     if (t.server().map().load_block(engine::block_containing(chest)))
-        if (const engine::NodeMetaData* meta = t.server().map().meta(chest, false)) dirt.in_chest = dirt_in(meta->lists);
+        if (const engine::NodeMetaData* meta = t.server().map().meta(chest, false))
+            dirt.in_chest = dirt_in(meta->lists);
     return dirt;
 }
 
@@ -112,24 +114,24 @@ std::string session(std::mt19937& rng) {
         const int count = 1 + static_cast<int>(rng() % 12);
         const int slot = 1 + static_cast<int>(rng() % 3);
         switch (rng() % 6) {
-        case 0:
-        case 1:
-            lines += "ann move player:main:" + std::to_string(slot) + " node@1,10,0:main:" + std::to_string(slot) +
-                     " " + std::to_string(count) + "\n";
-            break;
-        case 2:
-        case 3:
-            lines += "ann move node@1,10,0:main:" + std::to_string(slot) + " player:main:" + std::to_string(slot) +
-                     " " + std::to_string(count) + "\n";
-            break;
-        case 4: lines += "step 4.7\n"; break;
-        default: lines += rng() % 20 == 0 ? "save\n" : "step 1.9\n";
+            case 0:
+            case 1:
+                lines += "ann move player:main:" + std::to_string(slot) + " node@1,10,0:main:" + std::to_string(slot) +
+                         " " + std::to_string(count) + "\n";
+                break;
+            case 2:
+            case 3:
+                lines += "ann move node@1,10,0:main:" + std::to_string(slot) + " player:main:" + std::to_string(slot) +
+                         " " + std::to_string(count) + "\n";
+                break;
+            case 4: lines += "step 4.7\n"; break;
+            default: lines += rng() % 20 == 0 ? "save\n" : "step 1.9\n";
         }
     }
     return lines;
 }
 
-} // namespace
+}  // namespace
 
 TEST(CrashTest, KilledAnywhereTheWorldIsSoundAndEveryItemIsInOnePlace) {
     const fs::path dir = frostvale_test::fresh_world_dir(), world = dir / "world", script = dir / "script.txt";
@@ -139,7 +141,8 @@ TEST(CrashTest, KilledAnywhereTheWorldIsSoundAndEveryItemIsInOnePlace) {
 
     std::ofstream(script) << "emerge -16 0 -16 16 20 16\n"
                              "setnode 1 10 0 default:chest\nsetnode 1 11 0 air\nsetnode 1 12 0 air\n"
-                             "join ann\nann at 1 11 0\ngive ann default:dirt " << dirt_total << "\nsave\n";
+                             "join ann\nann at 1 11 0\ngive ann default:dirt "
+                          << dirt_total << "\nsave\n";
     ASSERT_TRUE(run_program(world, script, std::nullopt));
     const StoredDirt start = stored_dirt(world);
     ASSERT_EQ(start.in_player + start.in_chest, dirt_total);
@@ -157,8 +160,8 @@ TEST(CrashTest, KilledAnywhereTheWorldIsSoundAndEveryItemIsInOnePlace) {
         ASSERT_EQ(integrity(world / "map.sqlite"), "ok") << "round " << round;
         const StoredDirt dirt = stored_dirt(world);
         ASSERT_EQ(dirt.in_player + dirt.in_chest, dirt_total)
-            << "round " << round << " killed after " << kill_after.count() << " ms of " << whole.count()
-            << ": " << dirt.in_player << " in the player, " << dirt.in_chest << " in the chest";
+            << "round " << round << " killed after " << kill_after.count() << " ms of " << whole.count() << ": "
+            << dirt.in_player << " in the player, " << dirt.in_chest << " in the chest";
         moved_into_chest += dirt.in_chest > 0;
     }
     EXPECT_GT(killed, 3) << "the sessions ended before their kill: the test shows little";

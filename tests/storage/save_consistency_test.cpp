@@ -101,7 +101,7 @@ std::uintmax_t size_or_zero(const std::filesystem::path& file) {
     return ec ? 0 : size;
 }
 
-} // namespace
+}  // namespace
 
 // Items taken out of a chest after a save are in the player after the next periodic save,
 // whatever happens then; moved the other way, they are in the chest and no longer in the player.

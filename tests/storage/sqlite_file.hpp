@@ -49,7 +49,8 @@ public:
     }
 
     std::optional<std::string> block_data(std::int64_t key) {
-        return single_blob("SELECT data FROM blocks WHERE pos = ?1", [&](sqlite3_stmt* s) { sqlite3_bind_int64(s, 1, key); });
+        return single_blob("SELECT data FROM blocks WHERE pos = ?1",
+                           [&](sqlite3_stmt* s) { sqlite3_bind_int64(s, 1, key); });
     }
 
     std::optional<std::string> world_value(const std::string& key) {
@@ -74,4 +75,4 @@ private:
     sqlite3* db_ = nullptr;
 };
 
-} // namespace frostvale_test
+}  // namespace frostvale_test

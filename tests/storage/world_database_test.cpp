@@ -19,7 +19,7 @@ namespace {
 
 std::filesystem::path map_file(const TestServer& t) { return t.dir() / "map.sqlite"; }
 
-} // namespace
+}  // namespace
 
 TEST(WorldDatabase, StoredRowsSurviveRestart) {
     TestServer t;
@@ -140,7 +140,7 @@ std::uintmax_t size_or_zero(const std::filesystem::path& file) {
     return ec ? 0 : size;
 }
 
-} // namespace
+}  // namespace
 
 // Saves for the equivalent of hours of play (8,000 block writes): the log is copied back while
 // the server runs, so it never holds more than a few copies' worth of pages while the world
@@ -210,7 +210,8 @@ TEST(WorldDatabase, ForeignFilesAreLeftUntouched) {
         {"text", with_bytes("not a database\n")},
         {"shorter than a header", with_bytes("SQLite")},
         {"header over garbage", with_bytes(sqlite_magic + std::string(4080, '\x5a'))},
-        {"another program's tables", with_sql("CREATE TABLE notes (id INTEGER, body TEXT); INSERT INTO notes VALUES (1, 'x');")},
+        {"another program's tables",
+         with_sql("CREATE TABLE notes (id INTEGER, body TEXT); INSERT INTO notes VALUES (1, 'x');")},
         {"newer schema", with_sql(our_tables + "INSERT INTO world VALUES ('schema_version', '99');")},
         {"no schema version", with_sql(our_tables + "INSERT INTO blocks VALUES (1, x'00');")},
     };

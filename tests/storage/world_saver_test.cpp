@@ -39,7 +39,7 @@ std::string node_name(engine::Server& server, const NodePos& pos) {
 
 std::filesystem::path map_file(const TestServer& t) { return t.dir() / "map.sqlite"; }
 
-} // namespace
+}  // namespace
 
 TEST(WorldSaver, RestartKeepsBlocksPlayersAndClock) {
     TestServer t;

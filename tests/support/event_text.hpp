@@ -13,4 +13,4 @@ inline std::string event_text(const engine::ClientEvent& event) {
     return "form " + form.player + " " + form.form_name;
 }
 
-} // namespace frostvale_test
+}  // namespace frostvale_test

@@ -50,4 +50,4 @@ private:
     void (*previous_handler_)(int) = SIG_DFL;
 };
 
-} // namespace frostvale_test
+}  // namespace frostvale_test

@@ -72,4 +72,4 @@ private:
     std::optional<engine::ServerScope> scope_;
 };
 
-} // namespace frostvale_test
+}  // namespace frostvale_test

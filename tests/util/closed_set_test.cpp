@@ -12,8 +12,7 @@
 
 namespace {
 
-template <typename Set>
-void expect_each_word_round_trips() {
+template <typename Set> void expect_each_word_round_trips() {
     for (std::size_t i = 0; i < Set::words.size(); ++i) {
         const auto value = Set::from_text(Set::words[i]);
         ASSERT_TRUE(value) << Set::words[i];
@@ -63,4 +62,4 @@ TEST(ClosedSet, LiteralsAndEnumeratorsCompareAlike) {
     EXPECT_EQ(out.str(), "airlike");
 }
 
-} // namespace
+}  // namespace

@@ -52,9 +52,10 @@ TEST(NodeName, ComparesAndJoinsAsItsText) {
         const char* other;
         std::strong_ordering expected;
     };
-    for (const Case& c : {Case{"default:leaves", std::strong_ordering::equal}, Case{"default:leavet", std::strong_ordering::less},
-                          Case{"default:leave", std::strong_ordering::greater}, Case{"", std::strong_ordering::greater},
-                          Case{"e", std::strong_ordering::less}}) {
+    for (const Case& c :
+         {Case{"default:leaves", std::strong_ordering::equal}, Case{"default:leavet", std::strong_ordering::less},
+          Case{"default:leave", std::strong_ordering::greater}, Case{"", std::strong_ordering::greater},
+          Case{"e", std::strong_ordering::less}}) {
         EXPECT_EQ(name <=> c.other, c.expected) << c.other;
         EXPECT_EQ(name <=> std::string(c.other), c.expected) << c.other;
         EXPECT_EQ(name <=> NodeName(c.other), c.expected) << c.other;
@@ -79,7 +80,8 @@ TEST(NodeName, ThreadsInterningTheSameTextsAgree) {
     std::vector<std::thread> workers;
     for (int t = 0; t < threads; ++t)
         workers.emplace_back([&seen, t] {
-            for (int i = 0; i < texts; ++i) seen[t].emplace_back("test:threaded_" + std::to_string((i * (t + 1)) % texts));
+            for (int i = 0; i < texts; ++i)
+                seen[t].emplace_back("test:threaded_" + std::to_string((i * (t + 1)) % texts));
         });
     for (auto& w : workers) w.join();
     for (int t = 0; t < threads; ++t)
@@ -104,4 +106,4 @@ TEST(NodeName, NamesReadFromAWorldOutliveItsServer) {
     EXPECT_EQ(kept->param2, 3);
 }
 
-} // namespace
+}  // namespace

@@ -26,7 +26,7 @@ Value nested(int depth) {
     return v;
 }
 
-} // namespace
+}  // namespace
 
 TEST(SerializedTable, RoundTripsExactly) {
     const std::string all_bytes = [] {

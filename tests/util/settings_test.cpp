@@ -17,7 +17,7 @@ std::filesystem::path world_with_conf(const std::string& text) {
     return dir;
 }
 
-} // namespace
+}  // namespace
 
 TEST(Settings, ReadsWorldFileThenOverrides) {
     const auto dir = world_with_conf(
@@ -64,7 +64,10 @@ TEST(Settings, ReadsWorldFileThenOverrides) {
 }
 
 TEST(Settings, AByteOrderMarkIsSkippedAndControlBytesInKeysRefused) {
-    const auto dir = world_with_conf(std::string("\xEF\xBB\xBF" "first = 1\nke\0y = 2\nkey = 3\nmovement_gravity = nan\n", 53));
+    const auto dir =
+        world_with_conf(std::string("\xEF\xBB\xBF"
+                                    "first = 1\nke\0y = 2\nkey = 3\nmovement_gravity = nan\n",
+                                    53));
     frostvale_test::TestServer t({}, dir);
     EXPECT_EQ(platform::read_setting("first"), "1");
     EXPECT_EQ(platform::read_setting("key"), "3");
@@ -75,15 +78,16 @@ TEST(Settings, AByteOrderMarkIsSkippedAndControlBytesInKeysRefused) {
 }
 
 TEST(Settings, BooleansReadThroughYesText) {
-    frostvale_test::TestServer t({}, frostvale_test::fresh_world_dir(),
-                                 {{"a", "TRUE"}, {"b", "Yes"}, {"c", "on"}, {"d", "1"}, {"e", "no"}, {"f", "2"},
-                                  {"g", "enabled"}, {"h", ""}});
+    frostvale_test::TestServer t(
+        {}, frostvale_test::fresh_world_dir(),
+        {{"a", "TRUE"}, {"b", "Yes"}, {"c", "on"}, {"d", "1"}, {"e", "no"}, {"f", "2"}, {"g", "enabled"}, {"h", ""}});
     struct Case {
         std::string key;
         std::optional<bool> value;
     };
-    const Case cases[] = {{"a", true}, {"b", true},  {"c", true},  {"d", true},           {"e", false},
-                          {"f", false}, {"g", false}, {"h", std::nullopt}, {"unset", std::nullopt}};
+    const Case cases[] = {{"a", true},  {"b", true},         {"c", true},
+                          {"d", true},  {"e", false},        {"f", false},
+                          {"g", false}, {"h", std::nullopt}, {"unset", std::nullopt}};
     for (const Case& c : cases) EXPECT_EQ(platform::read_setting_bool(c.key), c.value) << c.key;
 
     t.server().settings().set("unset", "on");

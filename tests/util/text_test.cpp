@@ -72,17 +72,19 @@ TEST(KeyValueLines, EachFormatTrimsSplitsAndSkipsByItsOwnRules) {
     };
     const auto read = [](std::string_view text, const platform::KeyValueFormat& format) {
         std::vector<Entry> entries;
-        for (const auto& e : platform::key_value_lines(text, format)) entries.push_back({e.line, e.number, e.key, e.value});
+        for (const auto& e : platform::key_value_lines(text, format))
+            entries.push_back({e.line, e.number, e.key, e.value});
         return entries;
     };
-    const std::string_view text = "\xEF\xBB\xBF"
-                                  "a = 1\r\n"
-                                  "\n"
-                                  "  # note\n"
-                                  " b\t=\t2 = 3 \n"
-                                  "no separator\n"
-                                  "=\n"
-                                  "a = last";
+    const std::string_view text =
+        "\xEF\xBB\xBF"
+        "a = 1\r\n"
+        "\n"
+        "  # note\n"
+        " b\t=\t2 = 3 \n"
+        "no separator\n"
+        "=\n"
+        "a = last";
     const platform::KeyValueFormat trimming{"=", platform::blanks_and_line_ends, '#', true};
     EXPECT_EQ(read(text, trimming), (std::vector<Entry>{{"a = 1\r", 1, "a", "1"},
                                                         {" b\t=\t2 = 3 ", 4, "b", "2 = 3"},
@@ -92,7 +94,12 @@ TEST(KeyValueLines, EachFormatTrimsSplitsAndSkipsByItsOwnRules) {
     // Untrimmed, with a three-byte separator and the byte order mark kept: the blank-led comment
     // is a line, the mark is part of the first key.
     const platform::KeyValueFormat exact{" = ", "", '#', false};
-    EXPECT_EQ(read(text, exact), (std::vector<Entry>{{"\xEF\xBB\xBF" "a = 1\r", 1, "\xEF\xBB\xBF" "a", "1\r"},
+    EXPECT_EQ(read(text, exact), (std::vector<Entry>{{"\xEF\xBB\xBF"
+                                                      "a = 1\r",
+                                                      1,
+                                                      "\xEF\xBB\xBF"
+                                                      "a",
+                                                      "1\r"},
                                                      {"  # note", 3, "  # note", std::nullopt},
                                                      {" b\t=\t2 = 3 ", 4, " b\t=\t2", "3 "},
                                                      {"no separator", 5, "no separator", std::nullopt},

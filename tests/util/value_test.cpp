@@ -15,7 +15,7 @@ std::vector<Value> keys_of(const Value& table) {
     return keys;
 }
 
-} // namespace
+}  // namespace
 
 TEST(Value, EntriesOrderedByKindThenValue) {
     Value t = Value::table();

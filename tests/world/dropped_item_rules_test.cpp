@@ -68,7 +68,6 @@ TEST_F(DroppedItemRules, PulledItemsAndCollectableOnesStayApart) {
     engine::dropped_item_of(*platform::entity_record(collectable))->collect = true;
     run(2.5);
     for (const auto handle : {a, pulled, b, collectable}) EXPECT_TRUE(platform::entity_record(handle));
-
 }
 
 TEST_F(DroppedItemRules, AnItemLeavesAfterItsLifetimeAndAJoinedStackKeepsTheYoungerAge) {
@@ -96,5 +95,5 @@ TEST_F(DroppedItemsThatStay, ALifetimeOfZeroKeepsThemForEver) {
     EXPECT_TRUE(platform::entity_record(item));
 }
 
-} // namespace
-} // namespace physics_test
+}  // namespace
+}  // namespace physics_test

@@ -316,4 +316,4 @@ TEST(LiquidSettings, AreReadAtStartAndUnusableValuesReported) {
     EXPECT_TRUE(t.server().log().contains("error", "setting liquid_step_ms = \"lots\" is not usable"));
 }
 
-} // namespace
+}  // namespace

@@ -207,7 +207,9 @@ TEST(LsystemTreeTurtle, SymbolsMoveTurnAndDrawAsDocumented) {
         {"[&G]f]]", "single", true, {{{0, 0, 0}, leaves}}},
         {"AB", "single", true, {}},
         {"T", "double", true, {{{0, 0, 0}, trunk}, {{1, 0, 0}, trunk}, {{0, 0, 1}, trunk}, {{1, 0, 1}, trunk}}},
-        {"T", "crossed", true,
+        {"T",
+         "crossed",
+         true,
          {{{0, 0, 0}, trunk}, {{1, 0, 0}, trunk}, {{-1, 0, 0}, trunk}, {{0, 0, 1}, trunk}, {{0, 0, -1}, trunk}}},
         {"F", "double", true, {{{0, 0, 0}, trunk}}},
         {"F", "double", false, {{{0, 0, 0}, trunk}, {{1, 0, 0}, trunk}, {{0, 0, 1}, trunk}, {{1, 0, 1}, trunk}}},
@@ -233,4 +235,4 @@ TEST(LsystemTreeTurtle, DrawsNothingBeyondItsReach) {
     EXPECT_EQ(drawn[0].pos, (NodePos{5, 5 + engine::max_tree_reach, 5}));
 }
 
-} // namespace
+}  // namespace

@@ -201,5 +201,5 @@ TEST_F(NodeBoxes, FallingNodesLandOnTheBoxTopAndSpawnStandsOnIt) {
     EXPECT_EQ(at.y, 0.5 + 14 / 64.0);
 }
 
-} // namespace
-} // namespace physics_test
+}  // namespace
+}  // namespace physics_test

@@ -76,8 +76,8 @@ TEST_F(FallingNodes, LandingInsideSolidNodesDropsTheNodeAsAnItem) {
 TEST_F(FallingNodes, AColumnFallsTogetherAndSupportedOrUnloadedGroundHolds) {
     platform::write_node({2, 5, 2}, {"t:sand"});
     platform::write_node({2, 6, 2}, {"t:sand", 0, 7});
-    platform::write_node({4, 1, 4}, {"t:sand"});      // on stone
-    platform::write_node({6, -16, 6}, {"t:sand"});    // over space that is not loaded
+    platform::write_node({4, 1, 4}, {"t:sand"});    // on stone
+    platform::write_node({6, -16, 6}, {"t:sand"});  // over space that is not loaded
     platform::update_nodes_around({2, 5, 2});
     platform::update_nodes_around({4, 1, 4});
     platform::update_nodes_around({6, -16, 6});
@@ -238,7 +238,9 @@ engine::ModuleEntry keeper_module() {
                 type.on_activate = [](platform::EntityInstance& self, const std::string& saved, std::int64_t age) {
                     self.own = Keeper{saved, age};
                 };
-                type.get_saved_text = [](platform::EntityInstance& self) { return std::any_cast<Keeper&>(self.own).text; };
+                type.get_saved_text = [](platform::EntityInstance& self) {
+                    return std::any_cast<Keeper&>(self.own).text;
+                };
                 platform::define_entity_type("t:keeper", type);
             }};
 }
@@ -292,7 +294,7 @@ TEST_F(StoredObjects, SavingKeepsThemLiveAndARestartBringsThemBack) {
     spawn_keeper("one");
     server().save();
     ASSERT_EQ(keepers().size(), 1u);  // still live after the save
-    server().save();                 // an unchanged save stores them once
+    server().save();                  // an unchanged save stores them once
 
     // A run that does not define the type keeps them stored.
     t_.restart();
@@ -307,5 +309,5 @@ TEST_F(StoredObjects, SavingKeepsThemLiveAndARestartBringsThemBack) {
     EXPECT_EQ(back[0].age, 12);
 }
 
-} // namespace
-} // namespace physics_test
+}  // namespace
+}  // namespace physics_test

@@ -295,7 +295,9 @@ TEST_F(PeriodicActionsTest, ABlockSkippedOnceIsSeenAgainAfterAnyKindOfWrite) {
              platform::set_content_ids(buffer, std::move(ids));
              platform::commit_region(buffer);
          }},
-        {"new block", {-10, 0, 0}, [&](const Position& p) {
+        {"new block",
+         {-10, 0, 0},
+         [&](const Position& p) {
              map().unload_block({-1, 0, 0});
              auto& block = map().create_block({-1, 0, 0});
              block.content[engine::local_index(engine::to_node_pos(p))] = registry().content_id("t:a");
@@ -355,8 +357,8 @@ TEST_F(PeriodicActionsTest, NodesChangedDuringARunAreSeenAsTheyAreWhenReached) {
 TEST_F(PeriodicActionsTest, AnActionThatUnloadsItsBlockOrThrowsStopsOnlyItself) {
     define_plain("t:a");
     put({0, 0, 0}, "t:a");
-    put({1, 0, 0}, "t:a");      // same block as the unloading node: not reached
-    put({-5, -5, -5}, "t:a");   // throws
+    put({1, 0, 0}, "t:a");     // same block as the unloading node: not reached
+    put({-5, -5, -5}, "t:a");  // throws
     put({-4, -5, -5}, "t:a");
     put({20, 20, 20}, "t:a");
     auto& acted = add_rule({.names = {"t:a"}, .then = [&](const Position& p) {
@@ -376,7 +378,8 @@ protected:
 
     SpreadPassTest() {
         define_plain("t:a");
-        for (int b = 0; b < blocks; ++b) fill_block({-16.0 + 16 * (b % 2), -16.0 + 16 * (b / 2 % 2), -16.0 + 16 * (b / 4)}, "t:a");
+        for (int b = 0; b < blocks; ++b)
+            fill_block({-16.0 + 16 * (b % 2), -16.0 + 16 * (b / 2 % 2), -16.0 + 16 * (b / 4)}, "t:a");
     }
 };
 
@@ -396,9 +399,8 @@ TEST_F(SpreadPassTest, APassIsSpreadOverTheStepsOfItsIntervalAndReachesEveryNode
     }
     EXPECT_LE(most_in_a_step, 4096u);
     EXPECT_GE(steps_acting, blocks);
-    std::sort(seen.begin(), seen.end(), [](const Position& a, const Position& b) {
-        return std::tie(a.z, a.y, a.x) < std::tie(b.z, b.y, b.x);
-    });
+    std::sort(seen.begin(), seen.end(),
+              [](const Position& a, const Position& b) { return std::tie(a.z, a.y, a.x) < std::tie(b.z, b.y, b.x); });
     EXPECT_EQ(seen.size(), std::size_t{nodes});
     EXPECT_EQ(std::adjacent_find(seen.begin(), seen.end()), seen.end());
 
@@ -422,4 +424,4 @@ TEST_F(SpreadPassTest, ChanceHoldsOverSpreadPasses) {
     EXPECT_LT(static_cast<double>(acted.size()), expected * 1.05);
 }
 
-} // namespace
+}  // namespace

@@ -58,7 +58,7 @@ class PhysicsFixture : public ::testing::Test {
 protected:
     explicit PhysicsFixture(std::vector<std::pair<std::string, std::string>> settings = {})
         : t_({physics_nodes()}, frostvale_test::fresh_world_dir(), std::move(settings)) {
-        map().set_block_source({});                      // no terrain: new blocks are air
+        map().set_block_source({});  // no terrain: new blocks are air
         map().set_generator([](engine::MapBlock&) {});
         flatten();
     }
@@ -106,4 +106,4 @@ protected:
     frostvale_test::TestServer t_;
 };
 
-} // namespace physics_test
+}  // namespace physics_test

@@ -263,5 +263,5 @@ TEST_F(SpawnPoint, SkipsLiquidAndHarmfulSurfaces) {
     EXPECT_EQ(roofed, (at + Position{0, 2, 0}));
 }
 
-} // namespace
-} // namespace physics_test
+}  // namespace
+}  // namespace physics_test

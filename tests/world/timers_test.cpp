@@ -137,4 +137,4 @@ TEST_F(NodeTimersTest, TimersSurviveARestartWithTheirElapsedTime) {
     EXPECT_EQ(log.elapsed.size(), 2u);
 }
 
-} // namespace
+}  // namespace

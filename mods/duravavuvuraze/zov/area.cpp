@@ -15,11 +15,10 @@
 namespace mods {
 
 using platform::Position;
-using zov_records::FlagRecord;
 using zov_records::FlagNodeIndex;
+using zov_records::FlagRecord;
 
 namespace zov_records {
-
 
 void FlagNodeIndex::add(int x, int y, int z) {
     auto& cells = buckets_[key(bucket_of(x), bucket_of(y), bucket_of(z))];
@@ -33,8 +32,8 @@ void FlagNodeIndex::remove(int x, int y, int z) {
     const auto it = buckets_.find(key(bucket_of(x), bucket_of(y), bucket_of(z)));
     if (it == buckets_.end()) return;
     auto& cells = it->second;
-    const auto gone = std::remove_if(cells.begin(), cells.end(),
-                                     [&](const Cell& c) { return c.x == x && c.y == y && c.z == z; });
+    const auto gone =
+        std::remove_if(cells.begin(), cells.end(), [&](const Cell& c) { return c.x == x && c.y == y && c.z == z; });
     count_ -= static_cast<std::size_t>(cells.end() - gone);
     cells.erase(gone, cells.end());
     if (cells.empty()) buckets_.erase(it);
@@ -70,7 +69,7 @@ const std::vector<FlagPtr>& FlagRecordIndex::at(const std::map<std::string, Team
     return it == by_place_.end() ? none : it->second;
 }
 
-} // namespace zov_records
+}  // namespace zov_records
 
 namespace {
 
@@ -89,7 +88,7 @@ bool same_place(const FlagRecord& f, const Position& p) { return f.x == p.x && f
 
 int cell(double v) { return static_cast<int>(std::floor(v + 0.5)); }
 
-} // namespace
+}  // namespace
 
 void ZovTable::Area::add_flag(const std::string& team_name, const Position& pos) {
     ZovTable& z = zov();
@@ -135,7 +134,8 @@ void ZovTable::Area::delete_flag(const std::string& team_name, const Position& p
     if (team_name.empty()) return;
     Team* t = z.team(team_name);
     if (!t) return;
-    const auto it = std::find_if(t->flags.begin(), t->flags.end(), [&](const FlagPtr& f) { return same_place(*f, pos); });
+    const auto it =
+        std::find_if(t->flags.begin(), t->flags.end(), [&](const FlagPtr& f) { return same_place(*f, pos); });
     if (it == t->flags.end()) return;
     t->flags.erase(it);
     z.save();
@@ -216,10 +216,8 @@ bool zov_write_flag_node(const Position& pos, const std::string& name) {
 
 namespace zov_files {
 
-void area() {
-    zov().flag_colors = {{"red", "0xFF0000"}, {"green", "0x00FF00"}, {"blue", "0x0000FF"}};
-}
+void area() { zov().flag_colors = {{"red", "0xFF0000"}, {"green", "0x00FF00"}, {"blue", "0x0000FF"}}; }
 
-} // namespace zov_files
+}  // namespace zov_files
 
-} // namespace mods
+}  // namespace mods

@@ -42,9 +42,9 @@ std::string team_line(const ZovTable::Team& t) {
 }
 
 void help(const std::string& caller) {
-    for (const char* line : {"Try:", "/team - show team panel", "/team all - list all teams",
-                             "/team name - show details about team 'name'",
-                             "/team player name - get which team 'player' is in"})
+    for (const char* line :
+         {"Try:", "/team - show team panel", "/team all - list all teams",
+          "/team name - show details about team 'name'", "/team player name - get which team 'player' is in"})
         bare(caller, line);
     if (is_admin(caller)) {
         bare(caller, "/team add name - add a team called name (admin only)");
@@ -104,8 +104,8 @@ void team_command(const std::string& caller, const std::string& param) {
             said(caller, "You can not do this!");
             return;
         }
-        auto record = z.players.count(name) ? z.players[name]
-                                            : std::make_shared<PlayerRecord>(PlayerRecord{name, "", false});
+        auto record =
+            z.players.count(name) ? z.players[name] : std::make_shared<PlayerRecord>(PlayerRecord{name, "", false});
         if (z.add_user(team, record)) platform::send_chat_to_all(name + " has joined team " + team);
         return;
     }
@@ -178,7 +178,7 @@ platform::ChatCommandDef command(std::string params, std::string description, pl
     return {std::move(params), std::move(description), std::move(privileges), std::move(handler)};
 }
 
-} // namespace
+}  // namespace
 
 namespace zov_files {
 
@@ -186,29 +186,31 @@ void cli() {
     platform::define_privilege("team", "Team manager");
     platform::define_chat_command(
         "team", command("", "Open the team console, or run team command (see /team help)", {}, team_command));
-    platform::define_chat_command("join", command("team name", "Add to team", {}, [](const auto& caller, const auto& p) {
-                                      zov().join(caller, p, false);
-                                  }));
-    platform::define_chat_command("list_teams", command("", "List all available teams", {}, [](const auto& caller, const auto&) {
+    platform::define_chat_command("join",
+                                  command("team name", "Add to team", {},
+                                          [](const auto& caller, const auto& p) { zov().join(caller, p, false); }));
+    platform::define_chat_command("list_teams",
+                                  command("", "List all available teams", {}, [](const auto& caller, const auto&) {
                                       bare(caller, "This command will be made obsolete! Use '/team all' instead!");
                                       said(caller, "Teams:");
                                       for (const auto& [name, t] : zov().teams) bare(caller, team_line(t));
                                   }));
     platform::define_chat_command("ateam", command("team name", "Create a team", {"team"}, ateam_command));
-    platform::define_chat_command("zov", command("", "Do admin cleaning stuff", {"team"}, [](const auto& caller, const auto&) {
+    platform::define_chat_command("zov",
+                                  command("", "Do admin cleaning stuff", {"team"}, [](const auto& caller, const auto&) {
                                       zov().clean_player_lists();
                                       zov().collect_claimed();
                                       said(caller, "ZOV cleaned!");
                                   }));
-    platform::define_chat_command(
-        "reload_zov", command("", "reload the zov main frame and get settings", {"team"}, [](const auto& caller, const auto&) {
-            ZovTable& z = zov();
-            z.save();
-            z.init();
-            z.clean_player_lists();
-            z.collect_claimed();
-            said(caller, "ZOV core reloaded!");
-        }));
+    platform::define_chat_command("reload_zov", command("", "reload the zov main frame and get settings", {"team"},
+                                                        [](const auto& caller, const auto&) {
+                                                            ZovTable& z = zov();
+                                                            z.save();
+                                                            z.init();
+                                                            z.clean_player_lists();
+                                                            z.collect_claimed();
+                                                            said(caller, "ZOV core reloaded!");
+                                                        }));
     platform::define_chat_command("team_owner",
                                   command("player name", "Make player team owner", {"team"}, team_owner_command));
     platform::define_chat_command("all", command("msg", "Send a message on the global channel", {}, all_command));
@@ -216,6 +218,6 @@ void cli() {
                                   command("message", "Post a message on your team's message board", {}, post_command));
 }
 
-} // namespace zov_files
+}  // namespace zov_files
 
-} // namespace mods
+}  // namespace mods

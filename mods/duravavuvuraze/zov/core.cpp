@@ -30,7 +30,7 @@ std::optional<double> read_number(const std::string& text) {
     return n;
 }
 
-} // namespace
+}  // namespace
 
 void ZovTable::init() {
     platform::console_line("[DuravavUvuRaze] Initialising...");
@@ -111,7 +111,8 @@ ZovTable::Team* ZovTable::team_of(const std::string& player_name) {
 
 bool ZovTable::join(const std::string& name, const std::string& team_name, bool force) {
     if (name.empty() || team_name.empty()) return false;
-    PlayerPtr record = players.count(name) ? players[name] : std::make_shared<PlayerRecord>(PlayerRecord{name, "", false});
+    PlayerPtr record =
+        players.count(name) ? players[name] : std::make_shared<PlayerRecord>(PlayerRecord{name, "", false});
     if (!force && !setting_on("players_can_change_team") && !record->team.empty()) {
         platform::send_chat_to_player(name, "You are not allowed to switch teams, traitor!");
         return false;
@@ -217,14 +218,15 @@ void allocate(ZovTable& z, const std::string& name) {
     z.join(name, *chosen);
 }
 
-} // namespace
+}  // namespace
 
 namespace zov_files {
 
 void core() {
-    platform::on_new_player([](platform::ObjectHandle player) { allocate(zov(), platform::object_player_name(player)); });
+    platform::on_new_player(
+        [](platform::ObjectHandle player) { allocate(zov(), platform::object_player_name(player)); });
 }
 
-} // namespace zov_files
+}  // namespace zov_files
 
-} // namespace mods
+}  // namespace mods

@@ -77,7 +77,8 @@ std::optional<BoardEntry> read_entry(const Value& v, std::string& problem) {
     const auto type = text_field(v, "type");
     const auto mode = text_field(v, "mode");
     const auto team = text_field(v, "team");
-    if (!type || *type != "request" || !mode || !team) return problem = "a request without its kind or team", std::nullopt;
+    if (!type || *type != "request" || !mode || !team)
+        return problem = "a request without its kind or team", std::nullopt;
     e.type = *type, e.mode = *mode, e.team = *team;
     return e;
 }
@@ -160,7 +161,8 @@ void read_team(ZovTable& table, const std::string& key, const Value& v, Problems
 }
 
 void report(const Problems& problems) {
-    for (const std::string& line : problems.lines) platform::write_log("error", "[DuravavUvuRaze] zov.txt: dropped " + line);
+    for (const std::string& line : problems.lines)
+        platform::write_log("error", "[DuravavUvuRaze] zov.txt: dropped " + line);
 }
 
 // Copies the file beside itself before anything may replace it; false when that failed.
@@ -172,14 +174,16 @@ bool keep_aside(const std::filesystem::path& file) {
         aside += n == 0 ? ".unreadable" : ".unreadable." + std::to_string(n);
         if (std::filesystem::exists(aside, ec)) continue;
         if (!std::filesystem::copy_file(file, aside, ec)) break;
-        platform::write_log("error", "[DuravavUvuRaze] the unreadable team data was kept as " + aside.filename().string());
+        platform::write_log("error",
+                            "[DuravavUvuRaze] the unreadable team data was kept as " + aside.filename().string());
         return true;
     }
-    platform::write_log("error", "[DuravavUvuRaze] could not keep the unreadable zov.txt aside; team data will not be saved");
+    platform::write_log("error",
+                        "[DuravavUvuRaze] could not keep the unreadable zov.txt aside; team data will not be saved");
     return false;
 }
 
-} // namespace
+}  // namespace
 
 namespace zov_store {
 
@@ -248,7 +252,7 @@ Value players_value(const ZovTable& table) {
     return players;
 }
 
-} // namespace zov_store
+}  // namespace zov_store
 
 void ZovTable::load() {
     const auto file = data_file();
@@ -337,4 +341,4 @@ void ZovTable::save_if_changed() {
     if (file_text() != saved_text) save();
 }
 
-} // namespace mods
+}  // namespace mods

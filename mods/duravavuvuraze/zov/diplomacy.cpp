@@ -23,7 +23,7 @@ std::vector<ZovTable::EntryPtr>::iterator first_request(ZovTable::Team& board_ow
     return log.end();
 }
 
-} // namespace
+}  // namespace
 
 std::string ZovTable::Diplo::get(const std::string& one, const std::string& two) const {
     if (diplo)
@@ -72,7 +72,8 @@ void read_diplo(ZovTable& table, const Value& root) {
         const Value &one = e.get("one"), &two = e.get("two"), &state = e.get("state");
         if (one.is_text() && two.is_text() && state.is_text()) {
             bool duplicate = false;
-            for (const DiploEntry& known : *list) duplicate = duplicate || names_pair(known, one.as_text(), two.as_text());
+            for (const DiploEntry& known : *list)
+                duplicate = duplicate || names_pair(known, one.as_text(), two.as_text());
             if (!duplicate) {
                 list->push_back({one.as_text(), two.as_text(), state.as_text()});
                 continue;
@@ -96,6 +97,6 @@ std::optional<Value> diplo_value(const ZovTable& table) {
     return entries;
 }
 
-} // namespace zov_store
+}  // namespace zov_store
 
-} // namespace mods
+}  // namespace mods

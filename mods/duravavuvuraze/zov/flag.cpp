@@ -25,7 +25,9 @@ namespace {
 Position above(const Position& p) { return {p.x, p.y + 1, p.z}; }
 Position below(const Position& p) { return {p.x, p.y - 1, p.z}; }
 
-void set_info(const Position& p, const std::string& text) { platform::set_text(platform::node_meta(p), "info_text", text); }
+void set_info(const Position& p, const std::string& text) {
+    platform::set_text(platform::node_meta(p), "info_text", text);
+}
 
 bool is_flag_top(const std::string& name) { return platform::item_group_rating(name, "flag_top") > 0; }
 
@@ -250,7 +252,7 @@ void add_top_callbacks(platform::NodeDef& def) {
                             const platform::StackValue&) { return right_click_flag(below(p), clicker); };
 }
 
-} // namespace
+}  // namespace
 
 void zov_remove_flag_nodes(const Position& bottom) {
     if (platform::read_node(bottom).name == "zov:flag") platform::write_node(bottom, {"air"});
@@ -274,7 +276,9 @@ void flag() {
     };
     bottom.on_placed = [](const Position& p, ObjectHandle placer, const platform::StackValue&,
                           const platform::PointedTarget&) { return place_flag(p, placer); };
-    bottom.on_punch = [](const Position& p, const platform::NodeRecord&, ObjectHandle puncher) { punch_flag(p, puncher); };
+    bottom.on_punch = [](const Position& p, const platform::NodeRecord&, ObjectHandle puncher) {
+        punch_flag(p, puncher);
+    };
     bottom.on_right_click = [](const Position& p, const platform::NodeRecord&, ObjectHandle clicker,
                                const platform::StackValue&) { return right_click_flag(p, clicker); };
     platform::define_node("zov:flag", std::move(bottom));
@@ -283,9 +287,9 @@ void flag() {
         {"immortal", 1}, {"is_flag", 1}, {"flag_top", 1}, {"not_in_creative_inventory", 1}};
     const std::string hidden = "You are not meant to have this! - flag top";
     for (const auto& [colour, hud_colour] : z.flag_colors) {
-        platform::NodeDef top = flag_node(hidden,
-                                          {wood, wood, wood, wood, "flag_" + colour + "2.png", "flag_" + colour + ".png"},
-                                          {pole, cloth}, top_groups);
+        platform::NodeDef top =
+            flag_node(hidden, {wood, wood, wood, wood, "flag_" + colour + "2.png", "flag_" + colour + ".png"},
+                      {pole, cloth}, top_groups);
         add_top_callbacks(top);
         platform::define_node("zov:flag_top_" + colour, std::move(top));
     }
@@ -317,6 +321,6 @@ void flag() {
     platform::define_craft_recipe(std::move(recipe));
 }
 
-} // namespace zov_files
+}  // namespace zov_files
 
-} // namespace mods
+}  // namespace mods

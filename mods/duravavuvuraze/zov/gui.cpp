@@ -51,7 +51,7 @@ bool forms_on(const std::string& team) {
     return z.setting_on("team_gui") && z.setting_on("gui") && z.team(team);
 }
 
-} // namespace zov_gui
+}  // namespace zov_gui
 
 namespace {
 
@@ -76,7 +76,7 @@ void show_panel(const std::string& name, const std::string& team, const char* fo
     platform::show_form(name, form_name, "size[10,7]" + tabs(name, team) + content);
 }
 
-} // namespace
+}  // namespace
 
 namespace zov_gui {
 
@@ -102,8 +102,9 @@ void team_board(const std::string& name, const std::string& team) {
                     continue;
                 }
                 content += "image[-0.25," + num(y - 0.25) + ";10.5,1;diplo_" + esc(entry->msg) + ".png]";
-                content += label(0.5, y, entry->msg == "alliance" ? entry->team + " offers an alliance treaty"
-                                                                   : entry->team + " offers a " + entry->msg + " treaty");
+                content += label(0.5, y,
+                                 entry->msg == "alliance" ? entry->team + " offers an alliance treaty"
+                                                          : entry->team + " offers a " + entry->msg + " treaty");
                 content += button(6.5, y - 0.25, 1.5, 1, "btn_y" + std::to_string(i), "Yes");
                 content += button(8, y - 0.25, 1.5, 1, "btn_n" + std::to_string(i), "No");
                 shown[i] = entry;
@@ -154,7 +155,8 @@ void team_dip(const std::string& name, const std::string& team) {
         content += label(3.5, y, state);
         if (!may_answer) continue;
         if (!z.diplo.check_requests(team, other) && !z.diplo.check_requests(other, team)) {
-            if (state == "war" || state == "alliance") content += button(5, y - 0.25, 2, 1, "peace_" + esc(other), "Peace");
+            if (state == "war" || state == "alliance")
+                content += button(5, y - 0.25, 2, 1, "peace_" + esc(other), "Peace");
             else if (state == "peace") {
                 content += button(5, y - 0.25, 2, 1, "war_" + esc(other), "War");
                 content += button(7, y - 0.25, 2, 1, "alli_" + esc(other), "Alliance");
@@ -175,7 +177,8 @@ void team_settings(const std::string& name, const std::string& team) {
     std::string content;
     if (z.can_mod(name, team)) {
         const auto& colour = z.team(team)->data.color;
-        content = "field[1,2;4,1;color;Team Color;" + esc(colour.value_or("")) + "]" + button(5, 1.7, 2, 1, "save", "Save");
+        content =
+            "field[1,2;4,1;color;Team Color;" + esc(colour.value_or("")) + "]" + button(5, 1.7, 2, 1, "save", "Save");
     } else {
         content = label(0.5, 2, "You do not own this team!");
     }
@@ -199,12 +202,12 @@ void flag_board(const std::string& name, const platform::Position& pos) {
                             "button_exit[1,2;2,1;save;Save]button_exit[3,2;2,1;delete;Delete]");
 }
 
-} // namespace zov_gui
+}  // namespace zov_gui
 
 namespace zov_files {
 
 void gui() { gui_fields(); }
 
-} // namespace zov_files
+}  // namespace zov_files
 
-} // namespace mods
+}  // namespace mods

@@ -14,4 +14,4 @@ void team_settings(const std::string& name, const std::string& team);
 // The naming form of the flag at pos for its team's owner; its team's news for the other members.
 void flag_board(const std::string& name, const platform::Position& pos);
 
-} // namespace mods::zov_gui
+}  // namespace mods::zov_gui

@@ -44,7 +44,9 @@ bool panel_fields(ObjectHandle player, const std::string& form, const FormFields
     const struct {
         const char* field;
         void (*open)(const std::string& name, const std::string& team);
-    } tabs[] = {{"flags", zov_gui::team_flags}, {"board", zov_gui::team_board}, {"diplo", zov_gui::team_dip},
+    } tabs[] = {{"flags", zov_gui::team_flags},
+                {"board", zov_gui::team_board},
+                {"diplo", zov_gui::team_dip},
                 {"admin", zov_gui::team_settings}};
     for (const auto& tab : tabs) {
         if (!has(fields, tab.field)) continue;
@@ -79,9 +81,11 @@ bool panel_fields(ObjectHandle player, const std::string& form, const FormFields
 
 // The number after `prefix` when the whole rest is digits.
 std::optional<int> index_after(const std::string& field, const std::string& prefix) {
-    if (field.rfind(prefix, 0) != 0 || field.size() == prefix.size() || field.size() > prefix.size() + 9) return std::nullopt;
+    if (field.rfind(prefix, 0) != 0 || field.size() == prefix.size() || field.size() > prefix.size() + 9)
+        return std::nullopt;
     const std::string digits = field.substr(prefix.size());
-    if (!std::all_of(digits.begin(), digits.end(), [](unsigned char c) { return std::isdigit(c); })) return std::nullopt;
+    if (!std::all_of(digits.begin(), digits.end(), [](unsigned char c) { return std::isdigit(c); }))
+        return std::nullopt;
     return std::stoi(digits);
 }
 
@@ -105,7 +109,8 @@ bool request_answers(ObjectHandle player, const std::string& form, const FormFie
         const std::string own = t->data.name;
         if (yes) {
             z.diplo.set(own, entry->team, entry->msg);
-            z.post(own, BoardEntry{"", "", "", "You have accepted the " + entry->msg + " request from " + entry->team, ""});
+            z.post(own,
+                   BoardEntry{"", "", "", "You have accepted the " + entry->msg + " request from " + entry->team, ""});
             z.post(entry->team, BoardEntry{"", "", "", own + " has accepted your " + entry->msg + " request", ""});
         }
         z.save();
@@ -211,9 +216,10 @@ bool flag_board_fields(ObjectHandle player, const std::string& form, const FormF
         const std::string old_name = record->name.value_or("");
         const std::string new_name = fields.at("flag_name");
         record->name = new_name;
-        const std::string message = old_name.empty() ? "A flag was named " + new_name + " at (" +
-                                                           zov_number_text(record->x) + "," + zov_number_text(record->z) + ")"
-                                                     : old_name + " was renamed to " + new_name;
+        const std::string message = old_name.empty()
+                                        ? "A flag was named " + new_name + " at (" + zov_number_text(record->x) + "," +
+                                              zov_number_text(record->z) + ")"
+                                        : old_name + " was renamed to " + new_name;
         platform::console_line(message);
         z.post(record->team, BoardEntry{"", "", "", message, "flag_info"});
         return true;
@@ -232,7 +238,7 @@ bool flag_board_fields(ObjectHandle player, const std::string& form, const FormF
     return false;
 }
 
-} // namespace
+}  // namespace
 
 namespace zov_files {
 
@@ -244,6 +250,6 @@ void gui_fields() {
     platform::on_form_fields(flag_board_fields);
 }
 
-} // namespace zov_files
+}  // namespace zov_files
 
-} // namespace mods
+}  // namespace mods

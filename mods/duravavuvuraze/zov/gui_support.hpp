@@ -17,11 +17,11 @@ std::optional<platform::Position> spawn_button_point();
 std::string goto_name(const platform::Position& p);
 // The team forms show while the form settings are on and the team exists.
 bool forms_on(const std::string& team);
-} // namespace zov_gui
+}  // namespace zov_gui
 
 namespace zov_files {
 // Registers the handlers of the submitted team forms, in their order.
 void gui_fields();
-} // namespace zov_files
+}  // namespace zov_files
 
-} // namespace mods
+}  // namespace mods

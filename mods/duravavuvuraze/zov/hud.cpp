@@ -24,7 +24,7 @@ void update_all() {
     for (ObjectHandle player : platform::connected_players()) zov_hud::update(player);
 }
 
-} // namespace
+}  // namespace
 
 namespace zov_hud {
 
@@ -52,7 +52,7 @@ void update(ObjectHandle player) {
     }
 }
 
-} // namespace zov_hud
+}  // namespace zov_hud
 
 bool ZovTable::Hud::add(ObjectHandle player, const std::string& key, const platform::HudElementSpec& spec) {
     players[name_of(player)][key] = platform::hud_add_element(player, spec);
@@ -92,6 +92,6 @@ void hud() {
     platform::on_player_leave([](ObjectHandle player) { zov().hud.players.erase(name_of(player)); });
 }
 
-} // namespace zov_files
+}  // namespace zov_files
 
-} // namespace mods
+}  // namespace mods

@@ -7,4 +7,4 @@ namespace mods::zov_hud {
 // Shows or refreshes the player's team name; nothing for a player without a team.
 void update(platform::ObjectHandle player);
 
-} // namespace mods::zov_hud
+}  // namespace mods::zov_hud

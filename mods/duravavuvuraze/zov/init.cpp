@@ -21,4 +21,4 @@ void load_zov() {
     platform::on_world_saved([] { zov().save_if_changed(); });
 }
 
-} // namespace mods
+}  // namespace mods

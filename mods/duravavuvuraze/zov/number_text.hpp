@@ -12,4 +12,4 @@ inline std::string zov_number_text(double n) {
     return platform::rounded_number_text(n);
 }
 
-} // namespace mods
+}  // namespace mods

@@ -22,7 +22,7 @@ namespace zov_records {
 
 struct PlayerRecord {
     std::string name;
-    std::string team;  // "" = no team
+    std::string team;   // "" = no team
     bool auth = false;  // owns the team
 };
 
@@ -158,7 +158,7 @@ private:
     bool built_ = false;
 };
 
-} // namespace zov_records
+}  // namespace zov_records
 
 // The table of the team game (members named as the game's code names them).
 struct ZovTable {
@@ -266,7 +266,7 @@ void flag();
 void cli();
 void gui();
 void hud();
-} // namespace zov_files
+}  // namespace zov_files
 
 namespace zov_store {
 // The table written to zov.txt, and the checked reading of one.
@@ -280,11 +280,11 @@ platform::Value flag_value(const zov_records::FlagRecord& flag);
 // and as written: nothing while the table has none.
 void read_diplo(ZovTable& table, const platform::Value& root);
 std::optional<platform::Value> diplo_value(const ZovTable& table);
-} // namespace zov_store
+}  // namespace zov_store
 
 // Writes a flag node, refusing names that define no node and "ignore"; true when written.
 bool zov_write_flag_node(const platform::Position& pos, const std::string& name);
 // Takes a flag off the map: its bottom and, when one stands above it, its top.
 void zov_remove_flag_nodes(const platform::Position& bottom);
 
-} // namespace mods
+}  // namespace mods

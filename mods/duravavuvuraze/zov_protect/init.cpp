@@ -21,4 +21,4 @@ void load_zov_protect() {
     });
 }
 
-} // namespace mods
+}  // namespace mods

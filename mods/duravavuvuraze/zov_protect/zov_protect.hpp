@@ -5,4 +5,4 @@ namespace mods {
 
 void load_zov_protect();
 
-} // namespace mods
+}  // namespace mods

@@ -67,7 +67,7 @@ void shot_step(platform::EntityInstance& self, double dtime) {
     if (gone) platform::remove_object(self.object);
 }
 
-} // namespace
+}  // namespace
 
 void load_zov_turret() {
     platform::NodeDef turret;
@@ -79,9 +79,13 @@ void load_zov_turret() {
                                         {{-0.5, -0.5, -0.5, 0.5, 0, 0.5},
                                          {-0.4375, 0, -0.4375, 0.43125, 0.1875, 0.43125},
                                          {-0.1875, 0.1875, -0.1875, 0.1875, 0.5, 0.1875}},
-                                        {}, {}, {}};
+                                        {},
+                                        {},
+                                        {}};
     turret.groups = {{"cracky", 3}, {"stone", 1}};
-    turret.on_created = [](const Position& p) { platform::set_text(platform::node_meta(p), "info_text", "Unowned turret"); };
+    turret.on_created = [](const Position& p) {
+        platform::set_text(platform::node_meta(p), "info_text", "Unowned turret");
+    };
     turret.on_placed = [](const Position& p, ObjectHandle placer, const platform::StackValue&,
                           const platform::PointedTarget&) {
         const auto* record = placer ? zov().player(platform::object_player_name(placer)) : nullptr;
@@ -119,4 +123,4 @@ void load_zov_turret() {
     platform::define_craft_recipe(std::move(recipe));
 }
 
-} // namespace mods
+}  // namespace mods

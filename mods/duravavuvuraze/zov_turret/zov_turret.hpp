@@ -14,4 +14,4 @@ struct TurretShot {
 
 void load_zov_turret();
 
-} // namespace mods
+}  // namespace mods

@@ -24,7 +24,7 @@ namespace {
 constexpr std::array<std::string_view, queue_function_count> function_names{
     "receptor_on", "receptor_off", "turnon", "turnoff", "activate", "deactivate", "change", "cooldown", "lc_interrupt",
 };
-} // namespace
+}  // namespace
 
 std::string_view queue_function_name(QueueFunction func) { return function_names[static_cast<std::size_t>(func)]; }
 
@@ -34,7 +34,9 @@ std::optional<QueueFunction> queue_function_named(std::string_view name) {
     return std::nullopt;
 }
 
-void ActionQueue::add_function(QueueFunction func, QueueHandler handler) { handlers_[index(func)] = std::move(handler); }
+void ActionQueue::add_function(QueueFunction func, QueueHandler handler) {
+    handlers_[index(func)] = std::move(handler);
+}
 
 void ActionQueue::add_action(const platform::Position& pos, QueueFunction func, QueueParams params, double time,
                              std::optional<Value> overwritecheck, double priority) {
@@ -108,7 +110,7 @@ bool finite_values(const Value& v, int depth = 0) {
         if (!finite_values(key, depth + 1) || !finite_values(value, depth + 1)) return false;
     return true;
 }
-} // namespace
+}  // namespace
 
 std::optional<QueuedAction> value_to_action(const Value& value) {
     if (!value.is_table()) return std::nullopt;
@@ -163,14 +165,15 @@ void ActionQueue::load(const std::filesystem::path& file) {
             aside += ".unreadable-" + std::to_string(n);
         }
         if (platform::world_is_stored()) std::filesystem::rename(file, aside, ec);
-        platform::write_log("error", "Duvidiz: the pending actions in " + file.string() +
-                                         " cannot be read; kept as " + aside.filename().string());
+        platform::write_log("error", "Duvidiz: the pending actions in " + file.string() + " cannot be read; kept as " +
+                                         aside.filename().string());
         return;
     }
     for (const Value& entry : value->array()) {
         auto action = value_to_action(entry);
         if (!action) {
-            platform::write_log("error", "Duvidiz: dropped an unreadable pending action: " + platform::debug_text(entry));
+            platform::write_log("error",
+                                "Duvidiz: dropped an unreadable pending action: " + platform::debug_text(entry));
             continue;
         }
         actions_.push_back(std::move(*action));
@@ -200,7 +203,7 @@ void ActionQueue::save(const std::filesystem::path& file) const {
     else saved_text_ = text;
 }
 
-} // namespace mods::zintra
+}  // namespace mods::zintra
 
 namespace mods::duvidiz_files {
 
@@ -212,4 +215,4 @@ void actionqueue() {
     platform::on_world_saved([file] { zintra::zintra().queue.save(file); });
 }
 
-} // namespace mods::duvidiz_files
+}  // namespace mods::duvidiz_files

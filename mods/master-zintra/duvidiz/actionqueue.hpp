@@ -80,4 +80,4 @@ platform::Value action_to_value(const QueuedAction& action);
 // parameters.
 std::optional<QueuedAction> value_to_action(const platform::Value& value);
 
-} // namespace mods::zintra
+}  // namespace mods::zintra

@@ -37,7 +37,7 @@ RulesRef outputrules_of(const Cell& cell);  // nullptr = none
 bool receptor_on_at(const Cell& cell);
 bool conductor_on_at(const Cell& cell, const std::optional<Rule>& rule);
 bool conductor_off_at(const Cell& cell, const std::optional<Rule>& rule);
-RuleVec links_into(const Rule& rule, const Cell& to);       // input rules of `to` pointing back along rule
+RuleVec links_into(const Rule& rule, const Cell& to);      // input rules of `to` pointing back along rule
 RuleVec links_out_of(const Rule& rule, const Cell& from);  // inverted output rules of `from` pointing back
 
-} // namespace mods::zintra
+}  // namespace mods::zintra

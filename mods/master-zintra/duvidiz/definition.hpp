@@ -54,4 +54,4 @@ struct Duvidiz {
 
 inline Rules rules_of(RuleList list) { return share(std::move(list)); }
 
-} // namespace mods::zintra
+}  // namespace mods::zintra

@@ -105,4 +105,4 @@ inline void swap_to(const platform::Position& pos, const platform::NodeRecord& n
     platform::swap_node_keep_meta(pos, {name, node.param1, node.param2});
 }
 
-} // namespace mods::zintra
+}  // namespace mods::zintra

@@ -23,4 +23,4 @@ void load_duvidiz() {
     duvidiz_files::services();
 }
 
-} // namespace mods
+}  // namespace mods

@@ -32,7 +32,7 @@ bool fixed_list_is_empty(const Rules& rules) {
         if (wire.empty()) return true;
     return false;
 }
-} // namespace
+}  // namespace
 
 bool define_circuit_node(const std::string& name, platform::NodeDef def, Duvidiz duvidiz) {
     const char* empty_role = nullptr;
@@ -105,7 +105,7 @@ RulesRef resolve(const Rules& rules, const NodeRecord& node) {
     if (const auto* fn = std::get_if<RulesFn>(&rules); fn && *fn) return share((*fn)(node));
     return zintra().rules.default_;
 }
-} // namespace
+}  // namespace
 
 RulesRef receptor_get_rules(const NodeRecord& node) {
     const auto* r = get_receptor(node.name);
@@ -148,7 +148,7 @@ std::optional<std::string> multi_state_swap(const Conductor& c, const NodeRecord
     if (index >= c.states.size()) return std::nullopt;
     return c.states[index];
 }
-} // namespace
+}  // namespace
 
 bool is_conductor_on(const NodeRecord& node, const std::optional<Rule>& rule) {
     const auto* c = get_conductor(node.name);
@@ -249,7 +249,7 @@ namespace {
 bool points_back(const Rule& s, const Rule& rule) {
     return s.x == -rule.x && s.y == -rule.y && s.z == -rule.z && markers_compatible(rule, s);
 }
-} // namespace
+}  // namespace
 
 RuleVec links_into(const Rule& rule, const Cell& to) {
     RuleVec found;
@@ -269,4 +269,4 @@ RuleVec links_out_of(const Rule& rule, const Cell& from) {
     return found;
 }
 
-} // namespace mods::zintra
+}  // namespace mods::zintra

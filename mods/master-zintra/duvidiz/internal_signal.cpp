@@ -61,7 +61,7 @@ public:
         const Key key{platform::position_hash(pos), wire};
         if ((count_ + 1) * 2 > slots_.size()) grow();
         const std::size_t mask = slots_.size() - 1;
-        for (std::size_t i = slot(key); ; i = (i + 1) & mask) {
+        for (std::size_t i = slot(key);; i = (i + 1) & mask) {
             if (slots_[i] == key) return false;
             if (slots_[i].pos == empty) {
                 slots_[i] = key;
@@ -159,9 +159,9 @@ bool search(const Position& start, Visited& visited, const Rule& start_rule) {
     std::vector<Frame> stack;
     WireRules wire;
     switch (search_step(start, cell_or_none(start), visited, start_rule, wire)) {
-    case Found::yes: return true;
-    case Found::no: return false;
-    case Found::descend: stack.emplace_back(start, start_rule, 2, std::move(wire));
+        case Found::yes: return true;
+        case Found::no: return false;
+        case Found::descend: stack.emplace_back(start, start_rule, 2, std::move(wire));
     }
     while (!stack.empty()) {
         Frame& f = stack.back();
@@ -171,9 +171,9 @@ bool search(const Position& start, Visited& visited, const Rule& start_rule) {
             const Position next = f.target;
             WireRules next_wire;
             switch (search_step(next, f.target_cell, visited, invertRule(e), next_wire)) {
-            case Found::yes: return true;
-            case Found::no: break;
-            case Found::descend: stack.emplace_back(next, invertRule(e), f.depth + 1, std::move(next_wire));
+                case Found::yes: return true;
+                case Found::no: break;
+                case Found::descend: stack.emplace_back(next, invertRule(e), f.depth + 1, std::move(next_wire));
             }
         } else if (f.next_rule < f.wire.get().size()) {
             {
@@ -371,7 +371,7 @@ void run_effector(const Position& pos, const QueueParams& params, QueueFunction 
     if (auto rule = param_rule(params, 0)) action(pos, *node, *rule);
 }
 
-} // namespace
+}  // namespace
 
 bool is_power_on(const Position& pos, const std::optional<Rule>& rule) {
     const NodeRecord node = platform::read_node(pos);
@@ -434,21 +434,25 @@ void changesignal(const Position& pos, const NodeRecord& node, const std::option
 
 void receptor_on(const Position& pos, const RulesRef& rules) {
     const Value key = rules ? rules_to_value(*rules) : Value();
-    zintra().queue.add_action(pos, QueueFunction::receptor_on, {key}, 0, rules ? std::optional<Value>(key) : std::nullopt, 1);
+    zintra().queue.add_action(pos, QueueFunction::receptor_on, {key}, 0,
+                              rules ? std::optional<Value>(key) : std::nullopt, 1);
 }
 
 void receptor_off(const Position& pos, const RulesRef& rules) {
     const Value key = rules ? rules_to_value(*rules) : Value();
-    zintra().queue.add_action(pos, QueueFunction::receptor_off, {key}, 0, rules ? std::optional<Value>(key) : std::nullopt, 1);
+    zintra().queue.add_action(pos, QueueFunction::receptor_off, {key}, 0,
+                              rules ? std::optional<Value>(key) : std::nullopt, 1);
 }
 
 void register_receptor_functions() {
     auto& q = zintra().queue;
-    q.add_function(QueueFunction::receptor_on, [](const Position& pos, const QueueParams& p) { run_receptor_on(pos, param_rules(p)); });
-    q.add_function(QueueFunction::receptor_off, [](const Position& pos, const QueueParams& p) { run_receptor_off(pos, param_rules(p)); });
+    q.add_function(QueueFunction::receptor_on,
+                   [](const Position& pos, const QueueParams& p) { run_receptor_on(pos, param_rules(p)); });
+    q.add_function(QueueFunction::receptor_off,
+                   [](const Position& pos, const QueueParams& p) { run_receptor_off(pos, param_rules(p)); });
 }
 
-} // namespace mods::zintra
+}  // namespace mods::zintra
 
 namespace mods::duvidiz_files {
 
@@ -461,4 +465,4 @@ void internal() {
         q.add_function(action, [action](const Position& pos, const QueueParams& p) { run_effector(pos, p, action); });
 }
 
-} // namespace mods::duvidiz_files
+}  // namespace mods::duvidiz_files

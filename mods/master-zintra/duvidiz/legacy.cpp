@@ -15,16 +15,17 @@ std::int64_t encode(const PortStates& p) { return 1 + p.a + 2 * p.b + 4 * p.c + 
 // The port a rule addresses, by its offset.
 bool* port_of(PortStates& p, const Rule& r) {
     switch (r.x + 2 * r.z + 3) {
-    case 1: return &p.d;
-    case 2: return &p.a;
-    case 4: return &p.c;
-    case 5: return &p.b;
-    default: return nullptr;
+        case 1: return &p.d;
+        case 2: return &p.a;
+        case 4: return &p.c;
+        case 5: return &p.b;
+        default: return nullptr;
     }
 }
 
-const Rule port_rules[4] = {{-1, 0, 0, "", {}, {}, {}}, {0, 0, 1, "", {}, {}, {}}, {1, 0, 0, "", {}, {}, {}}, {0, 0, -1, "", {}, {}, {}}};
-} // namespace
+const Rule port_rules[4] = {
+    {-1, 0, 0, "", {}, {}, {}}, {0, 0, 1, "", {}, {}, {}}, {1, 0, 0, "", {}, {}, {}}, {0, 0, -1, "", {}, {}, {}}};
+}  // namespace
 
 Rule port_rule(int i, bool lettered) {
     Rule r = port_rules[i];
@@ -68,11 +69,11 @@ PortStates get_real_portstates(const platform::Position& pos) {
     return decode(mask);
 }
 
-} // namespace mods::zintra::gate_ports
+}  // namespace mods::zintra::gate_ports
 
 namespace mods::duvidiz_files {
 
 // The four-port functions above need no registration; the core runs this file in its order.
 void legacy() {}
 
-} // namespace mods::duvidiz_files
+}  // namespace mods::duvidiz_files

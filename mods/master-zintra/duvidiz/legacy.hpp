@@ -33,4 +33,4 @@ PortStates get_real_portstates(const platform::Position& pos);
 // Recomputes the recorded ports from the neighbours that feed the device now.
 PortStates update_ports_from_neighbours(const platform::Position& pos);
 
-} // namespace mods::zintra::gate_ports
+}  // namespace mods::zintra::gate_ports

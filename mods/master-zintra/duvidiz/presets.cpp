@@ -12,7 +12,7 @@ Rule offset(int x, int y, int z) {
     r.x = x, r.y = y, r.z = z;
     return r;
 }
-} // namespace
+}  // namespace
 
 void presets() {
     auto& t = zintra::zintra();
@@ -26,7 +26,8 @@ void presets() {
         all.push_back(offset(0, dy, -1));
     }
     t.rules.default_ = zintra::share(RuleList::flat(all));
-    t.rules.flat = zintra::share(RuleList::flat({offset(1, 0, 0), offset(-1, 0, 0), offset(0, 0, 1), offset(0, 0, -1)}));
+    t.rules.flat =
+        zintra::share(RuleList::flat({offset(1, 0, 0), offset(-1, 0, 0), offset(0, 0, 1), offset(0, 0, -1)}));
     // A wall button or lever feeds the receiver two nodes behind it.
     t.rules.buttonlike_get = [](const platform::NodeRecord& node) {
         static constexpr int behind[4][3] = {{0, 0, 2}, {2, 0, 0}, {0, 0, -2}, {-2, 0, 0}};
@@ -35,4 +36,4 @@ void presets() {
     };
 }
 
-} // namespace mods::duvidiz_files
+}  // namespace mods::duvidiz_files

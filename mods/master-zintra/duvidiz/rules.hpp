@@ -81,4 +81,4 @@ std::optional<Rule> value_to_rule(const platform::Value& value);
 std::optional<RuleList> value_to_rules(const platform::Value& value);
 std::optional<platform::Position> value_to_position(const platform::Value& value);
 
-} // namespace mods::zintra
+}  // namespace mods::zintra

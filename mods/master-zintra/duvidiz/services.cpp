@@ -54,28 +54,29 @@ bool do_overheat(const Position& pos) {
     return true;
 }
 
-} // namespace mods::zintra
+}  // namespace mods::zintra
 
 namespace mods::duvidiz_files {
 
 void services() {
     using platform::NodeRecord;
     using platform::Position;
-    zintra::zintra().queue.add_function(zintra::QueueFunction::cooldown, [](const Position& pos, const zintra::QueueParams&) {
-        const auto node = platform::read_node_if_loaded(pos);
-        if (!node || platform::item_group_rating(node->name, "overheat") == 0) return;
-        const auto meta = platform::node_meta(pos);
-        const auto heat = platform::get_integer(meta, "heat");
-        if (heat > 0) platform::set_integer(meta, "heat", heat - 1);
-    });
+    zintra::zintra().queue.add_function(zintra::QueueFunction::cooldown,
+                                        [](const Position& pos, const zintra::QueueParams&) {
+                                            const auto node = platform::read_node_if_loaded(pos);
+                                            if (!node || platform::item_group_rating(node->name, "overheat") == 0)
+                                                return;
+                                            const auto meta = platform::node_meta(pos);
+                                            const auto heat = platform::get_integer(meta, "heat");
+                                            if (heat > 0) platform::set_integer(meta, "heat", heat - 1);
+                                        });
     platform::on_node_placed([](const Position& pos, const NodeRecord& node, platform::ObjectHandle, const NodeRecord&,
                                 const platform::StackValue&) {
         zintra::on_placenode(pos, node);
         return false;
     });
-    platform::on_node_dug([](const Position& pos, const NodeRecord& node, platform::ObjectHandle) {
-        zintra::on_dignode(pos, node);
-    });
+    platform::on_node_dug(
+        [](const Position& pos, const NodeRecord& node, platform::ObjectHandle) { zintra::on_dignode(pos, node); });
 }
 
-} // namespace mods::duvidiz_files
+}  // namespace mods::duvidiz_files

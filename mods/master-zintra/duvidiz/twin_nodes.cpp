@@ -33,12 +33,11 @@ std::function<Duvidiz(bool on)> swapping_effector_twins(const TwinNames& names, 
         Effector effector;
         effector.rules = rules;
         const std::string twin = names.of(!on);
-        const EffectorAction swap = [twin](const platform::Position& pos, const platform::NodeRecord& node, const Rule&) {
-            swap_to(pos, node, twin);
-        };
+        const EffectorAction swap = [twin](const platform::Position& pos, const platform::NodeRecord& node,
+                                           const Rule&) { swap_to(pos, node, twin); };
         (on ? effector.action_off : effector.action_on) = swap;
         return Duvidiz{{}, std::move(effector), {}};
     };
 }
 
-} // namespace mods::zintra
+}  // namespace mods::zintra

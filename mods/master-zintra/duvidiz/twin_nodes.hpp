@@ -31,7 +31,7 @@ struct TwinNodes {
     // out of the creative inventory and drops `drop` ("" = the carried twin's name).
     bool item_is_on = false;
     std::string drop;
-    std::string item_description;  // the carried twin's description; "" = common's
+    std::string item_description;                           // the carried twin's description; "" = common's
     std::function<void(platform::NodeDef&, bool on)> each;  // what differs by state, set last
     std::function<Duvidiz(bool on)> roles;
 };
@@ -45,4 +45,4 @@ std::function<Duvidiz(bool on)> receptor_twins(Rules rules = {});
 std::function<Duvidiz(bool on)> conductor_twins(const TwinNames& names, Rules rules = {});
 std::function<Duvidiz(bool on)> swapping_effector_twins(const TwinNames& names, Rules rules = {});
 
-} // namespace mods::zintra
+}  // namespace mods::zintra

@@ -44,7 +44,7 @@ std::optional<int> wire_holding(const Rule& rule, const RuleList& list) {
             if (cmpPos(r, rule) && cmpSpecial(r, rule)) return static_cast<int>(k) + 1;
     return std::nullopt;
 }
-} // namespace
+}  // namespace
 
 std::optional<int> rule2bit(const std::optional<Rule>& rule, const RuleList& list) {
     if (!list.nested || !rule) return 1;
@@ -96,7 +96,7 @@ template <class Turn> RuleList rotate(const RuleList& list, Turn turn) {
     }
     return RuleList::flat(std::move(turned));
 }
-} // namespace
+}  // namespace
 
 RuleList rotate_rules_right(const RuleList& list) {
     return rotate(list, [](const Rule& r, Rule& t) {
@@ -220,7 +220,7 @@ std::optional<int> marker(const Value& v, bool& ok) {
     if (!m) ok = false;
     return m;
 }
-} // namespace
+}  // namespace
 
 std::optional<Rule> value_to_rule(const Value& value) {
     if (!value.is_table()) return std::nullopt;
@@ -248,7 +248,7 @@ std::optional<RuleVec> value_to_rulevec(const std::vector<Value>& items) {
     }
     return rules;
 }
-} // namespace
+}  // namespace
 
 std::optional<RuleList> value_to_rules(const Value& value) {
     if (!value.is_table()) return std::nullopt;
@@ -275,4 +275,4 @@ std::optional<platform::Position> value_to_position(const Value& value) {
     return platform::Position{double(*x), double(*y), double(*z)};
 }
 
-} // namespace mods::zintra
+}  // namespace mods::zintra

@@ -108,7 +108,7 @@ void update_wire(const Position& pos) {
     if (shaped.name != node->name || node->param2 != 0) platform::write_node(pos, shaped);
 }
 
-} // namespace
+}  // namespace
 
 void update_autoconnect(const Position& pos) {
     for (int dy : {0, 1, -1})
@@ -116,7 +116,7 @@ void update_autoconnect(const Position& pos) {
     update_wire(pos);
 }
 
-} // namespace mods::zintra
+}  // namespace mods::zintra
 
 namespace mods::duvidiz_files {
 
@@ -162,4 +162,4 @@ void wires() {
     platform::define_alias("duvidiz:zintra", "duvidiz:wire_00000000_off");
 }
 
-} // namespace mods::duvidiz_files
+}  // namespace mods::duvidiz_files

@@ -117,7 +117,7 @@ bool do_overheat(const platform::Position& pos);
 // --- flat wires ---
 void update_autoconnect(const platform::Position& pos);
 
-} // namespace mods::zintra
+}  // namespace mods::zintra
 
 namespace mods {
 // The circuits core's entry, and its files in the order it runs them.
@@ -129,5 +129,5 @@ void internal();
 void legacy();
 void wires();
 void services();
-} // namespace duvidiz_files
-} // namespace mods
+}  // namespace duvidiz_files
+}  // namespace mods

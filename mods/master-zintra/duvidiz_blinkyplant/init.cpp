@@ -23,8 +23,8 @@ void load_duvidiz_blinkyplant() {
     plant.face_textures = {"ruvik_blinky_plant_off.png"};
     plant.inventory_image = "ruvik_blinky_plant_off.png";
     plant.on_right_click = [deactivated, off, on](const platform::Position& pos, const platform::NodeRecord& node,
-                                                  platform::ObjectHandle, const platform::StackValue&)
-        -> std::optional<platform::StackValue> {
+                                                  platform::ObjectHandle,
+                                                  const platform::StackValue&) -> std::optional<platform::StackValue> {
         if (node.name == deactivated) {
             platform::write_node(pos, {off});
         } else if (node.name == off) {
@@ -71,7 +71,8 @@ void load_duvidiz_blinkyplant() {
     };
     platform::add_periodic_node_action(std::move(action));
     const std::string w = "group:zintra_conductor_craftable";
-    mods::recipes::shaped(off + " 1", {{"", w, ""}, {"", w, ""}, {"default:sapling", "default:sapling", "default:sapling"}});
+    mods::recipes::shaped(off + " 1",
+                          {{"", w, ""}, {"", w, ""}, {"default:sapling", "default:sapling", "default:sapling"}});
 }
 
-} // namespace mods
+}  // namespace mods

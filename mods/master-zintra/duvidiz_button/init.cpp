@@ -18,7 +18,7 @@ void play_at(const platform::Position& pos, const char* sound) {
     params.pos = pos;
     platform::play_sound(sound, params);
 }
-} // namespace
+}  // namespace
 
 void button_turnoff(const platform::Position& pos) {
     const platform::NodeRecord node = platform::read_node(pos);
@@ -28,7 +28,7 @@ void button_turnoff(const platform::Position& pos) {
     receptor_off(pos, share(zintra::zintra().rules.buttonlike_get(node)));
 }
 
-} // namespace zintra
+}  // namespace zintra
 
 void load_duvidiz_button() {
     using namespace zintra;
@@ -44,11 +44,13 @@ void load_duvidiz_button() {
                                       on ? platform::Box{-4 * s, -2 * s, 11.0 / 32, 4 * s, 2 * s, 6 * s}
                                          : platform::Box{-4 * s, -2 * s, 4 * s, 4 * s, 2 * s, 6 * s}});
         const std::string side = "ruvik_wall_button_sides.png";
-        state.face_textures = {side, side, side, side, side, "ruvik_wall_button_" + std::string(state_word(on)) + ".png"};
+        state.face_textures = {side, side, side,
+                               side, side, "ruvik_wall_button_" + std::string(state_word(on)) + ".png"};
         if (on) {
             state.light_source = LIGHT_MAX - 7;
         } else {
-            state.on_punch = [names](const platform::Position& pos, const platform::NodeRecord& node, platform::ObjectHandle) {
+            state.on_punch = [names](const platform::Position& pos, const platform::NodeRecord& node,
+                                     platform::ObjectHandle) {
                 swap_to(pos, node, names.on);
                 receptor_on(pos, share(zintra::zintra().rules.buttonlike_get(node)));
                 play_at(pos, "duvidiz_button_push");
@@ -61,4 +63,4 @@ void load_duvidiz_button() {
     mods::recipes::shaped(names.off + " 2", {{"group:zintra_conductor_craftable", "default:stone"}});
 }
 
-} // namespace mods
+}  // namespace mods

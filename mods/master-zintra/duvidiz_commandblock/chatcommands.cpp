@@ -43,8 +43,8 @@ void tell(const std::string& caller, const std::string& param) {
 
 void hp(const std::string& caller, const std::string& param) {
     const auto parts = split_name(param);
-    const bool digits = parts && !parts->rest.empty() &&
-                        parts->rest.find_first_not_of("0123456789") == std::string::npos;
+    const bool digits =
+        parts && !parts->rest.empty() && parts->rest.find_first_not_of("0123456789") == std::string::npos;
     if (!digits) return platform::send_chat_to_player(caller, "Invalid usage: " + param);
     const auto player = platform::find_player(parts->name);
     if (!player) return platform::send_chat_to_player(caller, "Invalid target: " + parts->name);
@@ -54,7 +54,7 @@ void hp(const std::string& caller, const std::string& param) {
     platform::set_object_hp(player, value);
 }
 
-} // namespace
+}  // namespace
 
 void define_chat_commands() {
     platform::define_chat_command("say", {"<text>", "Say <text> as the server", {"server"}, say});
@@ -62,4 +62,4 @@ void define_chat_commands() {
     platform::define_chat_command("hp", {"<name> <value>", "Set health of <name> to <value> hitpoints", {"ban"}, hp});
 }
 
-} // namespace mods::commandblock
+}  // namespace mods::commandblock

@@ -25,8 +25,7 @@ void initialize_data(const platform::NodeMeta& meta) {
     const std::string commands = platform::get_text(meta, "commands");
     const std::string owner = platform::get_text(meta, "owner");
     platform::set_text(meta, "form",
-                       "invsize[9,5;]textarea[0.5,0.5;8.5,4;commands;Commands;" +
-                           platform::escape_form_text(commands) +
+                       "invsize[9,5;]textarea[0.5,0.5;8.5,4;commands;Commands;" + platform::escape_form_text(commands) +
                            "]label[1,3.8;@nearest, @farthest, and @random are replaced by the respective player "
                            "names]button_exit[3.3,4.5;2,1;submit;Submit]");
     platform::set_text(meta, "info_text",
@@ -43,7 +42,7 @@ void replace_all(std::string& text, const std::string& word, const std::string& 
 
 constexpr std::array<const char*, 3> player_words{"@nearest", "@farthest", "@random"};
 
-} // namespace
+}  // namespace
 
 std::optional<std::string> resolve_commands(const std::string& line, const Position& pos) {
     bool has_word = false;
@@ -87,8 +86,8 @@ bool run_line(const std::string& owner, const std::string& line) {
         return false;
     }
     if (const auto [holds_all, missing] = platform::check_privileges(owner, command->privileges); !holds_all) {
-        platform::send_chat_to_player(owner, "You don't have permission to run " + name +
-                                                 " (missing privileges: " + joined(missing) + ")");
+        platform::send_chat_to_player(
+            owner, "You don't have permission to run " + name + " (missing privileges: " + joined(missing) + ")");
         return false;
     }
     const auto handler = command->handler;  // the command may be redefined while it runs
@@ -96,7 +95,7 @@ bool run_line(const std::string& owner, const std::string& line) {
     return true;
 }
 
-} // namespace
+}  // namespace
 
 void commandblock_action_on(const Position& pos, const NodeRecord& node) {
     if (node.name != off_name) return;
@@ -108,8 +107,10 @@ void commandblock_action_on(const Position& pos, const NodeRecord& node) {
     for (const auto& line : platform::split_text(platform::get_text(meta, "commands"), "\n")) {
         const auto resolved = resolve_commands(line, pos);
         if (!resolved) {
-            platform::send_chat_to_player(owner, "No player is online to stand for @nearest, @farthest or "
-                                                 "@random; this line was not run: " + line);
+            platform::send_chat_to_player(owner,
+                                          "No player is online to stand for @nearest, @farthest or "
+                                          "@random; this line was not run: " +
+                                              line);
             continue;
         }
         if (!run_line(owner, *resolved)) return;
@@ -186,4 +187,4 @@ void define_nodes() {
     zintra::define_twin_nodes(twins);
 }
 
-} // namespace mods::commandblock
+}  // namespace mods::commandblock

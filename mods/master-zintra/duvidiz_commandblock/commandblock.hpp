@@ -28,7 +28,7 @@ void commandblock_action_off(const platform::Position& pos, const platform::Node
 void define_nodes();
 void define_chat_commands();
 
-} // namespace mods::commandblock
+}  // namespace mods::commandblock
 
 namespace mods {
 void load_duvidiz_commandblock();

@@ -8,4 +8,4 @@ void load_duvidiz_commandblock() {
     commandblock::define_chat_commands();
 }
 
-} // namespace mods
+}  // namespace mods

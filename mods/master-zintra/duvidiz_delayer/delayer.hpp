@@ -10,4 +10,4 @@ struct Delayer {
     std::string delayer_offstate;  // on twins
 };
 
-} // namespace mods::zintra
+}  // namespace mods::zintra

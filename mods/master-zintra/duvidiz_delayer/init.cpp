@@ -29,27 +29,33 @@ void delayer_change(const platform::Position& pos, const platform::NodeRecord& n
     if (!d) return;
     const Delayer fields = *d;  // the swap below must not read a replaced definition
     swap_to(pos, node, on ? fields.delayer_onstate : fields.delayer_offstate);
-    zintra().queue.add_action(pos, on ? QueueFunction::receptor_on : QueueFunction::receptor_off, {rules_to_value(delayer_get_output_rules(node))},
-                              fields.delayer_time);
+    zintra().queue.add_action(pos, on ? QueueFunction::receptor_on : QueueFunction::receptor_off,
+                              {rules_to_value(delayer_get_output_rules(node))}, fields.delayer_time);
 }
-} // namespace
+}  // namespace
 
-void delayer_activate(const platform::Position& pos, const platform::NodeRecord& node) { delayer_change(pos, node, true); }
-void delayer_deactivate(const platform::Position& pos, const platform::NodeRecord& node) { delayer_change(pos, node, false); }
+void delayer_activate(const platform::Position& pos, const platform::NodeRecord& node) {
+    delayer_change(pos, node, true);
+}
+void delayer_deactivate(const platform::Position& pos, const platform::NodeRecord& node) {
+    delayer_change(pos, node, false);
+}
 
-} // namespace zintra
+}  // namespace zintra
 
 void load_duvidiz_delayer() {
     using namespace zintra;
     const double times[] = {0.1, 0.3, 0.5, 1.0};
     const double s = 1.0 / 16;
     const std::vector<platform::Box> boxes{
-        {-6 * s, -8 * s, -6 * s, 6 * s, -7 * s, 6 * s},           {-2 * s, -7 * s, -4 * s, 2 * s, -26.0 / 64, -3 * s},
-        {-3 * s, -7 * s, -3 * s, 3 * s, -26.0 / 64, -2 * s},      {-4 * s, -7 * s, -2 * s, 4 * s, -26.0 / 64, 2 * s},
-        {-3 * s, -7 * s, 2 * s, 3 * s, -26.0 / 64, 3 * s},        {-2 * s, -7 * s, 3 * s, 2 * s, -26.0 / 64, 4 * s},
-        {-6 * s, -7 * s, -6 * s, -4 * s, -27.0 / 64, -4 * s},     {-8 * s, -8 * s, -1 * s, -6 * s, -7 * s, 1 * s},
+        {-6 * s, -8 * s, -6 * s, 6 * s, -7 * s, 6 * s},       {-2 * s, -7 * s, -4 * s, 2 * s, -26.0 / 64, -3 * s},
+        {-3 * s, -7 * s, -3 * s, 3 * s, -26.0 / 64, -2 * s},  {-4 * s, -7 * s, -2 * s, 4 * s, -26.0 / 64, 2 * s},
+        {-3 * s, -7 * s, 2 * s, 3 * s, -26.0 / 64, 3 * s},    {-2 * s, -7 * s, 3 * s, 2 * s, -26.0 / 64, 4 * s},
+        {-6 * s, -7 * s, -6 * s, -4 * s, -27.0 / 64, -4 * s}, {-8 * s, -8 * s, -1 * s, -6 * s, -7 * s, 1 * s},
         {6 * s, -8 * s, -1 * s, 8 * s, -7 * s, 1 * s}};
-    const auto name = [](bool on, int i) { return "duvidiz_delayer:delayer_" + std::string(on ? "on_" : "off_") + std::to_string(i); };
+    const auto name = [](bool on, int i) {
+        return "duvidiz_delayer:delayer_" + std::string(on ? "on_" : "off_") + std::to_string(i);
+    };
     for (int i = 1; i <= 4; ++i) {
         TwinNodes twins({name(false, i), name(true, i)});
         platform::NodeDef& def = twins.common;
@@ -68,9 +74,12 @@ void load_duvidiz_delayer() {
         twins.drop = name(false, 1);  // every delay drops the first
         twins.each = [&](platform::NodeDef& state, bool lit) {
             const std::string st = state_word(lit);
-            state.face_textures = {"duvidiz_delayer_" + st + "_" + std::to_string(i) + ".png", "duvidiz_delayer_bottom.png",
-                                   "duvidiz_delayer_ends_" + st + ".png", "duvidiz_delayer_ends_" + st + ".png",
-                                   "duvidiz_delayer_sides_" + st + ".png", "duvidiz_delayer_sides_" + st + ".png"};
+            state.face_textures = {"duvidiz_delayer_" + st + "_" + std::to_string(i) + ".png",
+                                   "duvidiz_delayer_bottom.png",
+                                   "duvidiz_delayer_ends_" + st + ".png",
+                                   "duvidiz_delayer_ends_" + st + ".png",
+                                   "duvidiz_delayer_sides_" + st + ".png",
+                                   "duvidiz_delayer_sides_" + st + ".png"};
             Delayer fields;
             fields.delayer_time = times[i - 1];
             if (lit) {
@@ -84,9 +93,8 @@ void load_duvidiz_delayer() {
             }
             state.own.set(fields);
             const std::string next = name(lit, i % 4 + 1);
-            state.on_punch = [next](const platform::Position& pos, const platform::NodeRecord& node, platform::ObjectHandle) {
-                swap_to(pos, node, next);
-            };
+            state.on_punch = [next](const platform::Position& pos, const platform::NodeRecord& node,
+                                    platform::ObjectHandle) { swap_to(pos, node, next); };
         };
         twins.roles = [](bool lit) {
             Effector effector;
@@ -104,8 +112,9 @@ void load_duvidiz_delayer() {
         };
         define_twin_nodes(twins);
     }
-    mods::recipes::shaped(name(false, 1), {{"duvidiz_torch:zintra_torch_on", "group:zintra_conductor_craftable", "duvidiz_torch:zintra_torch_on"},
-                                   {"default:cobble", "default:cobble", "default:cobble"}});
+    mods::recipes::shaped(name(false, 1), {{"duvidiz_torch:zintra_torch_on", "group:zintra_conductor_craftable",
+                                            "duvidiz_torch:zintra_torch_on"},
+                                           {"default:cobble", "default:cobble", "default:cobble"}});
 }
 
-} // namespace mods
+}  // namespace mods

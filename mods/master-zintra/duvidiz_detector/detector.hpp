@@ -15,7 +15,7 @@ void node_detector_make_form(const platform::Position& pos);
 void define_object_detector();
 void define_node_detector();
 
-} // namespace mods::detector
+}  // namespace mods::detector
 
 namespace mods {
 void load_duvidiz_detector();

@@ -60,8 +60,8 @@ inline void add_switching(const std::string& off_name, const std::string& on_nam
         action.chance = 1;
         action.action = [=](const platform::Position& pos, const platform::NodeRecord& node, int, int) {
             if (scan(pos) == on) return;
-            platform::swap_node_keep_meta(pos, {on ? off_name : on_name, node.param1,
-                                                keep_param2 ? node.param2 : std::uint8_t(0)});
+            platform::swap_node_keep_meta(
+                pos, {on ? off_name : on_name, node.param1, keep_param2 ? node.param2 : std::uint8_t(0)});
             on ? zintra::receptor_off(pos) : zintra::receptor_on(pos);
         };
         platform::add_periodic_node_action(std::move(action));
@@ -70,4 +70,4 @@ inline void add_switching(const std::string& off_name, const std::string& on_nam
 
 using recipes::shaped;
 
-} // namespace mods::detector
+}  // namespace mods::detector

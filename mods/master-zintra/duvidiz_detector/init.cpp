@@ -8,4 +8,4 @@ void load_duvidiz_detector() {
     detector::define_node_detector();
 }
 
-} // namespace mods
+}  // namespace mods

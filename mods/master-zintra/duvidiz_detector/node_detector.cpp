@@ -29,7 +29,7 @@ bool face_placer(const platform::Position& pos, platform::ObjectHandle placer, c
     platform::write_log("action", "real (6d) facedir: " + std::to_string(facing));
     return false;
 }
-} // namespace
+}  // namespace
 
 bool node_detector_scan(const platform::Position& pos) {
     const std::string scanname = platform::get_text(platform::node_meta(pos), "scanname");
@@ -54,8 +54,7 @@ void define_node_detector() {
         const auto meta = platform::node_meta(pos);
         if (channel != platform::get_text(meta, "telvane_channel")) return;
         if (msg == GET_COMMAND) {
-            if (telvane::present())
-                telvane::bus().receptor_send(pos, channel, platform::read_node(front_of(pos)).name);
+            if (telvane::present()) telvane::bus().receptor_send(pos, channel, platform::read_node(front_of(pos)).name);
             return;
         }
         platform::set_text(meta, "scanname", msg);
@@ -64,8 +63,8 @@ void define_node_detector() {
     twins.common.own.set(std::move(hooks));
     twins.each = [](platform::NodeDef& def, bool on) {
         const std::string steel = "default_steel_block.png";
-        def.face_textures = {steel, steel, steel, steel, steel,
-                             on ? "ruvik_node_detector_on.png" : "ruvik_node_detector_off.png"};
+        def.face_textures = {steel, steel, steel,
+                             steel, steel, on ? "ruvik_node_detector_on.png" : "ruvik_node_detector_off.png"};
     };
     zintra::define_twin_nodes(twins);
     add_switching(off_name, on_name, node_detector_scan, true);
@@ -74,4 +73,4 @@ void define_node_detector() {
                       {"default:steel_ingot", "default:steel_ingot", "default:steel_ingot"}});
 }
 
-} // namespace mods::detector
+}  // namespace mods::detector

@@ -8,7 +8,7 @@ namespace mods::detector {
 namespace {
 constexpr const char* off_name = "duvidiz_detector:object_detector_off";
 constexpr const char* on_name = "duvidiz_detector:object_detector_on";
-} // namespace
+}  // namespace
 
 bool object_detector_scan(const platform::Position& pos) {
     const std::string scanname = platform::get_text(platform::node_meta(pos), "scanname");
@@ -47,4 +47,4 @@ void define_object_detector() {
                       {"default:steel_ingot", "group:zintra_conductor_craftable", "default:steel_ingot"}});
 }
 
-} // namespace mods::detector
+}  // namespace mods::detector

@@ -10,7 +10,7 @@ namespace zintra {
 RuleList corner_get_rules(const platform::NodeRecord& node) {
     return turned_left(offsets({{1, 0, 0}, {0, 0, -1}}), node.param2 % 4 + 1);
 }
-} // namespace zintra
+}  // namespace zintra
 
 void extrawires_files::corner() {
     using namespace zintra;
@@ -26,7 +26,8 @@ void extrawires_files::corner() {
     twins.each = [](platform::NodeDef& def, bool lit) {
         const std::string st = state_word(lit);
         const std::string tb = "ruvik_insulated_wire_curved_tb_" + st + ".png";
-        const std::string sides = "ruvik_insulated_wire_sides_" + st + ".png", ends = "ruvik_insulated_wire_ends_" + st + ".png";
+        const std::string sides = "ruvik_insulated_wire_sides_" + st + ".png",
+                          ends = "ruvik_insulated_wire_ends_" + st + ".png";
         def.face_textures = {tb, tb + "^[transformR270", sides, ends, sides, ends};
     };
     twins.roles = conductor_twins(twins.names, RulesFn(corner_get_rules));
@@ -35,4 +36,4 @@ void extrawires_files::corner() {
     mods::recipes::shaped(off + " 3", {{"", "", ""}, {ins, ins, ""}, {"", ins, ""}});
 }
 
-} // namespace mods
+}  // namespace mods

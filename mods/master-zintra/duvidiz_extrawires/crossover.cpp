@@ -9,7 +9,7 @@ namespace zintra {
 RuleList crossover_get_rules() {
     return RuleList::of_wires({{offset(-1, 0, 0), offset(1, 0, 0)}, {offset(0, 0, -1), offset(0, 0, 1)}});
 }
-} // namespace zintra
+}  // namespace zintra
 
 void extrawires_files::crossover() {
     using namespace zintra;
@@ -18,9 +18,9 @@ void extrawires_files::crossover() {
     const Rules rules = rules_of(crossover_get_rules());
     const double t = 1.0 / 32;
     const std::vector<platform::Box> boxes{
-        {-0.501, -17 * t, -3 * t, 0.501, -13 * t, 3 * t},  {-3 * t, -17 * t, -0.501, 3 * t, -13 * t, -6 * t},
-        {-3 * t, -17 * t, 6 * t, 3 * t, -13 * t, 0.501},   {-3 * t, -13 * t, -9 * t, 3 * t, -6 * t, -6 * t},
-        {-3 * t, -13 * t, 6 * t, 3 * t, -6 * t, 9 * t},    {-3 * t, -9 * t, -9 * t, 3 * t, -6 * t, 9 * t}};
+        {-0.501, -17 * t, -3 * t, 0.501, -13 * t, 3 * t}, {-3 * t, -17 * t, -0.501, 3 * t, -13 * t, -6 * t},
+        {-3 * t, -17 * t, 6 * t, 3 * t, -13 * t, 0.501},  {-3 * t, -13 * t, -9 * t, 3 * t, -6 * t, -6 * t},
+        {-3 * t, -13 * t, 6 * t, 3 * t, -6 * t, 9 * t},   {-3 * t, -9 * t, -9 * t, 3 * t, -6 * t, 9 * t}};
     const char* suffix[] = {"off", "01", "10", "on"};
     for (std::size_t i = 0; i < states.size(); ++i) {
         platform::NodeDef def;
@@ -36,7 +36,8 @@ void extrawires_files::crossover() {
             const std::string ends = "ruvik_insulated_wire_ends_" + s + ".png";
             def.face_textures = {tb, tb, ends, ends, ends, ends};
         } else {
-            const std::string x = "ruvik_insulated_wire_ends_" + s + "x.png", z = "ruvik_insulated_wire_ends_" + s + "z.png";
+            const std::string x = "ruvik_insulated_wire_ends_" + s + "x.png",
+                              z = "ruvik_insulated_wire_ends_" + s + "z.png";
             def.face_textures = {tb, tb, x, x, z, z};
         }
         if (i == 0) {
@@ -57,4 +58,4 @@ void extrawires_files::crossover() {
     mods::recipes::shapeless(ins + " 2", {states[0]});
 }
 
-} // namespace mods
+}  // namespace mods

@@ -10,7 +10,7 @@ void tjunction();
 void corner();
 void vertical();
 void mesewire();
-} // namespace mods::extrawires_files
+}  // namespace mods::extrawires_files
 
 namespace mods::zintra {
 RuleList crossover_get_rules();
@@ -23,4 +23,4 @@ void vertical_update(const platform::Position& pos);
 struct VerticalConductor {
     std::string state;  // "off" or "on", the twin's state and its name's suffix
 };
-} // namespace mods::zintra
+}  // namespace mods::zintra

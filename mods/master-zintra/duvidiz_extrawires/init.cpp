@@ -12,4 +12,4 @@ void load_duvidiz_extrawires() {
     extrawires_files::mesewire();
 }
 
-} // namespace mods
+}  // namespace mods

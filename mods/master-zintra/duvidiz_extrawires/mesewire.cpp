@@ -8,8 +8,9 @@ namespace mods {
 void extrawires_files::mesewire() {
     using namespace zintra;
     const auto* base = platform::lookup_node_def("default:mese");
-    const platform::TextureSpec face =
-        base && !base->face_textures.empty() ? base->face_textures.front() : platform::TextureSpec("default_mese_block.png");
+    const platform::TextureSpec face = base && !base->face_textures.empty()
+                                           ? base->face_textures.front()
+                                           : platform::TextureSpec("default_mese_block.png");
     const Rules rules = rules_of(offsets({{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}}));
     const std::string powered = "duvidiz_extrawires:mese_powered";
 
@@ -32,4 +33,4 @@ void extrawires_files::mesewire() {
     define_circuit_node(powered, std::move(lit), {{}, {}, on_conductor("default:mese", rules)});
 }
 
-} // namespace mods
+}  // namespace mods

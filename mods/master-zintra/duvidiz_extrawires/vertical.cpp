@@ -14,7 +14,7 @@ const VerticalConductor* vertical_of(const std::string& name) {
     const auto* def = platform::lookup_node_def(name);
     return def ? def->own.get<VerticalConductor>() : nullptr;
 }
-} // namespace
+}  // namespace
 
 void vertical_updatepos(const platform::Position& pos) {
     const platform::NodeRecord node = platform::read_node(pos);
@@ -34,7 +34,7 @@ void vertical_update(const platform::Position& pos) {
     vertical_updatepos(pos + platform::Position{0, -1, 0});
 }
 
-} // namespace zintra
+}  // namespace zintra
 
 void extrawires_files::vertical() {
     using namespace zintra;
@@ -92,4 +92,4 @@ void extrawires_files::vertical() {
     mods::recipes::shaped(flat, {{item}});
 }
 
-} // namespace mods
+}  // namespace mods

@@ -29,4 +29,4 @@ bool gate_output(const std::string& kind, bool a, bool b, bool d);
 void update_gate(const platform::Position& pos, const platform::NodeRecord& node,
                  const std::optional<ChangeInput>& rule, const std::string& newstate);
 
-} // namespace mods::zintra
+}  // namespace mods::zintra

@@ -18,7 +18,9 @@ namespace zintra {
 std::vector<GateKind> gates() { return {{"diode", 1}, {"not", 1}, {"nand", 2}, {"and", 2}, {"xor", 2}}; }
 
 namespace {
-RuleList turned_by_facing(RuleList base, const platform::NodeRecord& node) { return turned_left(std::move(base), node.param2 % 4); }
+RuleList turned_by_facing(RuleList base, const platform::NodeRecord& node) {
+    return turned_left(std::move(base), node.param2 % 4);
+}
 
 // World ports into the gate's frame, one step per quarter turn: a from b, b from c, c from d, d from a.
 gate_ports::PortStates rotate_ports(gate_ports::PortStates p, int turns) {
@@ -49,9 +51,11 @@ void set_gate(const platform::Position& pos, const platform::NodeRecord& node, c
     const auto output = share(gate_get_output_rules(node));
     on ? receptor_on(pos, output) : receptor_off(pos, output);
 }
-} // namespace
+}  // namespace
 
-RuleList gate_get_output_rules(const platform::NodeRecord& node) { return turned_by_facing(offsets({{1, 0, 0}}), node); }
+RuleList gate_get_output_rules(const platform::NodeRecord& node) {
+    return turned_by_facing(offsets({{1, 0, 0}}), node);
+}
 RuleList gate_get_input_rules_oneinput(const platform::NodeRecord& node) {
     return turned_by_facing(offsets({{-1, 0, 0}, {1, 0, 0}}), node);
 }
@@ -68,8 +72,8 @@ bool gate_output(const std::string& kind, bool a, bool b, bool d) {
     return false;
 }
 
-void update_gate(const platform::Position& pos, const platform::NodeRecord& node, const std::optional<ChangeInput>& rule,
-                 const std::string& newstate) {
+void update_gate(const platform::Position& pos, const platform::NodeRecord& node,
+                 const std::optional<ChangeInput>& rule, const std::string& newstate) {
     gate_ports::update_real_portstates(pos, rule, newstate);
     const std::string kind = kind_of(node.name);
     if (kind.empty()) return;
@@ -77,7 +81,7 @@ void update_gate(const platform::Position& pos, const platform::NodeRecord& node
     set_gate(pos, node, kind, gate_output(kind, p.a, p.b, p.d));
 }
 
-} // namespace zintra
+}  // namespace zintra
 
 void load_duvidiz_gates() {
     using namespace zintra;
@@ -93,7 +97,9 @@ void load_duvidiz_gates() {
         def.sounds = default_().node_sound_stone_defaults();
         def.groups = {{"dig_immediate", 2}, {"overheat", 1}};
         def.description = "You hacker you!";
-        def.on_created = [](const platform::Position& pos) { update_gate(pos, platform::read_node(pos), std::nullopt, ""); };
+        def.on_created = [](const platform::Position& pos) {
+            update_gate(pos, platform::read_node(pos), std::nullopt, "");
+        };
         def.own.set(GateField{gate.name});
         twins.item_description = gate.name + " Gate";
         twins.each = [&gate](platform::NodeDef& state, bool lit) {
@@ -103,12 +109,14 @@ void load_duvidiz_gates() {
             state.inventory_image = texture;
         };
         Effector effector;
-        effector.rules = gate.inputnumber == 1 ? RulesFn(gate_get_input_rules_oneinput) : RulesFn(gate_get_input_rules_twoinputs);
+        effector.rules =
+            gate.inputnumber == 1 ? RulesFn(gate_get_input_rules_oneinput) : RulesFn(gate_get_input_rules_twoinputs);
         effector.action_change = [](const platform::Position& pos, const platform::NodeRecord& node,
-                                    const ChangeInput& input, const std::string& newstate) {
-            update_gate(pos, node, input, newstate);
+                                    const ChangeInput& input,
+                                    const std::string& newstate) { update_gate(pos, node, input, newstate); };
+        twins.roles = [effector](bool lit) {
+            return Duvidiz{receptor(lit, RulesFn(gate_get_output_rules)), effector, {}};
         };
-        twins.roles = [effector](bool lit) { return Duvidiz{receptor(lit, RulesFn(gate_get_output_rules)), effector, {}}; };
         define_twin_nodes(twins);
     }
     const std::string w = "duvidiz:zintra", t = "duvidiz_torch:zintra_torch_on", si = "duvidiz_materials:silicon";
@@ -119,4 +127,4 @@ void load_duvidiz_gates() {
     mods::recipes::shaped("duvidiz_gates:xor_off", {{w, "", ""}, {"", si, si}, {w, "", ""}});
 }
 
-} // namespace mods
+}  // namespace mods

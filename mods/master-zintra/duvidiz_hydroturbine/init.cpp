@@ -47,7 +47,9 @@ void load_duvidiz_hydroturbine() {
         };
         platform::add_periodic_node_action(std::move(action));
     }
-    mods::recipes::shaped(off + " 2", {{"", "default:stick", ""}, {"default:stick", "default:steel_ingot", "default:stick"}, {"", "default:stick", ""}});
+    mods::recipes::shaped(off + " 2", {{"", "default:stick", ""},
+                                       {"default:stick", "default:steel_ingot", "default:stick"},
+                                       {"", "default:stick", ""}});
 }
 
-} // namespace mods
+}  // namespace mods

@@ -12,7 +12,7 @@ RuleList insulated_wire_get_rules(const platform::NodeRecord& node) {
     const RuleList along_x = offsets({{1, 0, 0}, {-1, 0, 0}});
     return node.param2 == 1 || node.param2 == 3 ? rotate_rules_right(along_x) : along_x;
 }
-} // namespace zintra
+}  // namespace zintra
 
 void load_duvidiz_insulated() {
     using namespace zintra;
@@ -26,7 +26,8 @@ void load_duvidiz_insulated() {
     twins.item_description = "insulated zintras";
     twins.each = [](platform::NodeDef& def, bool lit) {
         const std::string st = state_word(lit);
-        const std::string sides = "ruvik_insulated_wire_sides_" + st + ".png", ends = "ruvik_insulated_wire_ends_" + st + ".png";
+        const std::string sides = "ruvik_insulated_wire_sides_" + st + ".png",
+                          ends = "ruvik_insulated_wire_ends_" + st + ".png";
         def.face_textures = {sides, sides, ends, ends, sides, sides};
     };
     twins.roles = conductor_twins(twins.names, RulesFn(insulated_wire_get_rules));
@@ -36,4 +37,4 @@ void load_duvidiz_insulated() {
     mods::recipes::shaped(off + " 3", {{fiber, fiber, fiber}, {flat, flat, flat}, {fiber, fiber, fiber}});
 }
 
-} // namespace mods
+}  // namespace mods

@@ -7,4 +7,4 @@ namespace mods::zintra {
 
 RuleList insulated_wire_get_rules(const platform::NodeRecord& node);
 
-} // namespace mods::zintra
+}  // namespace mods::zintra

@@ -42,7 +42,8 @@ void load_duvidiz_lamp() {
     twins.roles = swapping_effector_twins(twins.names);
     define_twin_nodes(twins);
     const std::string w = "group:zintra_conductor_craftable";
-    mods::recipes::shaped(twins.names.off + " 1", {{"", "default:glass", ""}, {w, "default:steel_ingot", w}, {"", "default:glass", ""}});
+    mods::recipes::shaped(twins.names.off + " 1",
+                          {{"", "default:glass", ""}, {w, "default:steel_ingot", w}, {"", "default:glass", ""}});
 }
 
-} // namespace mods
+}  // namespace mods

@@ -14,9 +14,19 @@ void lightstone_add(const std::string& name, const std::string& base_item, const
                     const std::string& texture_on) {
     const std::string off = "duvidiz_lightstone:lightstone_" + name + "_off";
     const std::string on = "duvidiz_lightstone:lightstone_" + name + "_on";
-    const Rules lightstone_rules = rules_of(offsets({{0, 0, -1}, {1, 0, 0}, {-1, 0, 0}, {0, 0, 1}, {1, 1, 0}, {1, -1, 0},
-                                                     {-1, 1, 0}, {-1, -1, 0}, {0, 1, 1}, {0, -1, 1}, {0, 1, -1},
-                                                     {0, -1, -1}, {0, -1, 0}}));
+    const Rules lightstone_rules = rules_of(offsets({{0, 0, -1},
+                                                     {1, 0, 0},
+                                                     {-1, 0, 0},
+                                                     {0, 0, 1},
+                                                     {1, 1, 0},
+                                                     {1, -1, 0},
+                                                     {-1, 1, 0},
+                                                     {-1, -1, 0},
+                                                     {0, 1, 1},
+                                                     {0, -1, 1},
+                                                     {0, 1, -1},
+                                                     {0, -1, -1},
+                                                     {0, -1, 0}}));
     TwinNodes twins({off, on});
     twins.common.sounds = default_().node_sound_stone_defaults();
     twins.common.groups = {{"cracky", 2}, {"zintra", 2}};
@@ -28,21 +38,24 @@ void lightstone_add(const std::string& name, const std::string& base_item, const
     };
     twins.roles = swapping_effector_twins(twins.names, lightstone_rules);
     define_twin_nodes(twins);
-    mods::recipes::shaped(off, {{"", base_item, ""}, {base_item, "default:torch", base_item}, {"", "group:zintra_conductor_craftable", ""}});
+    mods::recipes::shaped(
+        off,
+        {{"", base_item, ""}, {base_item, "default:torch", base_item}, {"", "group:zintra_conductor_craftable", ""}});
 }
 
-} // namespace zintra
+}  // namespace zintra
 
 void load_duvidiz_lightstone() {
     const struct {
         const char* colour;
         const char* base;
-    } colours[] = {{"red", "default:clay_brick"}, {"green", "default:cactus"},   {"blue", "duvidiz_materials:fiber"},
-                   {"gray", "default:cobble"},    {"darkgray", "default:gravel"}, {"yellow", "default:mese_crystal_fragment"}};
+    } colours[] = {{"red", "default:clay_brick"},       {"green", "default:cactus"},
+                   {"blue", "duvidiz_materials:fiber"}, {"gray", "default:cobble"},
+                   {"darkgray", "default:gravel"},      {"yellow", "default:mese_crystal_fragment"}};
     for (const auto& c : colours) {
         const std::string texture = std::string("ruvik_lightstone_") + c.colour;
         zintra::lightstone_add(c.colour, c.base, texture + "_off.png", texture + "_on.png");
     }
 }
 
-} // namespace mods
+}  // namespace mods

@@ -25,4 +25,4 @@ void load_duvidiz_materials() {
                           {{"default:sand", "default:sand"}, {"default:sand", "default:steel_ingot"}});
 }
 
-} // namespace mods
+}  // namespace mods

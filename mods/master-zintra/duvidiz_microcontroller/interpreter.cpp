@@ -71,10 +71,10 @@ std::optional<std::size_t> cell_index(double number) {
 
 bool port_of(const PortStates& p, char letter) {
     switch (letter) {
-    case 'A': return p.a;
-    case 'B': return p.b;
-    case 'C': return p.c;
-    default: return p.d;
+        case 'A': return p.a;
+        case 'B': return p.b;
+        case 'C': return p.c;
+        default: return p.d;
     }
 }
 bool yc_set_portstate(PortStates& p, const std::string& letter, bool on) {
@@ -97,7 +97,7 @@ bool rewrite_operators(std::string& s, const char* operators, char (*result)(cha
     }
 }
 
-} // namespace
+}  // namespace
 
 std::optional<std::string> yc_command_parsecondition(const std::string& condition, const PortStates& ports,
                                                      const std::string& eeprom) {
@@ -315,7 +315,7 @@ std::string stored_eeprom(const platform::NodeMeta& meta) {
     return eeprom;
 }
 
-} // namespace
+}  // namespace
 
 bool yc_parsecode(const std::string& code, const Position& pos) {
     if (code.size() > max_program_size) return false;
@@ -336,4 +336,4 @@ void yc_command_after_execute(const Position& pos, const std::string& code, int 
     platform::set_text(meta, "info_text", ok ? "Working Microcontroller" : "Code in after() not valid!");
 }
 
-} // namespace mods::microcontroller
+}  // namespace mods::microcontroller

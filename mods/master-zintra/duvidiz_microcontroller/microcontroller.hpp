@@ -25,8 +25,8 @@ std::string node_name(const zintra::ports::PortStates& driven);
 std::string yc_code_remove_commentary(const std::string& text);
 std::string prepare_code(const std::string& text);
 // A condition rewritten to its result; nothing when it is not valid.
-std::optional<std::string> yc_command_parsecondition(const std::string& condition, const zintra::ports::PortStates& ports,
-                                                     const std::string& eeprom);
+std::optional<std::string> yc_command_parsecondition(const std::string& condition,
+                                                     const zintra::ports::PortStates& ports, const std::string& eeprom);
 // Runs the prepared program at pos and applies its ports; false when it is not valid.
 bool yc_parsecode(const std::string& code, const platform::Position& pos);
 // Drives exactly the given ports: swaps the node and sends the changed ports' signals.
@@ -38,7 +38,7 @@ void yc_command_after_execute(const platform::Position& pos, const std::string& 
 
 void define_nodes();
 
-} // namespace mods::microcontroller
+}  // namespace mods::microcontroller
 
 namespace mods {
 void load_duvidiz_microcontroller();

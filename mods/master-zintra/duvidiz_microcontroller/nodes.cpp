@@ -17,9 +17,9 @@
 namespace mods::microcontroller {
 
 using platform::Position;
-using zintra::ports::PortStates;
 using zintra::Rule;
 using zintra::RuleList;
+using zintra::ports::PortStates;
 
 namespace {
 
@@ -94,7 +94,7 @@ void on_form_submit(const Position& pos, const std::string&, const platform::Nod
     zintra::programs::run_now([pos] { update_yc(pos); });
 }
 
-} // namespace
+}  // namespace
 
 std::string node_name(const PortStates& driven) {
     return std::string(node_prefix) + (driven.d ? "1" : "0") + (driven.c ? "1" : "0") + (driven.b ? "1" : "0") +
@@ -154,7 +154,7 @@ void request_yc(const Position& pos) {
     });
 }
 
-} // namespace
+}  // namespace
 
 void update_yc(const Position& pos) {
     if (!yc_overheat(pos)) run_yc(pos);
@@ -175,7 +175,9 @@ void define_nodes() {
                                          {{-8 * s, -8 * s, -8 * s, 8 * s, -7 * s, 8 * s},
                                           {-5 * s, -7 * s, -5 * s, 5 * s, -6 * s, 5 * s},
                                           {-3 * s, -6 * s, -3 * s, 3 * s, -5 * s, 3 * s}},
-                                         {}, {}, {}};
+                                         {},
+                                         {},
+                                         {}};
         def.selection_box = platform::BoxSpec{"fixed", {{-8 * s, -8 * s, -8 * s, 8 * s, -5 * s, 8 * s}}, {}, {}, {}};
         std::string top = "ruvik_microcontroller_top.png";
         for (int i = 0; i < 4; ++i)
@@ -220,8 +222,8 @@ void define_nodes() {
     zintra::ports::define_controller_recipe(std::string(node_prefix) + "0000 2");
 }
 
-} // namespace mods::microcontroller
+}  // namespace mods::microcontroller
 
 namespace mods {
 void load_duvidiz_microcontroller() { microcontroller::define_nodes(); }
-} // namespace mods
+}  // namespace mods

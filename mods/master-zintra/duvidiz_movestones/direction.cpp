@@ -23,4 +23,4 @@ std::optional<platform::Vector> get_movestone_direction(const platform::Position
     return std::nullopt;
 }
 
-} // namespace mods::zintra
+}  // namespace mods::zintra

@@ -74,7 +74,7 @@ void punch(EntityInstance& self, const Kind& kind, platform::ObjectHandle punche
     platform::remove_object(object);
 }
 
-} // namespace
+}  // namespace
 
 void define_entity(const Kind& kind) {
     const platform::TextureSpec side = "ruvik_movestone_side.png";
@@ -92,4 +92,4 @@ void define_entity(const Kind& kind) {
     zintra::register_mvps_unmov(kind.entity);
 }
 
-} // namespace mods::movestones
+}  // namespace mods::movestones

@@ -37,7 +37,7 @@ void define_node(const movestones::Kind& kind) {
     zintra::define_circuit_node(kind.node, std::move(def), {{}, std::move(effector), {}});
 }
 
-} // namespace
+}  // namespace
 
 void load_duvidiz_movestones() {
     for (const auto* kind : {&movestones::plain, &movestones::sticky}) {
@@ -45,9 +45,10 @@ void load_duvidiz_movestones() {
         movestones::define_entity(*kind);
     }
     const std::string stone = "default:stone", wire = "group:zintra_conductor_craftable";
-    recipes::shaped("duvidiz_movestones:movestone 2", {{stone, stone, stone}, {wire, wire, wire}, {stone, stone, stone}});
+    recipes::shaped("duvidiz_movestones:movestone 2",
+                    {{stone, stone, stone}, {wire, wire, wire}, {stone, stone, stone}});
     recipes::shaped("duvidiz_movestones:sticky_movestone 2",
-           {{"duvidiz_materials:glue", "duvidiz_movestones:movestone", "duvidiz_materials:glue"}});
+                    {{"duvidiz_materials:glue", "duvidiz_movestones:movestone", "duvidiz_materials:glue"}});
 }
 
-} // namespace mods
+}  // namespace mods

@@ -10,7 +10,7 @@ namespace mods::zintra {
 // The direction a movestone at pos travels in, after the first powered horizontal neighbour.
 std::optional<platform::Vector> get_movestone_direction(const platform::Position& pos);
 
-} // namespace mods::zintra
+}  // namespace mods::zintra
 
 namespace mods::movestones {
 
@@ -20,8 +20,7 @@ struct Kind {
     bool sticky;
 };
 inline constexpr Kind plain{"duvidiz_movestones:movestone", "duvidiz_movestones:movestone_entity", false};
-inline constexpr Kind sticky{"duvidiz_movestones:sticky_movestone", "duvidiz_movestones:sticky_movestone_entity",
-                             true};
+inline constexpr Kind sticky{"duvidiz_movestones:sticky_movestone", "duvidiz_movestones:sticky_movestone_entity", true};
 
 // What a moving stone keeps: the direction of its last successful step.
 struct MovingStone {
@@ -30,7 +29,7 @@ struct MovingStone {
 
 void define_entity(const Kind& kind);
 
-} // namespace mods::movestones
+}  // namespace mods::movestones
 
 namespace mods {
 void load_duvidiz_movestones();

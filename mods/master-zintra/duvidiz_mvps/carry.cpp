@@ -35,7 +35,7 @@ bool passable(const Position& point) {
     return def && !def->walkable;
 }
 
-} // namespace
+}  // namespace
 
 void mvps_move_objects(const Position& pos, const Vector& dir, const MvpsStack& nodestack) {
     std::vector<ObjectHandle> objects;
@@ -50,4 +50,4 @@ void mvps_move_objects(const Position& pos, const Vector& dir, const MvpsStack& 
     }
 }
 
-} // namespace mods::zintra
+}  // namespace mods::zintra

@@ -16,4 +16,4 @@ void load_duvidiz_mvps() {
     });
 }
 
-} // namespace mods
+}  // namespace mods

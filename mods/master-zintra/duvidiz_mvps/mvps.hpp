@@ -83,7 +83,7 @@ void mvps_pull_all(const platform::Position& pos, const platform::Vector& direct
 // Carries the objects at the tip of a pushed row and, sideways, those standing on it.
 void mvps_move_objects(const platform::Position& pos, const platform::Vector& dir, const MvpsStack& nodestack);
 
-} // namespace mods::zintra
+}  // namespace mods::zintra
 
 namespace mods {
 void load_duvidiz_mvps();

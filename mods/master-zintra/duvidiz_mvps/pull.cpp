@@ -24,7 +24,7 @@ void run_move_callbacks(const MovedNodes& moved) {
     for (const auto& callback : mvps_registries().on_move) callback(moved);
 }
 
-} // namespace
+}  // namespace
 
 std::vector<MvpsPulled> mvps_pull_single(const Position& pos, const Vector& dir) {
     const Position from = pos + dir;
@@ -74,4 +74,4 @@ void mvps_pull_all(const Position& pos, const Vector& direction) {
     run_move_callbacks(moved);
 }
 
-} // namespace mods::zintra
+}  // namespace mods::zintra

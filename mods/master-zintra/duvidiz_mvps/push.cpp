@@ -88,7 +88,7 @@ bool move_row_in_region(const MvpsStack& stack, const Vector& dir) {
     return true;
 }
 
-} // namespace
+}  // namespace
 
 std::optional<MvpsStack> mvps_get_stack(const Position& pos, const Vector& dir, int maximum) {
     MvpsStack stack;
@@ -113,8 +113,8 @@ std::optional<MvpsPushed> mvps_push(const Position& pos, const Vector& dir, int 
         if (is_mvps_stopper(stack[i].node, dir, stack, i + 1)) return std::nullopt;
 
     for (auto& record : stack)
-        record.meta = std::make_shared<const platform::NodeMetaSnapshot>(
-            platform::export_meta(platform::node_meta(record.pos)));
+        record.meta =
+            std::make_shared<const platform::NodeMetaSnapshot>(platform::export_meta(platform::node_meta(record.pos)));
     if (!stack.empty() && !move_row_in_region(stack, dir)) move_row_by_node(stack, dir);
 
     MvpsPushed pushed{std::move(stack), {}};
@@ -138,4 +138,4 @@ void mvps_process_stack(const MvpsStack& stack) {
     }
 }
 
-} // namespace mods::zintra
+}  // namespace mods::zintra

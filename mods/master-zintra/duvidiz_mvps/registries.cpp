@@ -31,4 +31,4 @@ bool mvps_is_free(const platform::NodeRecord& node) {
     return def && def->liquid_kind != "none";
 }
 
-} // namespace mods::zintra
+}  // namespace mods::zintra

@@ -14,13 +14,13 @@ namespace zintra {
 
 // The sound the note block at pos plays for a note: the percussion of the node below, or the note.
 std::string noteblock_sound(const platform::Position& pos, int param2) {
-    static constexpr std::array<const char*, 12> notes{"csharp", "d",      "dsharp", "e", "f",  "fsharp",
+    static constexpr std::array<const char*, 12> notes{"csharp", "d",      "dsharp", "e",      "f", "fsharp",
                                                        "g",      "gsharp", "a",      "asharp", "b", "c"};
     static constexpr std::array<std::array<const char*, 2>, 5> percussion{{{"default:glass", "hihat"},
-                                                                            {"default:stone", "kick"},
-                                                                            {"default:chest", "snare"},
-                                                                            {"default:tree", "crash"},
-                                                                            {"default:wood", "litecrash"}}};
+                                                                           {"default:stone", "kick"},
+                                                                           {"default:chest", "snare"},
+                                                                           {"default:tree", "crash"},
+                                                                           {"default:wood", "litecrash"}}};
     std::string sound;
     if (param2 >= 0 && param2 < 12) sound = std::string("duvidiz_noteblock_") + notes[static_cast<std::size_t>(param2)];
     const platform::NodeName below = platform::read_node(pos + platform::Position{0, -1, 0}).name;
@@ -39,7 +39,7 @@ void noteblock_play(const platform::Position& pos, int param2) {
     platform::play_sound(sound, params);
 }
 
-} // namespace zintra
+}  // namespace zintra
 
 void load_duvidiz_noteblock() {
     using namespace zintra;
@@ -68,8 +68,9 @@ void load_duvidiz_noteblock() {
     };
     define_circuit_node(name, std::move(def), {{}, std::move(effector), {}});
     const std::string w = "group:zintra_conductor_craftable";
-    mods::recipes::shaped(name + " 1", {{"group:wood", "group:wood", "group:wood"}, {w, "default:steel_ingot", w},
-                                {"group:wood", "group:wood", "group:wood"}});
+    mods::recipes::shaped(name + " 1", {{"group:wood", "group:wood", "group:wood"},
+                                        {w, "default:steel_ingot", w},
+                                        {"group:wood", "group:wood", "group:wood"}});
 }
 
-} // namespace mods
+}  // namespace mods

@@ -11,4 +11,4 @@ namespace mods::zintra {
 std::string noteblock_sound(const platform::Position& pos, int param2);
 void noteblock_play(const platform::Position& pos, int param2);
 
-} // namespace mods::zintra
+}  // namespace mods::zintra

@@ -26,4 +26,4 @@ void load_duvidiz_powerplant() {
     mods::recipes::shaped("duvidiz_powerplant:power_plant 1", {{w}, {w}, {"default:sapling"}});
 }
 
-} // namespace mods
+}  // namespace mods

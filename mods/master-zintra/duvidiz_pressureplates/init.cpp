@@ -17,7 +17,7 @@ void release_below(const platform::Position& pos) {
     const platform::Position below = pos + platform::Position{0, -2, 0};
     if (!connected_to_receptor(below)) turnoff(below);
 }
-} // namespace
+}  // namespace
 
 bool pp_on_timer(const platform::Position& pos, double) {
     const platform::NodeRecord node = platform::read_node(pos);
@@ -65,8 +65,8 @@ void register_pressure_plate(const std::string& offstate, const std::string& ons
         for (const auto& t : on ? textures_on : textures_off) state.face_textures.push_back(t);
         if (on) {
             state.sounds = default_().node_sound_wood_defaults();
-            state.on_dug = [](const platform::Position& pos, const platform::NodeRecord&, const platform::NodeMetaSnapshot&,
-                              platform::ObjectHandle) { release_below(pos); };
+            state.on_dug = [](const platform::Position& pos, const platform::NodeRecord&,
+                              const platform::NodeMetaSnapshot&, platform::ObjectHandle) { release_below(pos); };
         } else {
             state.wield_image = image_w;
             state.inventory_image = image_i;
@@ -77,7 +77,7 @@ void register_pressure_plate(const std::string& offstate, const std::string& ons
     mods::recipes::shaped(offstate, std::move(recipe));
 }
 
-} // namespace zintra
+}  // namespace zintra
 
 void load_duvidiz_pressureplates() {
     zintra::register_pressure_plate(
@@ -85,12 +85,12 @@ void load_duvidiz_pressureplates() {
         "Wooden Pressure Plate", {"ruvik_pressure_plate_wood_off.png", "ruvik_pressure_plate_wood_off_edges.png"},
         {"ruvik_pressure_plate_wood_on.png", "ruvik_pressure_plate_wood_on_edges.png"},
         "ruvik_pressure_plate_wood_wield.png", "ruvik_pressure_plate_wood_inv.png", {{"group:wood", "group:wood"}});
-    zintra::register_pressure_plate(
-        "duvidiz_pressureplates:pressure_plate_stone_off", "duvidiz_pressureplates:pressure_plate_stone_on",
-        "Stone Pressure Plate", {"ruvik_pressure_plate_stone_off.png", "ruvik_pressure_plate_stone_off_edges.png"},
-        {"ruvik_pressure_plate_stone_on.png", "ruvik_pressure_plate_stone_on_edges.png"},
-        "ruvik_pressure_plate_stone_wield.png", "ruvik_pressure_plate_stone_inv.png",
-        {{"default:cobble", "default:cobble"}});
+    zintra::register_pressure_plate("duvidiz_pressureplates:pressure_plate_stone_off",
+                                    "duvidiz_pressureplates:pressure_plate_stone_on", "Stone Pressure Plate",
+                                    {"ruvik_pressure_plate_stone_off.png", "ruvik_pressure_plate_stone_off_edges.png"},
+                                    {"ruvik_pressure_plate_stone_on.png", "ruvik_pressure_plate_stone_on_edges.png"},
+                                    "ruvik_pressure_plate_stone_wield.png", "ruvik_pressure_plate_stone_inv.png",
+                                    {{"default:cobble", "default:cobble"}});
 }
 
-} // namespace mods
+}  // namespace mods

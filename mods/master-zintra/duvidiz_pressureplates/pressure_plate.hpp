@@ -10,4 +10,4 @@ struct PressurePlate {
     std::string onstate;
 };
 
-} // namespace mods::zintra
+}  // namespace mods::zintra

@@ -47,11 +47,12 @@ void load_duvidiz_random() {
     define_circuit_node(active, std::move(open), {{}, {}, on_conductor(stone, six)});
 
     const std::string w = "group:zintra_conductor_craftable";
-    mods::recipes::shaped("duvidiz_random:removestone 4", {{"", "default:cobble", ""}, {"default:cobble", w, "default:cobble"},
-                                                    {"", "default:cobble", ""}});
+    mods::recipes::shaped(
+        "duvidiz_random:removestone 4",
+        {{"", "default:cobble", ""}, {"default:cobble", w, "default:cobble"}, {"", "default:cobble", ""}});
     mods::recipes::shaped(stone + " 4", {{"default:steel_ingot", "default:cobble", "default:steel_ingot"},
-                                 {"default:cobble", w, "default:cobble"},
-                                 {"default:steel_ingot", "default:cobble", "default:steel_ingot"}});
+                                         {"default:cobble", w, "default:cobble"},
+                                         {"default:steel_ingot", "default:cobble", "default:steel_ingot"}});
 }
 
-} // namespace mods
+}  // namespace mods

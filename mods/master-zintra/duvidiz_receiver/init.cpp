@@ -16,15 +16,15 @@ namespace zintra {
 namespace {
 RuleList turned_by_param2(RuleList list, int param2) {
     switch (param2) {
-    case 2: return rotate_rules_left(list);
-    case 3: return turned_right(list, 2);
-    case 0: return rotate_rules_right(list);
-    default: return list;
+        case 2: return rotate_rules_left(list);
+        case 3: return turned_right(list, 2);
+        case 0: return rotate_rules_right(list);
+        default: return list;
     }
 }
 
 bool needs_receiver(const std::string& name) { return platform::item_group_rating(name, "zintra_needs_receiver") == 1; }
-} // namespace
+}  // namespace
 
 platform::Position receiver_get_pos_from_rcpt(const platform::Position& device, std::optional<int> param2) {
     const int p2 = param2 ? *param2 : platform::read_node(device).param2;
@@ -66,7 +66,7 @@ void receiver_remove(const platform::Position& device, const platform::NodeRecor
     on_placenode(place, wire);
 }
 
-} // namespace zintra
+}  // namespace zintra
 
 void load_duvidiz_receiver() {
     using namespace zintra;
@@ -92,8 +92,9 @@ void load_duvidiz_receiver() {
     twins.item_description = "You hacker you";
     twins.each = [](platform::NodeDef& state, bool lit) {
         const std::string st = state_word(lit);
-        state.face_textures = {"receiver_top_" + st + ".png", "receiver_bottom_" + st + ".png", "receiver_lr_" + st + ".png",
-                               "receiver_lr_" + st + ".png", "receiver_fb_" + st + ".png", "receiver_fb_" + st + ".png"};
+        state.face_textures = {"receiver_top_" + st + ".png", "receiver_bottom_" + st + ".png",
+                               "receiver_lr_" + st + ".png",  "receiver_lr_" + st + ".png",
+                               "receiver_fb_" + st + ".png",  "receiver_fb_" + st + ".png"};
     };
     twins.roles = conductor_twins(twins.names, RulesFn(receiver_get_rules));
     define_twin_nodes(twins);
@@ -116,4 +117,4 @@ void load_duvidiz_receiver() {
     });
 }
 
-} // namespace mods
+}  // namespace mods

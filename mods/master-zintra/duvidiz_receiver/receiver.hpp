@@ -13,4 +13,4 @@ void receiver_place(const platform::Position& device);
 void receiver_remove(const platform::Position& device, const platform::NodeRecord& dug);
 RuleList receiver_get_rules(const platform::NodeRecord& node);
 
-} // namespace mods::zintra
+}  // namespace mods::zintra

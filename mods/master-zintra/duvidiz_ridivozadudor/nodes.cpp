@@ -21,9 +21,9 @@ namespace mods::ridivozadudor {
 
 using platform::Position;
 using platform::Value;
-using zintra::ports::PortStates;
 using zintra::Rule;
 using zintra::RuleList;
+using zintra::ports::PortStates;
 
 namespace {
 
@@ -95,8 +95,7 @@ bool refuse_overlong(const std::string& code, platform::ObjectHandle submitter) 
                                std::to_string(limit) + "); it was not stored";
     if (platform::object_is_player(submitter))
         platform::send_chat_to_player(platform::object_player_name(submitter), answer);
-    else
-        platform::console_line(answer);
+    else platform::console_line(answer);
     return true;
 }
 
@@ -106,7 +105,7 @@ Value event_of(const std::string& type) {
     return event;
 }
 
-} // namespace
+}  // namespace
 
 std::string node_name(const PortStates& driven) {
     return std::string(node_prefix) + (driven.d ? "1" : "0") + (driven.c ? "1" : "0") + (driven.b ? "1" : "0") +
@@ -148,8 +147,8 @@ std::optional<std::string> run_once(const Position& pos, const Value& event) {
             key = Value::table();
             key->set("lc_interrupt", iid);
         }
-        zintra::zintra().queue.add_action(pos, zintra::QueueFunction::lc_interrupt, {Value(static_cast<double>(luac_id)), iid}, time,
-                                          key, 1);
+        zintra::zintra().queue.add_action(pos, zintra::QueueFunction::lc_interrupt,
+                                          {Value(static_cast<double>(luac_id)), iid}, time, key, 1);
     };
     in.print = [](const std::string& line) { platform::console_line(line); };
     const RunOutput out = run_program(in, limits);
@@ -176,7 +175,7 @@ void request_run(const Position& pos, const Value& event) {
     });
 }
 
-} // namespace
+}  // namespace
 
 std::optional<std::string> lc_update(const Position& pos, const Value& event) {
     if (lc_overheat(pos)) return std::nullopt;
@@ -196,22 +195,24 @@ void program(const Position& pos, const std::string& code) {
 
 void define_nodes() {
     zintra::programs::install();
-    zintra::zintra().queue.add_function(zintra::QueueFunction::lc_interrupt, [](const Position& pos, const zintra::QueueParams& params) {
-        if (params.empty() || !params[0].is_number()) return;
-        if (double(platform::get_integer(platform::node_meta(pos), "luac_id")) != params[0].as_number()) return;
-        Value event = event_of("interrupt");
-        if (params.size() > 1) event.set("iid", params[1]);
-        request_run(pos, event);
-    });
+    zintra::zintra().queue.add_function(
+        zintra::QueueFunction::lc_interrupt, [](const Position& pos, const zintra::QueueParams& params) {
+            if (params.empty() || !params[0].is_number()) return;
+            if (double(platform::get_integer(platform::node_meta(pos), "luac_id")) != params[0].as_number()) return;
+            Value event = event_of("interrupt");
+            if (params.size() > 1) event.set("iid", params[1]);
+            request_run(pos, event);
+        });
 
     const double s = 1.0 / 16;
     const auto node_box = platform::BoxSpec{"fixed",
                                             {{-8 * s, -8 * s, -8 * s, 8 * s, -7 * s, 8 * s},
                                              {-5 * s, -7 * s, -5 * s, 5 * s, -6 * s, 5 * s},
                                              {-3 * s, -6 * s, -3 * s, 3 * s, -5 * s, 3 * s}},
-                                            {}, {}, {}};
-    const auto selection_box =
-        platform::BoxSpec{"fixed", {{-8 * s, -8 * s, -8 * s, 8 * s, -5 * s, 8 * s}}, {}, {}, {}};
+                                            {},
+                                            {},
+                                            {}};
+    const auto selection_box = platform::BoxSpec{"fixed", {{-8 * s, -8 * s, -8 * s, 8 * s, -5 * s, 8 * s}}, {}, {}, {}};
     const auto base = [&](const std::string& top) {
         platform::NodeDef def;
         def.draw_kind = "nodebox";
@@ -264,8 +265,8 @@ void define_nodes() {
         // Functions, since a type that drives every port has no input rules at all.
         const auto inputs = port_rules(driven, false);
         effector.rules = zintra::RulesFn([inputs](const platform::NodeRecord&) { return inputs; });
-        effector.action_change = [](const Position& pos, const platform::NodeRecord&,
-                                    const zintra::ChangeInput& input, const std::string& state) {
+        effector.action_change = [](const Position& pos, const platform::NodeRecord&, const zintra::ChangeInput& input,
+                                    const std::string& state) {
             zintra::ports::lc_update_real_portstates(pos, input, state);
             Value event = event_of(state);
             if (const auto* rule = std::get_if<Rule>(&input)) event.set("pin", zintra::rule_to_value(*rule));
@@ -301,8 +302,8 @@ void define_nodes() {
     zintra::ports::define_controller_recipe(std::string(node_prefix) + "0000 2");
 }
 
-} // namespace mods::ridivozadudor
+}  // namespace mods::ridivozadudor
 
 namespace mods {
 void load_duvidiz_ridivozadudor() { ridivozadudor::define_nodes(); }
-} // namespace mods
+}  // namespace mods

@@ -24,7 +24,7 @@ private:
     int& depth_;
 };
 
-} // namespace
+}  // namespace
 
 bool in_letter_class(unsigned char c, unsigned char letter) {
     bool in;
@@ -194,8 +194,7 @@ std::optional<std::size_t> PatternMatcher::match(std::size_t s, std::size_t p) {
             }
             if (kind == 'f') {
                 p += 2;
-                if (pattern_at(p) != '[')
-                    throw PatternError("missing '[' after '%f' in pattern");
+                if (pattern_at(p) != '[') throw PatternError("missing '[' after '%f' in pattern");
                 const std::size_t set_end = class_end(p);
                 const auto before = static_cast<unsigned char>(s == 0 ? '\0' : subject_[s - 1]);
                 const auto after = static_cast<unsigned char>(s < subject_.size() ? subject_[s] : '\0');
@@ -232,4 +231,4 @@ std::optional<std::size_t> PatternMatcher::match(std::size_t s, std::size_t p) {
     }
 }
 
-} // namespace mods::ridivozadudor
+}  // namespace mods::ridivozadudor

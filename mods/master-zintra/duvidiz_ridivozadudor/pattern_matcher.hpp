@@ -78,4 +78,4 @@ private:
 // complement); any other letter stands for itself.
 bool in_letter_class(unsigned char c, unsigned char letter);
 
-} // namespace mods::ridivozadudor
+}  // namespace mods::ridivozadudor

@@ -27,7 +27,7 @@ void program(const platform::Position& pos, const std::string& code);
 
 void define_nodes();
 
-} // namespace mods::ridivozadudor
+}  // namespace mods::ridivozadudor
 
 namespace mods {
 void load_duvidiz_ridivozadudor();

@@ -63,23 +63,23 @@ struct Taking {
 
 Value take(lua_State* L, int index, Taking& t) {
     switch (lua_type(L, index)) {
-    case LUA_TBOOLEAN: return Value(lua_toboolean(L, index) != 0);
-    case LUA_TNUMBER: {
-        const double n = lua_tonumber(L, index);
-        return std::isfinite(n) ? Value(n) : Value();
-    }
-    case LUA_TSTRING: {
-        std::size_t len = 0;
-        const char* s = lua_tolstring(L, index, &len);
-        t.bytes += len;
-        if (t.bytes > t.max_bytes) {
-            t.cut = true;
-            return {};
+        case LUA_TBOOLEAN: return Value(lua_toboolean(L, index) != 0);
+        case LUA_TNUMBER: {
+            const double n = lua_tonumber(L, index);
+            return std::isfinite(n) ? Value(n) : Value();
         }
-        return Value(std::string(s, len));
-    }
-    case LUA_TTABLE: break;
-    default: return {};
+        case LUA_TSTRING: {
+            std::size_t len = 0;
+            const char* s = lua_tolstring(L, index, &len);
+            t.bytes += len;
+            if (t.bytes > t.max_bytes) {
+                t.cut = true;
+                return {};
+            }
+            return Value(std::string(s, len));
+        }
+        case LUA_TTABLE: break;
+        default: return {};
     }
     const void* self = lua_topointer(L, index);
     for (int i = 0; i < t.depth; ++i)
@@ -111,11 +111,11 @@ Value take(lua_State* L, int index, Taking& t) {
 void push(lua_State* L, const Value& value, int depth) {
     luaL_checkstack(L, 4, "The memory is nested too deeply");
     switch (value.kind()) {
-    case Value::Kind::nil: lua_pushnil(L); return;
-    case Value::Kind::boolean: lua_pushboolean(L, value.as_bool()); return;
-    case Value::Kind::number: lua_pushnumber(L, value.as_number()); return;
-    case Value::Kind::text: lua_pushlstring(L, value.as_text().data(), value.as_text().size()); return;
-    case Value::Kind::table: break;
+        case Value::Kind::nil: lua_pushnil(L); return;
+        case Value::Kind::boolean: lua_pushboolean(L, value.as_bool()); return;
+        case Value::Kind::number: lua_pushnumber(L, value.as_number()); return;
+        case Value::Kind::text: lua_pushlstring(L, value.as_text().data(), value.as_text().size()); return;
+        case Value::Kind::table: break;
     }
     if (depth > 64) luaL_error(L, "The memory is nested too deeply");
     lua_newtable(L);
@@ -166,11 +166,11 @@ private:
 
     bool shown(int index) const {
         switch (lua_type(L_, index)) {
-        case LUA_TBOOLEAN:
-        case LUA_TSTRING: return true;
-        case LUA_TNUMBER: return std::isfinite(lua_tonumber(L_, index));
-        case LUA_TTABLE: break;
-        default: return false;
+            case LUA_TBOOLEAN:
+            case LUA_TSTRING: return true;
+            case LUA_TNUMBER: return std::isfinite(lua_tonumber(L_, index));
+            case LUA_TTABLE: break;
+            default: return false;
         }
         const void* self = lua_topointer(L_, index);
         return std::find(path_.begin(), path_.end(), self) == path_.end();
@@ -178,14 +178,14 @@ private:
 
     static std::optional<Value> key_of(lua_State* L, int index) {
         switch (lua_type(L, index)) {
-        case LUA_TBOOLEAN: return Value(lua_toboolean(L, index) != 0);
-        case LUA_TNUMBER: return Value(lua_tonumber(L, index));
-        case LUA_TSTRING: {
-            std::size_t len = 0;
-            const char* s = lua_tolstring(L, index, &len);
-            return Value(std::string(s, len));
-        }
-        default: return std::nullopt;
+            case LUA_TBOOLEAN: return Value(lua_toboolean(L, index) != 0);
+            case LUA_TNUMBER: return Value(lua_tonumber(L, index));
+            case LUA_TSTRING: {
+                std::size_t len = 0;
+                const char* s = lua_tolstring(L, index, &len);
+                return Value(std::string(s, len));
+            }
+            default: return std::nullopt;
         }
     }
 
@@ -197,17 +197,17 @@ private:
 
     void append(int index) {
         switch (lua_type(L_, index)) {
-        case LUA_TBOOLEAN: out_ += lua_toboolean(L_, index) ? "true" : "false"; return;
-        case LUA_TNUMBER: out_ += platform::debug_text(Value(lua_tonumber(L_, index))); return;
-        case LUA_TSTRING: {
-            std::size_t len = 0;
-            const char* s = lua_tolstring(L_, index, &len);
-            const std::size_t room = full() ? 0 : chars_ - out_.size();
-            out_ += platform::debug_text(Value(std::string(s, std::min(len, room))));
-            if (len > room) out_ += "...";
-            return;
-        }
-        default: break;
+            case LUA_TBOOLEAN: out_ += lua_toboolean(L_, index) ? "true" : "false"; return;
+            case LUA_TNUMBER: out_ += platform::debug_text(Value(lua_tonumber(L_, index))); return;
+            case LUA_TSTRING: {
+                std::size_t len = 0;
+                const char* s = lua_tolstring(L_, index, &len);
+                const std::size_t room = full() ? 0 : chars_ - out_.size();
+                out_ += platform::debug_text(Value(std::string(s, std::min(len, room))));
+                if (len > room) out_ += "...";
+                return;
+            }
+            default: break;
         }
         if (static_cast<int>(path_.size()) >= max_depth) {
             out_ += "{...}";
@@ -411,9 +411,9 @@ int setup_and_run(lua_State* L) {
 
     lua_getglobal(L, LUA_MATHLIBNAME);
     lua_newtable(L);
-    copy_fields(L, -2, {"abs", "acos", "asin", "atan", "atan2", "ceil", "cos", "cosh", "deg", "exp", "floor",
-                        "fmod", "frexp", "huge", "ldexp", "log", "log10", "max", "min", "modf", "pi", "pow", "rad",
-                        "random", "sin", "sinh", "sqrt", "tan", "tanh"});
+    copy_fields(L, -2, {"abs",   "acos", "asin",  "atan",   "atan2", "ceil", "cos",   "cosh", "deg", "exp",
+                        "floor", "fmod", "frexp", "huge",   "ldexp", "log",  "log10", "max",  "min", "modf",
+                        "pi",    "pow",  "rad",   "random", "sin",   "sinh", "sqrt",  "tan",  "tanh"});
     lua_setfield(L, env, "math");
     lua_pop(L, 1);
 
@@ -461,7 +461,7 @@ bool truthy_field(lua_State* L, int table, const char* name) {
     return on;
 }
 
-} // namespace
+}  // namespace
 
 RunOutput run_program(const RunInput& input, const Limits& limits) {
     RunOutput out;
@@ -469,8 +469,8 @@ RunOutput run_program(const RunInput& input, const Limits& limits) {
     c.limits = &limits;
     c.input = &input;
     c.cap = limits.memory;
-    c.deadline = zintra::RunClock::now() + std::chrono::duration_cast<zintra::RunClock::duration>(
-                                              std::chrono::duration<double>(limits.seconds));
+    c.deadline = zintra::RunClock::now() +
+                 std::chrono::duration_cast<zintra::RunClock::duration>(std::chrono::duration<double>(limits.seconds));
     lua_State* L = lua_newstate(capped_alloc, &c);
     if (!L) {
         out.error = "not enough memory";
@@ -491,7 +491,7 @@ RunOutput run_program(const RunInput& input, const Limits& limits) {
         if (lua_istable(L, -1)) {
             const int port = lua_gettop(L);
             out.port = zintra::ports::PortStates{truthy_field(L, port, "a"), truthy_field(L, port, "b"),
-                                          truthy_field(L, port, "c"), truthy_field(L, port, "d")};
+                                                 truthy_field(L, port, "c"), truthy_field(L, port, "d")};
         }
         lua_getfield(L, LUA_REGISTRYINDEX, "mem");
         Taking t{limits.depth, limits.entries, limits.mem};
@@ -502,4 +502,4 @@ RunOutput run_program(const RunInput& input, const Limits& limits) {
     return out;
 }
 
-} // namespace mods::ridivozadudor
+}  // namespace mods::ridivozadudor

@@ -39,4 +39,4 @@ inline void check_deadline(lua_State* L) {
 // Puts the bounded string.rep, find, match, gmatch and gsub into the table at the top.
 void add_bounded_string_functions(lua_State* L);
 
-} // namespace mods::ridivozadudor
+}  // namespace mods::ridivozadudor

@@ -91,8 +91,7 @@ void push_capture(lua_State* L, const PatternMatcher& matcher, std::string_view 
 }
 
 // The captures, or the whole match when the pattern has none and `whole` is given.
-int push_captures(lua_State* L, const PatternMatcher& matcher, std::string_view subject,
-                  std::optional<Span> whole) {
+int push_captures(lua_State* L, const PatternMatcher& matcher, std::string_view subject, std::optional<Span> whole) {
     const int count = matcher.capture_count() == 0 && whole ? 1 : matcher.capture_count();
     luaL_checkstack(L, count, "too many captures");
     for (int i = 0; i < count; ++i) push_capture(L, matcher, subject, i, whole.value_or(Span{0, 0}));
@@ -264,15 +263,18 @@ int bounded_rep(lua_State* L) {
     return 1;
 }
 
-} // namespace
+}  // namespace
 
 void add_bounded_string_functions(lua_State* L) {
-    const luaL_Reg functions[] = {{"rep", bounded_rep},       {"find", bounded_find}, {"match", bounded_match},
-                                  {"gmatch", bounded_gmatch}, {"gsub", bounded_gsub}};
+    const luaL_Reg functions[] = {{"rep", bounded_rep},
+                                  {"find", bounded_find},
+                                  {"match", bounded_match},
+                                  {"gmatch", bounded_gmatch},
+                                  {"gsub", bounded_gsub}};
     for (const auto& f : functions) {
         lua_pushcfunction(L, f.func);
         lua_setfield(L, -2, f.name);
     }
 }
 
-} // namespace mods::ridivozadudor
+}  // namespace mods::ridivozadudor

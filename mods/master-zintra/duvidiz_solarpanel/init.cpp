@@ -14,8 +14,9 @@ void load_duvidiz_solarpanel() {
     platform::NodeDef& def = twins.common;
     def.draw_kind = "nodebox";
     const double s = 1.0 / 16;
-    def.node_box = wallmounted_boxes({-7 * s, 7 * s, -7 * s, 7 * s, 8 * s, 7 * s}, {-7 * s, -8 * s, -7 * s, 7 * s, -7 * s, 7 * s},
-                                     {-8 * s, -7 * s, -7 * s, -7 * s, 7 * s, 7 * s});
+    def.node_box =
+        wallmounted_boxes({-7 * s, 7 * s, -7 * s, 7 * s, 8 * s, 7 * s}, {-7 * s, -8 * s, -7 * s, 7 * s, -7 * s, 7 * s},
+                          {-8 * s, -7 * s, -7 * s, -7 * s, 7 * s, 7 * s});
     def.selection_box = def.node_box;
     def.param1_mode = "light";
     def.param2_mode = "wallmounted";
@@ -50,4 +51,4 @@ void load_duvidiz_solarpanel() {
     mods::recipes::shaped(off + " 1", {{si, si}, {si, si}});
 }
 
-} // namespace mods
+}  // namespace mods

@@ -19,8 +19,10 @@ void load_duvidiz_switch() {
     twins.drop = names.off + " 1";
     twins.each = [names](platform::NodeDef& def, bool on) {
         const std::string side = "ruvik_zintra_switch_side.png";
-        def.face_textures = {side, side, side, side, side, "ruvik_zintra_switch_" + std::string(state_word(on)) + ".png"};
-        def.on_punch = [on, names](const platform::Position& pos, const platform::NodeRecord& node, platform::ObjectHandle) {
+        def.face_textures = {side, side, side,
+                             side, side, "ruvik_zintra_switch_" + std::string(state_word(on)) + ".png"};
+        def.on_punch = [on, names](const platform::Position& pos, const platform::NodeRecord& node,
+                                   platform::ObjectHandle) {
             swap_to(pos, node, names.of(!on));
             on ? receptor_off(pos) : receptor_on(pos);
             platform::SoundPlayParams params;
@@ -31,7 +33,8 @@ void load_duvidiz_switch() {
     twins.roles = receptor_twins();
     define_twin_nodes(twins);
     const std::string w = "group:zintra_conductor_craftable";
-    mods::recipes::shaped(names.off + " 2", {{"default:steel_ingot", "default:cobble", "default:steel_ingot"}, {w, "", w}});
+    mods::recipes::shaped(names.off + " 2",
+                          {{"default:steel_ingot", "default:cobble", "default:steel_ingot"}, {w, "", w}});
 }
 
-} // namespace mods
+}  // namespace mods

@@ -12,15 +12,15 @@ namespace zintra {
 namespace {
 RuleList rotate_torch_rules(RuleList rules, int wallside) {
     switch (wallside) {
-    case 5: return rotate_rules_right(rules);
-    case 2: return rotate_rules_right(rotate_rules_right(rules));
-    case 4: return rotate_rules_left(rules);
-    case 1: return rotate_rules_down(rules);
-    case 0: return rotate_rules_up(rules);
-    default: return rules;
+        case 5: return rotate_rules_right(rules);
+        case 2: return rotate_rules_right(rotate_rules_right(rules));
+        case 4: return rotate_rules_left(rules);
+        case 1: return rotate_rules_down(rules);
+        case 0: return rotate_rules_up(rules);
+        default: return rules;
     }
 }
-} // namespace
+}  // namespace
 
 RuleList torch_get_output_rules(const platform::NodeRecord& node) {
     return rotate_torch_rules(offsets({{1, 0, 0}, {0, 0, 1}, {0, 0, -1}, {0, 1, 0}, {0, -1, 0}}), node.param2);
@@ -30,7 +30,7 @@ RuleList torch_get_input_rules(const platform::NodeRecord& node) {
     return rotate_torch_rules(offsets({{-2, 0, 0}, {-1, 1, 0}}), node.param2);
 }
 
-} // namespace zintra
+}  // namespace zintra
 
 void load_duvidiz_torch() {
     using namespace zintra;
@@ -81,4 +81,4 @@ void load_duvidiz_torch() {
     mods::recipes::shaped(on + " 4", {{"group:zintra_conductor_craftable"}, {"default:stick"}});
 }
 
-} // namespace mods
+}  // namespace mods

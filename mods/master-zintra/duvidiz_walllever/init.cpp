@@ -35,7 +35,8 @@ void load_duvidiz_walllever() {
             state.face_textures = {"ruvik_wall_lever_tb.png", "ruvik_wall_lever_bottom.png", sides, sides, back, front};
             state.wield_image = front;
         }
-        state.on_punch = [on, names](const platform::Position& pos, const platform::NodeRecord& node, platform::ObjectHandle) {
+        state.on_punch = [on, names](const platform::Position& pos, const platform::NodeRecord& node,
+                                     platform::ObjectHandle) {
             swap_to(pos, node, names.of(!on));
             const auto rules = share(zintra::zintra().rules.buttonlike_get(node));
             on ? receptor_off(pos, rules) : receptor_on(pos, rules);
@@ -46,7 +47,8 @@ void load_duvidiz_walllever() {
     };
     twins.roles = receptor_twins(zintra::zintra().rules.buttonlike_get);
     define_twin_nodes(twins);
-    mods::recipes::shaped(names.off + " 2", {{"group:zintra_conductor_craftable"}, {"default:stone"}, {"default:stick"}});
+    mods::recipes::shaped(names.off + " 2",
+                          {{"group:zintra_conductor_craftable"}, {"default:stone"}, {"default:stick"}});
 }
 
-} // namespace mods
+}  // namespace mods

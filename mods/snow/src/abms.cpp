@@ -80,10 +80,8 @@ void freeze_over(const Position& pos, const NodeRecord& node) {
         if (platform::read_node(n).name != "default:water_source") continue;
         platform::write_node(n, {"default:ice", 0, static_cast<std::uint8_t>(platform::random_int(0, budget - 1))});
     }
-    if (one_in(8))
-        platform::write_node(pos, {"default:water_source"});
-    else
-        platform::write_node(pos, {"default:ice", 0, 0});
+    if (one_in(8)) platform::write_node(pos, {"default:water_source"});
+    else platform::write_node(pos, {"default:ice", 0, 0});
 }
 
 bool room_above(const Position& pos) {
@@ -106,7 +104,7 @@ void grow_christmas_tree(const Position& pos, const NodeRecord&) {
     platform::write_log("action", "A pine sapling grows into a Christmas tree at " + platform::position_text(pos));
 }
 
-} // namespace
+}  // namespace
 
 void abms() {
     every({"snow:snow1", "snow:snow2", "snow:snow3", "snow:snow4", "snow:snow5", "snow:snow6", "snow:snow7",
@@ -123,4 +121,4 @@ void abms() {
     every({"snow:xmas_tree"}, {}, 10, 50, grow_christmas_tree);
 }
 
-} // namespace mods::snow_files
+}  // namespace mods::snow_files

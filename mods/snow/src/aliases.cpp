@@ -12,4 +12,4 @@ void aliases() {
     platform::define_alias("snow:dirt_with_snow", "default:dirt_with_snow");
 }
 
-} // namespace mods::snow_files
+}  // namespace mods::snow_files

@@ -48,7 +48,7 @@ constexpr SnowMaterial list_of_snow_stuff[] = {
     {"snow_brick", "snow:snow_brick", "snow_snow_brick.png", "Snow Brick Stair", "Snow Brick Slab"},
 };
 
-} // namespace
+}  // namespace
 
 SnowStairsTable& snow_stairs() { return platform::module_state<SnowStairsTable>(); }
 
@@ -69,8 +69,8 @@ void SnowStairsTable::register_slab(std::string_view subname, std::string_view r
                                     std::string description) const {
     const std::string name = "snow:slab_" + std::string(subname);
     const std::string full_block(recipe_item);
-    auto def = winter_shape(std::move(description), std::move(groups), std::move(images),
-                            {{-0.5, -0.5, -0.5, 0.5, 0, 0.5}});
+    auto def =
+        winter_shape(std::move(description), std::move(groups), std::move(images), {{-0.5, -0.5, -0.5, 0.5, 0, 0.5}});
     def.on_place = [name, full_block](StackValue stack, platform::ObjectHandle placer,
                                       const PointedTarget& target) -> std::optional<StackValue> {
         return stairs_parts::place_slab(stack, placer, target, name, full_block,
@@ -92,21 +92,21 @@ void SnowStairsTable::register_stair_and_slab(std::string_view subname, std::str
     register_slab(subname, recipe_item, groups, images, std::move(slab_description));
 }
 
-} // namespace mods
+}  // namespace mods
 
 namespace mods::snow_files {
 
 void basic_stairs_slabs() {
-    const platform::GroupRatings groups = {{"cracky", 2}, {"crumbly", 2}, {"choppy", 2},
-                                           {"oddly_breakable_by_hand", 2}, {"melts", 1}, {"icemaker", 1}};
+    const platform::GroupRatings groups = {{"cracky", 2}, {"crumbly", 2}, {"choppy", 2}, {"oddly_breakable_by_hand", 2},
+                                           {"melts", 1},  {"icemaker", 1}};
     for (const SnowMaterial& m : list_of_snow_stuff)
         snow_stairs().register_stair_and_slab(m.subname, m.recipe_item, groups, {m.texture}, m.stair_description,
                                               m.slab_description);
 
-    const platform::GroupRatings soft = {{"cracky", 3}, {"crumbly", 3}, {"choppy", 3},
-                                         {"oddly_breakable_by_hand", 3}, {"melts", 2}, {"icemaker", 1}};
-    const platform::GroupRatings hard = {{"cracky", 1}, {"crumbly", 1}, {"choppy", 1},
-                                         {"oddly_breakable_by_hand", 1}, {"melts", 2}, {"icemaker", 1}};
+    const platform::GroupRatings soft = {{"cracky", 3}, {"crumbly", 3}, {"choppy", 3}, {"oddly_breakable_by_hand", 3},
+                                         {"melts", 2},  {"icemaker", 1}};
+    const platform::GroupRatings hard = {{"cracky", 1}, {"crumbly", 1}, {"choppy", 1}, {"oddly_breakable_by_hand", 1},
+                                         {"melts", 2},  {"icemaker", 1}};
     for (const char* name : {"snow:stair_snowblock", "snow:slab_snowblock"})
         platform::amend_node_def(name, [&](platform::NodeDef& def) { def.groups = soft; });
     for (const char* name : {"snow:stair_ice", "snow:slab_ice"})
@@ -117,4 +117,4 @@ void basic_stairs_slabs() {
         });
 }
 
-} // namespace mods::snow_files
+}  // namespace mods::snow_files

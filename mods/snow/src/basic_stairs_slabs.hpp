@@ -25,4 +25,4 @@ struct SnowStairsTable {
 // The active server's winter stairs table.
 SnowStairsTable& snow_stairs();
 
-} // namespace mods
+}  // namespace mods

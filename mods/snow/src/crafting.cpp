@@ -22,7 +22,7 @@ void shapeless(const std::string& output, const std::vector<std::pair<std::strin
     recipes::shapeless(output, std::move(items));
 }
 
-} // namespace
+}  // namespace
 
 void crafting() {
     fuel("snow:needles", 1);
@@ -45,4 +45,4 @@ void crafting() {
     shapeless("snow:snow_cobble", {{"snow:slab_snow_cobble", 2}});
 }
 
-} // namespace mods::snow_files
+}  // namespace mods::snow_files

@@ -41,7 +41,7 @@ std::string read_weather() {
     return line;
 }
 
-} // namespace
+}  // namespace
 
 // Written whole: a temporary file renamed over the old one.
 void write_weather(const std::string& state) {
@@ -130,7 +130,8 @@ void snowfall_step(double) {
         if (get_snow(p) && light && *light == 15) {
             if (!snow().on("lighter_snowfall")) {
                 platform::add_particle_spawner(flakes(name, 5, p + Position{-9, 3, -9}, p + Position{9, 5, 9}, 5, 25));
-                platform::add_particle_spawner(flakes(name, 4, p + Position{-5, 3.2, -5}, p + Position{5, 1.6, 5}, 4, 25));
+                platform::add_particle_spawner(
+                    flakes(name, 4, p + Position{-5, 3.2, -5}, p + Position{5, 1.6, 5}, 4, 25));
                 if (one_in(5, 4)) snow_fall(randpos(a, b), name, false);
             } else if (one_in(5, 4)) {
                 snow_fall(randpos(a, b), name, true);
@@ -141,9 +142,9 @@ void snowfall_step(double) {
     }
 }
 
-} // namespace
+}  // namespace
 
-} // namespace mods::snow_files
+}  // namespace mods::snow_files
 
 namespace mods::snow_weather {
 
@@ -160,7 +161,7 @@ bool get_snow(const platform::Position& pos) {
     return weather_state() == "snow" && snow_mapgen::cold_at(pos.x, pos.z) > snow_mapgen::snow_biome_cold;
 }
 
-} // namespace mods::snow_weather
+}  // namespace mods::snow_weather
 
 namespace mods::snow_files {
 
@@ -172,4 +173,4 @@ void falling_snow() {
     platform::on_server_step(snowfall_step);
 }
 
-} // namespace mods::snow_files
+}  // namespace mods::snow_files

@@ -14,4 +14,4 @@ void set_weather(const std::string& state);
 // Whether it snows at the column of pos: snowing weather over a cold column.
 bool get_snow(const platform::Position& pos);
 
-} // namespace mods::snow_weather
+}  // namespace mods::snow_weather

@@ -35,9 +35,7 @@ platform::NoiseParams np_ice() {
     return p;
 }
 
-double cold_at(double x, double z) {
-    return platform::noise_2d(platform::perlin_noise(112, 3, 0.5, 150), {x, z});
-}
+double cold_at(double x, double z) { return platform::noise_2d(platform::perlin_noise(112, 3, 0.5, 150), {x, z}); }
 
 platform::LsystemTreeDef pine_tree() {
     platform::LsystemTreeDef def;
@@ -73,7 +71,8 @@ void buffer_pine(const Position& p, const platform::BoxIndexer& area, platform::
     const auto cell = [&](int dx, int dy, int dz) -> platform::ContentId* {
         const double x = p.x + dx, y = p.y + dy, z = p.z + dz;
         if (!area.contains(x, y, z)) return nullptr;
-        return &data[area.index(static_cast<std::int64_t>(x), static_cast<std::int64_t>(y), static_cast<std::int64_t>(z))];
+        return &data[area.index(static_cast<std::int64_t>(x), static_cast<std::int64_t>(y),
+                                static_cast<std::int64_t>(z))];
     };
     const auto put = [&](int dx, int dy, int dz, platform::ContentId id) {
         if (auto* c = cell(dx, dy, dz)) *c = id;
@@ -123,15 +122,13 @@ void make_pine(const Position& p, bool snow_on_it, bool christmas) {
         for (const auto& c : corners) set_where_free(at(c[0], 3, c[1]), "default:snow");
         for (const auto& s : sides) set_where_free(at(s[0], 5, s[1]), "default:snow");
     }
-    if (christmas)
-        set_where_free(at(0, 7, 0), "snow:star_lit");
-    else if (snow_on_it && cold_at(p.x, p.z) > snow_biome_cold)
-        set_where_free(at(0, 7, 0), "default:snow");
+    if (christmas) set_where_free(at(0, 7, 0), "snow:star_lit");
+    else if (snow_on_it && cold_at(p.x, p.z) > snow_biome_cold) set_where_free(at(0, 7, 0), "default:snow");
 }
 
-} // namespace
+}  // namespace
 
-} // namespace mods::snow_mapgen
+}  // namespace mods::snow_mapgen
 
 namespace mods {
 
@@ -144,22 +141,18 @@ void SnowTable::make_pine(const platform::Position& pos, bool snow_on_it, bool c
     snow_mapgen::make_pine(pos, snow_on_it, christmas);
 }
 
-} // namespace mods
+}  // namespace mods
 
 namespace mods::snow_files {
 
 void mapgen() {
     platform::on_mapgen_init([](const platform::MapGeneratorParams& params) {
         std::string name;
-        if (params.mgname)
-            name = *params.mgname;
-        else
-            platform::console_line("[MOD] Snow Biomes: WARNING! mapgen could not be identifyed!");
-        if (name == "v7")
-            mapgen_v7();
-        else
-            mapgen_v6();
+        if (params.mgname) name = *params.mgname;
+        else platform::console_line("[MOD] Snow Biomes: WARNING! mapgen could not be identifyed!");
+        if (name == "v7") mapgen_v7();
+        else mapgen_v6();
     });
 }
 
-} // namespace mods::snow_files
+}  // namespace mods::snow_files

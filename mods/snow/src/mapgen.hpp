@@ -19,4 +19,4 @@ platform::LsystemTreeDef xmas_tree();
 // Registers the snow-biome chunk pass.
 void register_chunk_pass();
 
-} // namespace mods::snow_mapgen
+}  // namespace mods::snow_mapgen

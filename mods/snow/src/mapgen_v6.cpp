@@ -21,8 +21,8 @@ using platform::ContentId;
 using platform::Position;
 
 struct Ids {
-    ContentId air, ignore, grass, dirt_snow, tree, apple, leaves, jungleleaves, junglegrass, dry_shrub, papyrus,
-        sand, stone, snow, snowblock, ice, water;
+    ContentId air, ignore, grass, dirt_snow, tree, apple, leaves, jungleleaves, junglegrass, dry_shrub, papyrus, sand,
+        stone, snow, snowblock, ice, water;
 
     static Ids look_up() {
         const auto id = [](const char* name) { return platform::node_content_id(name); };
@@ -58,20 +58,20 @@ IceKind ice_kind(double v) {
 
 const char* biome_to_string(int land) {
     switch (land) {
-    case 1: return "snowy";
-    case 2: return "plain";
-    case 3: return "alpine";
-    default: return "normal";
+        case 1: return "snowy";
+        case 2: return "plain";
+        case 3: return "alpine";
+        default: return "normal";
     }
 }
 
 const char* water_biome_to_string(int water) {
     switch (water) {
-    case 1: return "cool";
-    case 2: return "icebergs";
-    case 3: return "icesheet";
-    case 4: return "icecave";
-    default: return "icehole";
+        case 1: return "cool";
+        case 2: return "icebergs";
+        case 3: return "icesheet";
+        case 4: return "icecave";
+        default: return "icehole";
     }
 }
 
@@ -197,10 +197,8 @@ private:
         if (ground == id_.grass) {
             cover_grass(x, gy, z, c);
         } else if (ground == id_.sand) {
-            if (biome_.icy)
-                ground = id_.ice;
-            else
-                set(x, gy + 1, z, id_.snow);
+            if (biome_.icy) ground = id_.ice;
+            else set(x, gy + 1, z, id_.snow);
         } else if (ground == id_.leaves || ground == id_.jungleleaves || ground == id_.apple) {
             set(x, gy + 1, z, id_.snow);
             if (biome_.alpine()) stone_down(x, gy, z);
@@ -239,22 +237,22 @@ private:
     void freeze_water(int x, int gy, int z, IceKind kind) {
         ContentId& ground = at(x, gy, z);
         switch (kind) {
-        case IceKind::cool:
-        case IceKind::icebergs:
-            if (freezes(x, gy, z, kind)) ground = id_.ice;
-            break;
-        case IceKind::icehole:
-            if (platform::random_next(pr_, 1, 10) > 1) ground = id_.ice;
-            break;
-        case IceKind::icesheet: ground = id_.ice; break;
-        case IceKind::icecave:
-            ground = id_.ice;
-            walk_down(x, gy - 1, z, -33, [&](ContentId& n) {
-                if (n != id_.water) return false;
-                n = id_.air;
-                return true;
-            });
-            break;
+            case IceKind::cool:
+            case IceKind::icebergs:
+                if (freezes(x, gy, z, kind)) ground = id_.ice;
+                break;
+            case IceKind::icehole:
+                if (platform::random_next(pr_, 1, 10) > 1) ground = id_.ice;
+                break;
+            case IceKind::icesheet: ground = id_.ice; break;
+            case IceKind::icecave:
+                ground = id_.ice;
+                walk_down(x, gy - 1, z, -33, [&](ContentId& n) {
+                    if (n != id_.water) return false;
+                    n = id_.air;
+                    return true;
+                });
+                break;
         }
     }
 
@@ -306,7 +304,8 @@ void chunk_pass(platform::VoxelBuffer& vm, const Position& minp, const Position&
 
     const platform::BoxIndexer area = platform::make_voxel_area(vm.min_edge, vm.max_edge);
     platform::ContentList data = platform::get_content_ids(vm);
-    const std::vector<double> icy_noise = platform::noise_map_2d_flat(platform::perlin_noise_map(np_ice(), size), origin);
+    const std::vector<double> icy_noise =
+        platform::noise_map_2d_flat(platform::perlin_noise_map(np_ice(), size), origin);
     platform::RandomSource pr = platform::seeded_random(static_cast<std::int64_t>(seed + 68));
 
     ChunkPass pass(area, data, id, biome, pr);
@@ -322,14 +321,14 @@ void chunk_pass(platform::VoxelBuffer& vm, const Position& minp, const Position&
     if (touched && debug) report_time(biome, x0, z0, started);
 }
 
-} // namespace
+}  // namespace
 
 void register_chunk_pass() { platform::on_chunk_generated_in_buffer(chunk_pass); }
 
-} // namespace mods::snow_mapgen
+}  // namespace mods::snow_mapgen
 
 namespace mods::snow_files {
 
 void mapgen_v6() { snow_mapgen::register_chunk_pass(); }
 
-} // namespace mods::snow_files
+}  // namespace mods::snow_files

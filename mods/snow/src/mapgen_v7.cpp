@@ -7,4 +7,4 @@ namespace mods::snow_files {
 
 void mapgen_v7() { snow_mapgen::register_chunk_pass(); }
 
-} // namespace mods::snow_files
+}  // namespace mods::snow_files

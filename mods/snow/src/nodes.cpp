@@ -149,7 +149,7 @@ void define_snow_block(const std::string& short_name, std::string description, b
     def.ground_content = true;
     def.liquid_kind = "none";
     if (melts_into_water) def.freeze_melt_into = "default:water_source";
-    def.groups = {{"cracky", 2}, {"crumbly", 2}, {"choppy", 2}, {"oddly_breakable_by_hand", 2},
+    def.groups = {{"cracky", 2}, {"crumbly", 2},  {"choppy", 2},        {"oddly_breakable_by_hand", 2},
                   {"melts", 1},  {"icemaker", 1}, {"cooks_into_ice", 1}};
     def.sounds = snow_sound_set();
     def.on_created = frost_ground_below;
@@ -179,15 +179,15 @@ void amend_base_blocks() {
         block.liquid_kind = "none";
         block.param1_mode = "light";
         block.passes_sunlight = true;
-        block.groups = {{"cracky", 3}, {"crumbly", 3},       {"choppy", 3},         {"oddly_breakable_by_hand", 3},
+        block.groups = {{"cracky", 3}, {"crumbly", 3},  {"choppy", 3},         {"oddly_breakable_by_hand", 3},
                         {"melts", 1},  {"icemaker", 1}, {"cooks_into_ice", 1}, {"falling_node", 1}};
         block.on_created = frost_ground_below;
     });
 }
 
-} // namespace
+}  // namespace
 
-} // namespace mods::snow_nodes
+}  // namespace mods::snow_nodes
 
 namespace mods::snow_files {
 
@@ -201,7 +201,8 @@ void nodes() {
     define_snow_block("snow_brick", "Snow Brick", true);
     define_snow_block("snow_cobble", "Icy Snow", false);
     amend_base_blocks();
-    platform::on_mapgen_init([](const platform::MapGeneratorParams&) { outside::add_player_skin("character_snow_man"); });
+    platform::on_mapgen_init(
+        [](const platform::MapGeneratorParams&) { outside::add_player_skin("character_snow_man"); });
 }
 
-} // namespace mods::snow_files
+}  // namespace mods::snow_files

@@ -10,4 +10,4 @@ void frost_ground_below(const platform::Position& pos);
 // The dirt sounds with snow footsteps, a crumbly dig and the node placing sound.
 platform::NodeSoundSet snow_sound_set();
 
-} // namespace mods::snow_nodes
+}  // namespace mods::snow_nodes

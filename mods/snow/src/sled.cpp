@@ -95,9 +95,10 @@ void ride_check(platform::EntityInstance& self, double) {
     }
     const Position q = platform::object_position(self.object);
     const Position p{q.x, q.y + 0.4, q.z}, s{q.x, q.y - 0.5, q.z};
-    const bool ends = platform::player_controls(own->driver).sneak ||
-                      platform::item_group_rating(platform::read_node(platform::node_position_of(p)).name, "water") != 0 ||
-                      !carries_a_ride(s);
+    const bool ends =
+        platform::player_controls(own->driver).sneak ||
+        platform::item_group_rating(platform::read_node(platform::node_position_of(p)).name, "water") != 0 ||
+        !carries_a_ride(s);
     if (!ends) return;
     dismount(self.object, *own);
     platform::remove_object(self.object);
@@ -180,7 +181,7 @@ void end_ride_of_leaving(ObjectHandle player) {
     riders().players_sled.erase(name);
 }
 
-} // namespace
+}  // namespace
 
 void sled() {
     define_sled_item();
@@ -192,4 +193,4 @@ void sled() {
     });
 }
 
-} // namespace mods::snow_files
+}  // namespace mods::snow_files

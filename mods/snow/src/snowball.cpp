@@ -98,15 +98,13 @@ std::optional<StackValue> layered_place(StackValue stack, ObjectHandle placer, c
         return stack;
     }
     const int level = platform::read_node_level(target);
-    if (level >= full_level)
-        platform::write_node(target, {"default:snowblock"});
-    else
-        platform::write_node_level(target, level + layer);
+    if (level >= full_level) platform::write_node(target, {"default:snowblock"});
+    else platform::write_node_level(target, level + layer);
     platform::take_from_stack(stack, 1);
     return stack;
 }
 
-} // namespace
+}  // namespace
 
 void snowball() {
     platform::amend_node_def("default:snow", [](platform::NodeDef& def) {
@@ -116,8 +114,8 @@ void snowball() {
         def.drop = drop;
         def.initial_level = layer;
         def.node_box = platform::BoxSpec{"leveled", {{-0.5, -0.5, -0.5, 0.5, -0.5 + 2.0 / 16, 0.5}}, {}, {}, {}};
-        def.groups = {{"cracky", 3}, {"crumbly", 3}, {"choppy", 3}, {"oddly_breakable_by_hand", 3},
-                      {"falling_node", 1}, {"melts", 2}, {"float", 1}};
+        def.groups = {{"cracky", 3},       {"crumbly", 3}, {"choppy", 3}, {"oddly_breakable_by_hand", 3},
+                      {"falling_node", 1}, {"melts", 2},   {"float", 1}};
         def.passes_sunlight = true;
         def.placement_prediction = "";
         def.on_created = snow_nodes::frost_ground_below;
@@ -135,4 +133,4 @@ void snowball() {
     platform::define_entity_type(snowball_entity, std::move(ball));
 }
 
-} // namespace mods::snow_files
+}  // namespace mods::snow_files

@@ -20,16 +20,16 @@ VariantFields fields_of(const std::string& material, int hardness) {
         fields.description = def->description;
         fields.face_textures = def->face_textures;
     }
-    fields.groups = platform::GroupRatings{{"cracky", hardness}, {"crumbly", hardness},  {"choppy", hardness},
-                                           {"oddly_breakable_by_hand", hardness},        {"melts", 2},
-                                           {"icemaker", 1}};
+    fields.groups = platform::GroupRatings{{"cracky", hardness}, {"crumbly", hardness},
+                                           {"choppy", hardness}, {"oddly_breakable_by_hand", hardness},
+                                           {"melts", 2},         {"icemaker", 1}};
     fields.sounds = snow_nodes::snow_sound_set();
     fields.passes_sunlight = true;
     fields.on_created = snow_nodes::frost_ground_below;
     return fields;
 }
 
-} // namespace
+}  // namespace
 
 void tierloft() {
     if (!platform::module_dir("kerfwell")) return;
@@ -49,4 +49,4 @@ void tierloft() {
     saw_cutting.register_all("kerfwell", "snow_cobble", "snow:snow_cobble", fields_of("snow:snow_cobble", 2));
 }
 
-} // namespace mods::snow_files
+}  // namespace mods::snow_files

@@ -5,4 +5,4 @@ namespace mods::snow_files {
 
 void tierloft();
 
-} // namespace mods::snow_files
+}  // namespace mods::snow_files

@@ -33,14 +33,8 @@ ConfigState& config_state() { return platform::module_state<ConfigState>(); }
 
 std::vector<SnowSetting> defaults() {
     return {
-        {"legacy", true},
-        {"sleds", true},
-        {"enable_snowfall", true},
-        {"lighter_snowfall", false},
-        {"debug", false},
-        {"smooth_biomes", true},
-        {"christmas_content", true},
-        {"smooth_snow", true},
+        {"legacy", true},  {"sleds", true},         {"enable_snowfall", true},   {"lighter_snowfall", false},
+        {"debug", false},  {"smooth_biomes", true}, {"christmas_content", true}, {"smooth_snow", true},
         {"min_height", 3},
     };
 }
@@ -78,8 +72,9 @@ void submit_form(platform::ObjectHandle player, const platform::FormFields& fiel
             if (storable_text(text)) {
                 s.value = text;
             } else {
-                platform::send_chat_to_player(name, "snow: " + s.key +
-                                                        " keeps its value: a text setting is one word, without blanks or line breaks");
+                platform::send_chat_to_player(
+                    name,
+                    "snow: " + s.key + " keeps its value: a text setting is one word, without blanks or line breaks");
             }
         } else if (s.value.is_number()) {
             if (const Value n = convert_value(text); n.is_number()) s.value = n;
@@ -90,7 +85,7 @@ void submit_form(platform::ObjectHandle player, const platform::FormFields& fiel
     }
 }
 
-} // namespace
+}  // namespace
 
 std::optional<std::filesystem::path> config_path() {
     const auto dir = platform::module_dir("snow");
@@ -129,7 +124,7 @@ platform::FormText get_form() {
     return "size[4," + number_text(p) + ";]\n" + body;
 }
 
-} // namespace mods::snow_util
+}  // namespace mods::snow_util
 
 namespace mods::snow_files {
 
@@ -165,11 +160,11 @@ void util() {
         if (in_file == file.values.end() || !(in_file->second == Value(legacy))) save_now();
     }
 
-    platform::on_form_fields([](platform::ObjectHandle player, const std::string& form_name,
-                                const platform::FormFields& fields) {
-        if (form_name == "snow:menu") submit_form(player, fields);
-        return false;
-    });
+    platform::on_form_fields(
+        [](platform::ObjectHandle player, const std::string& form_name, const platform::FormFields& fields) {
+            if (form_name == "snow:menu") submit_form(player, fields);
+            return false;
+        });
     platform::ChatCommandDef command;
     command.description = "Show a menu for various actions";
     command.privileges = {"server"};
@@ -179,4 +174,4 @@ void util() {
     platform::define_chat_command("snow", std::move(command));
 }
 
-} // namespace mods::snow_files
+}  // namespace mods::snow_files

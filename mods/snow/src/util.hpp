@@ -17,4 +17,4 @@ std::map<std::string, std::string> doc();
 // The text of the "snow:menu" form for the settings as they stand.
 platform::FormText get_form();
 
-} // namespace mods::snow_util
+}  // namespace mods::snow_util

@@ -46,14 +46,15 @@ std::optional<double> read_number(std::string_view text) {
 constexpr platform::KeyValueFormat config_format{" = ", "", '#', false};
 
 std::optional<std::pair<std::string_view, std::string_view>> setting_of(const platform::KeyValueLine& entry) {
-    if (!entry.value || entry.key.empty() || std::any_of(entry.key.begin(), entry.key.end(), is_blank)) return std::nullopt;
-    const std::string_view value = entry.value->substr(0, std::find_if(entry.value->begin(), entry.value->end(), is_blank) -
-                                                              entry.value->begin());
+    if (!entry.value || entry.key.empty() || std::any_of(entry.key.begin(), entry.key.end(), is_blank))
+        return std::nullopt;
+    const std::string_view value =
+        entry.value->substr(0, std::find_if(entry.value->begin(), entry.value->end(), is_blank) - entry.value->begin());
     if (value.empty()) return std::nullopt;
     return std::pair{entry.key, value};
 }
 
-} // namespace
+}  // namespace
 
 platform::Value convert_value(std::string_view text) {
     if (text == "true") return true;
@@ -87,14 +88,13 @@ ConfigRead loadConfig(const std::filesystem::path& path) {
     }
     const std::string text = content.str();
     for (const platform::KeyValueLine& entry : platform::key_value_lines(text, config_format))
-        if (const auto setting = setting_of(entry)) read.values[std::string(setting->first)] = convert_value(setting->second);
+        if (const auto setting = setting_of(entry))
+            read.values[std::string(setting->first)] = convert_value(setting->second);
     read.status = ConfigRead::Status::read;
     return read;
 }
 
-bool storable_text(std::string_view text) {
-    return std::none_of(text.begin(), text.end(), is_blank);
-}
+bool storable_text(std::string_view text) { return std::none_of(text.begin(), text.end(), is_blank); }
 
 bool saveConfig(const std::filesystem::path& path, const std::vector<SnowSetting>& table,
                 const std::map<std::string, std::string>& docs) {
@@ -127,4 +127,4 @@ bool saveConfig(const std::filesystem::path& path, const std::vector<SnowSetting
     return true;
 }
 
-} // namespace mods::snow_util
+}  // namespace mods::snow_util

@@ -31,8 +31,9 @@ struct ConfigRead {
 };
 
 ConfigRead loadConfig(const std::filesystem::path& path);
-// Writes the file whole, one line a setting (texts that are not storable are left out), through a temporary file renamed over it; false when it cannot.
+// Writes the file whole, one line a setting (texts that are not storable are left out), through a temporary file
+// renamed over it; false when it cannot.
 bool saveConfig(const std::filesystem::path& path, const std::vector<SnowSetting>& table,
                 const std::map<std::string, std::string>& docs);
 
-} // namespace mods::snow_util
+}  // namespace mods::snow_util

@@ -281,8 +281,9 @@ protected:
 };
 
 TEST_F(StoredSpawns, EntriesThatAreNotPositionsAreDroppedWithALogLine) {
-    start("{[\"ann\"] = {[\"x\"] = 1, [\"y\"] = 2, [\"z\"] = 3}, [\"bob\"] = {[\"x\"] = 1, [\"y\"] = 2}, "
-          "[\"cid\"] = \"here\", [\"dan\"] = {[\"x\"] = nan, [\"y\"] = 1, [\"z\"] = 1}, [7] = {}}");
+    start(
+        "{[\"ann\"] = {[\"x\"] = 1, [\"y\"] = 2, [\"z\"] = 3}, [\"bob\"] = {[\"x\"] = 1, [\"y\"] = 2}, "
+        "[\"cid\"] = \"here\", [\"dan\"] = {[\"x\"] = nan, [\"y\"] = 1, [\"z\"] = 1}, [7] = {}}");
     const auto& spawns = mods::beds().beds_player_spawns;
     ASSERT_EQ(spawns.size(), 1u);
     EXPECT_EQ(spawns.at("ann"), (Position{1, 2, 3}));
@@ -298,4 +299,4 @@ TEST_F(StoredSpawns, AnUnreadableFileIsReportedAndNeverOverwritten) {
     EXPECT_EQ(read_file(dir_ / "beds_player_spawns"), garbage);
 }
 
-} // namespace
+}  // namespace

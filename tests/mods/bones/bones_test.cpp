@@ -251,4 +251,4 @@ INSTANTIATE_TEST_SUITE_P(Settings, ShareTime,
                              return std::string("setting_") + test.param.setting;
                          });
 
-} // namespace
+}  // namespace

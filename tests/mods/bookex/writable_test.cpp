@@ -21,7 +21,9 @@ using platform::StackValue;
 class WritableTest : public ::testing::Test {
 protected:
     WritableTest()
-        : t_({{"default", {}, mods::load_default}, {"bookex", {}, mods::load_bookex}, {"paperex", {}, mods::load_paperex}}) {
+        : t_({{"default", {}, mods::load_default},
+              {"bookex", {}, mods::load_bookex},
+              {"paperex", {}, mods::load_paperex}}) {
         t_.server().map().emerge_area({-16, 192, -16}, {15, 215, 15});
         EXPECT_TRUE(actions::join(t_.server(), "ben").ok);
         ben = record().handle;
@@ -37,7 +39,9 @@ protected:
         return form ? form->name + " " + form->text : "";
     }
     void use() { ASSERT_TRUE(actions::use(t_.server(), "ben").ok); }
-    void submit(const std::string& text) { ASSERT_TRUE(actions::submit_form(t_.server(), "ben", {{"text", text}, {"ok", "OK"}}).ok); }
+    void submit(const std::string& text) {
+        ASSERT_TRUE(actions::submit_form(t_.server(), "ben", {{"text", text}, {"ok", "OK"}}).ok);
+    }
     std::string text_in(int slot) { return platform::stack_meta_text(platform::get_slot(inv, "main", slot)); }
 
     frostvale_test::TestServer t_;
@@ -107,4 +111,4 @@ TEST_F(WritableTest, ATextTooLongForTheBookWritesNothing) {
     EXPECT_EQ(text_in(1).size(), 10000u);
 }
 
-} // namespace
+}  // namespace

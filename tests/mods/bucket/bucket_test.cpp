@@ -32,8 +32,8 @@ protected:
     static constexpr Position P{0, 200, 0}, A{0, 201, 0};
 
     explicit BucketTest(const Settings& settings = {})
-        : t_({{"default", {}, mods::load_default}, {"bucket", {}, mods::load_bucket}}, frostvale_test::fresh_world_dir(),
-             settings) {
+        : t_({{"default", {}, mods::load_default}, {"bucket", {}, mods::load_bucket}},
+             frostvale_test::fresh_world_dir(), settings) {
         t_.server().map().emerge_area({-16, 192, -16}, {15, 215, 15});
         EXPECT_TRUE(actions::join(t_.server(), "bea").ok);
         EXPECT_TRUE(actions::move_to(t_.server(), "bea", {2, 200.5, 2}).ok);  // within reach of P
@@ -46,7 +46,9 @@ protected:
         const auto target = platform::PointedTarget::at_node(P, A);
         return place ? def->on_place(std::move(stack), user, target) : def->on_use(std::move(stack), user, target);
     }
-    std::optional<StackValue> take() { return use("bucket:bucket_empty", platform::make_stack("bucket:bucket_empty"), bea); }
+    std::optional<StackValue> take() {
+        return use("bucket:bucket_empty", platform::make_stack("bucket:bucket_empty"), bea);
+    }
     std::optional<StackValue> pour(const std::string& level = "8", platform::ObjectHandle user = {}) {
         StackValue full = platform::make_stack("bucket:bucket_water");
         platform::set_stack_meta_text(full, level);
@@ -191,7 +193,8 @@ TEST_F(BucketTest, ProtectedPlacesRefuseAndAreLogged) {
 
     platform::clear_node(P);
     const platform::ItemDef* lava = platform::lookup_item_def("bucket:bucket_lava");
-    EXPECT_FALSE(lava->on_place(platform::make_stack("bucket:bucket_lava"), {}, platform::PointedTarget::at_node(P, A)));
+    EXPECT_FALSE(
+        lava->on_place(platform::make_stack("bucket:bucket_lava"), {}, platform::PointedTarget::at_node(P, A)));
     EXPECT_TRUE(t_.server().log().contains("action", "A mod tried to place default:lava_source"));
 }
 
@@ -207,4 +210,4 @@ TEST_F(BucketTest, LavaBucketBurnsAndLeavesTheEmptyBucket) {
     EXPECT_EQ(mods::bucket().liquids.at("default:lava_flowing").source, "default:lava_source");
 }
 
-} // namespace
+}  // namespace

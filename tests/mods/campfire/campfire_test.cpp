@@ -127,4 +127,4 @@ TEST_F(Campfire, TheSwapKeepsMetadataAndParams) {
     EXPECT_EQ(platform::get_text(platform::node_meta({2, 201, 0}), "form"), "");
 }
 
-} // namespace
+}  // namespace

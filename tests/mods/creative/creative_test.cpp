@@ -77,10 +77,13 @@ TEST_F(CreativeTest, ListHoldsOneOfEachDescribedItemInNameOrder) {
 TEST_F(CreativeTest, JoiningShowsTheFirstPageAndAnySubmissionTurnsIt) {
     const int size = mods::creative_inventory().creative_inventory_size;
     const int pages = (size - 1) / 24 + 1;
-    const auto page_label = [&](int page) { return "label[2.0,6.55;" + std::to_string(page) + "/" + std::to_string(pages) + "]"; };
+    const auto page_label = [&](int page) {
+        return "label[2.0,6.55;" + std::to_string(page) + "/" + std::to_string(pages) + "]";
+    };
     const auto shows = [&](int start, int page) {
         const std::string form = platform::inventory_form(bea);
-        return form.find("list[detached:creative;main;0.3,0.5;4,6;" + std::to_string(start) + "]") != std::string::npos &&
+        return form.find("list[detached:creative;main;0.3,0.5;4,6;" + std::to_string(start) + "]") !=
+                   std::string::npos &&
                form.find(page_label(page)) != std::string::npos;
     };
     // Joined before the list was filled at the first step: page 1 of none yet.
@@ -147,7 +150,8 @@ TEST_F(CreativeTest, DiggingGivesOneOfEachMissingDropOnly) {
 
     // A drop named twice, with a count, is given once as one item.
     platform::set_slot(main_of_bea(), "main", 1, platform::StackValue{});
-    platform::node_drops_handler()({0, 0, 0}, {platform::make_stack("default:stone 5"), platform::make_stack("default:stone 5")}, bea);
+    platform::node_drops_handler()(
+        {0, 0, 0}, {platform::make_stack("default:stone 5"), platform::make_stack("default:stone 5")}, bea);
     EXPECT_EQ(platform::stack_to_text(platform::get_slot(main_of_bea(), "main", 1)), "default:stone");
     EXPECT_TRUE(platform::get_slot(main_of_bea(), "main", 2).empty());
 
@@ -186,7 +190,8 @@ TEST_F(CreativeOffTest, ListsExistButRefuseEveryMove) {
 }
 
 TEST(StarterKit, NewPlayersGetItWhenTheSettingIsOn) {
-    frostvale_test::TestServer t(base_and_creative(), frostvale_test::fresh_world_dir(), {{"give_initial_stuff", "true"}});
+    frostvale_test::TestServer t(base_and_creative(), frostvale_test::fresh_world_dir(),
+                                 {{"give_initial_stuff", "true"}});
     t.server().map().emerge_area({-16, -16, -16}, {15, 47, 15});
     ASSERT_TRUE(actions::join(t.server(), "ben").ok);
     const auto inv = *platform::player_inventory(t.server().objects().player_by_name("ben")->handle);
@@ -207,7 +212,8 @@ TEST(StarterKit, NothingWithTheSettingOff) {
     frostvale_test::TestServer t(base_and_creative());
     t.server().map().emerge_area({-16, -16, -16}, {15, 47, 15});
     ASSERT_TRUE(actions::join(t.server(), "ben").ok);
-    EXPECT_TRUE(platform::list_is_empty(*platform::player_inventory(t.server().objects().player_by_name("ben")->handle), "main"));
+    EXPECT_TRUE(platform::list_is_empty(*platform::player_inventory(t.server().objects().player_by_name("ben")->handle),
+                                        "main"));
 }
 
-} // namespace
+}  // namespace

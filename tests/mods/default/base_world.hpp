@@ -50,4 +50,4 @@ private:
     }
 };
 
-} // namespace base_test
+}  // namespace base_test

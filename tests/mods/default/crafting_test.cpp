@@ -176,23 +176,23 @@ TEST_F(BaseCrafting, FuelsBurnForTheirTimes) {
         double seconds;  // 0 = not a fuel
     };
     const Case cases[] = {
-        {"default:tree", 30},        {"default:jungletree", 30},    {"default:wood", 7},
-        {"default:junglewood", 7},   {"default:leaves", 1},         {"default:jungleleaves", 1},
-        {"default:grass_1", 2},      {"default:grass_2", 0},        {"default:junglegrass", 2},
-        {"default:coal_lump", 40},   {"default:coalblock", 370},    {"default:lava_source", 60},
-        {"default:cactus", 15},      {"default:papyrus", 1},        {"default:bookshelf", 30},
-        {"default:fence_wood", 15},  {"default:ladder", 5},         {"default:torch", 4},
-        {"default:sign_wall", 10},   {"default:chest", 30},         {"default:chest_locked", 30},
-        {"default:nyancat", 1},      {"default:nyancat_rainbow", 1}, {"default:sapling", 10},
-        {"default:junglesapling", 10}, {"default:apple", 3},        {"default:stick", 0},
+        {"default:tree", 30},          {"default:jungletree", 30},     {"default:wood", 7},
+        {"default:junglewood", 7},     {"default:leaves", 1},          {"default:jungleleaves", 1},
+        {"default:grass_1", 2},        {"default:grass_2", 0},         {"default:junglegrass", 2},
+        {"default:coal_lump", 40},     {"default:coalblock", 370},     {"default:lava_source", 60},
+        {"default:cactus", 15},        {"default:papyrus", 1},         {"default:bookshelf", 30},
+        {"default:fence_wood", 15},    {"default:ladder", 5},          {"default:torch", 4},
+        {"default:sign_wall", 10},     {"default:chest", 30},          {"default:chest_locked", 30},
+        {"default:nyancat", 1},        {"default:nyancat_rainbow", 1}, {"default:sapling", 10},
+        {"default:junglesapling", 10}, {"default:apple", 3},           {"default:stick", 0},
         {"default:cobble", 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.item);
-        EXPECT_EQ(platform::craft_result(CraftQuery{"fuel", 1, {platform::make_stack(c.item)}}).first.time,
-                  c.seconds);
+        EXPECT_EQ(platform::craft_result(CraftQuery{"fuel", 1, {platform::make_stack(c.item)}}).first.time, c.seconds);
     }
-    const auto [fuel, left] = platform::craft_result(CraftQuery{"fuel", 1, {platform::make_stack("default:coal_lump 5")}});
+    const auto [fuel, left] =
+        platform::craft_result(CraftQuery{"fuel", 1, {platform::make_stack("default:coal_lump 5")}});
     ASSERT_EQ(left.items.size(), 1u);
     EXPECT_EQ(platform::stack_to_text(left.items[0]), "default:coal_lump 4");
 }
@@ -259,4 +259,4 @@ TEST_F(BaseCrafting, CraftItemsCarryTheirDescriptionsImagesAndGroups) {
     EXPECT_EQ(platform::item_group_rating("default:stick", "stick"), 1);
 }
 
-} // namespace
+}  // namespace

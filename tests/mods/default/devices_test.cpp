@@ -52,7 +52,9 @@ protected:
     }
 
     static platform::Inventory inv(const Position& p) { return platform::meta_inventory(platform::node_meta(p)); }
-    static std::string text(const Position& p, const char* key) { return platform::get_text(platform::node_meta(p), key); }
+    static std::string text(const Position& p, const char* key) {
+        return platform::get_text(platform::node_meta(p), key);
+    }
     static std::string slot(const Position& p, const char* list, int n = 1) {
         return platform::stack_to_text(platform::get_slot(inv(p), list, n));
     }
@@ -86,8 +88,9 @@ TEST_F(BaseDevices, FormsOfTheTable) {
     EXPECT_EQ(table.chest_form, "size[8,9]list[current_name;main;0,0;8,4;]list[current_player;main;0,5;8,4;]");
     EXPECT_EQ(table.get_locked_chest_form({-3, 0, 12}),
               "size[8,9]list[nodemeta:-3,0,12;main;0,0;8,4;]list[current_player;main;0,5;8,4;]");
-    const std::string lists = "list[current_name;fuel;2,3;1,1;]list[current_name;src;2,1;1,1;]"
-                              "list[current_name;dst;5,1;2,2;]list[current_player;main;0,5;8,4;]";
+    const std::string lists =
+        "list[current_name;fuel;2,3;1,1;]list[current_name;src;2,1;1,1;]"
+        "list[current_name;dst;5,1;2,2;]list[current_player;main;0,5;8,4;]";
     EXPECT_EQ(table.furnace_inactive_form, "size[8,9]image[2,2;1,1;default_furnace_fire_bg.png]" + lists);
     EXPECT_EQ(table.get_furnace_active_form({1, 2, 3}, 20),
               "size[8,9]image[2,2;1,1;default_furnace_fire_bg.png^[lowpart:80:default_furnace_fire_fg.png]" + lists);
@@ -438,4 +441,4 @@ TEST_F(BaseDevices, ServerStepsDriveTheFurnaceOnceASecond) {
     EXPECT_EQ(text(p, "perc"), "1");
 }
 
-} // namespace
+}  // namespace

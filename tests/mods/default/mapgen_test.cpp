@@ -104,8 +104,8 @@ TEST_F(BaseMapgen, GeneratedChunksHoldTheOresAndEachPlantWhereItBelongs) {
             SCOPED_TRACE(name + " at " + std::to_string(x) + "," + std::to_string(y) + "," + std::to_string(z));
             const std::string below = name_at(x, y - 1, z);
             const std::string kind = name.starts_with("default:grass_") ? "grass"
-                                     : name.starts_with("flowers:")      ? "flower"
-                                                                         : name;
+                                     : name.starts_with("flowers:")     ? "flower"
+                                                                        : name;
             ++kinds[kind];
             if (name == "default:papyrus" || name == "default:cactus") {
                 int base = y;
@@ -172,14 +172,13 @@ TEST_F(BaseMapgen, CatShapedStructuresLieDeepInStraightLines) {
             ASSERT_GE(facing, 0);
             ASSERT_LE(facing, 3);
             EXPECT_LE(head.y, -32);
-            const Position step = facing == 0 ? Position{0, 0, 1}
+            const Position step = facing == 0   ? Position{0, 0, 1}
                                   : facing == 1 ? Position{1, 0, 0}
                                   : facing == 2 ? Position{0, 0, -1}
                                                 : Position{-1, 0, 0};
             int tail = 0;
-            for (Position p = head + step; platform::read_node(p) == NodeRecord{"default:nyancat_rainbow", 0,
-                                                                                 std::uint8_t(facing)};
-                 p = p + step)
+            for (Position p = head + step;
+                 platform::read_node(p) == NodeRecord{"default:nyancat_rainbow", 0, std::uint8_t(facing)}; p = p + step)
                 ++tail;
             EXPECT_GE(tail, 3);
             EXPECT_LE(tail, 15);
@@ -203,7 +202,7 @@ TEST_F(BaseMapgen, BuildersStopAtSolidNodesAndAtTheBoxTheyMayWriteIn) {
     // A stone roof at y 203 over column (2, 2).
     platform::write_node({2, 203, 2}, {"default:stone"});
     base.make_papyrus({2, 200, 2}, 4, box);
-    base.make_cactus({4, 207, 4}, 4, box);  // meets the box's top after three
+    base.make_cactus({4, 207, 4}, 4, box);    // meets the box's top after three
     base.make_papyrus({12, 200, 4}, 3, box);  // wholly outside
     EXPECT_EQ(column(2, 2), "pppsaa");
     EXPECT_EQ(name_at(4, 209, 4), "default:cactus");
@@ -223,8 +222,7 @@ TEST_F(BaseMapgen, BuildersStopAtSolidNodesAndAtTheBoxTheyMayWriteIn) {
 
 TEST_F(BaseMapgen, CellsRepeatTheirOffsetsAndKeepTriesInsideTheChunk) {
     const mods::NodeBox chunk = chunk_box(0, 0, 0);
-    const mods::mapgen_cells::CellPass pass{platform::perlin_noise(329, 3, 0.6, 100), 16,
-                                            [](double) { return 99; }, 1};
+    const mods::mapgen_cells::CellPass pass{platform::perlin_noise(329, 3, 0.6, 100), 16, [](double) { return 99; }, 1};
     std::map<std::pair<int, int>, std::vector<std::pair<int, int>>> offsets_by_cell;
     mods::mapgen_cells::for_each_try(pass, chunk, 42, [&](mods::mapgen_cells::Try t) {
         EXPECT_TRUE(chunk.contains_column(t.x, t.z)) << t.x << "," << t.z;
@@ -245,4 +243,4 @@ TEST_F(BaseMapgen, CellsRepeatTheirOffsetsAndKeepTriesInsideTheChunk) {
     EXPECT_TRUE(edge_tries_dropped) << "tries one column past the chunk are drawn but not made";
 }
 
-} // namespace
+}  // namespace

@@ -38,20 +38,77 @@ protected:
 };
 
 const Strings catalogue = {
-    "stone", "desert_stone", "stone_with_coal", "stone_with_iron", "stone_with_copper", "stone_with_mese",
-    "stone_with_gold", "stone_with_diamond", "stonebrick", "desert_stonebrick", "cobble", "mossycobble",
-    "sandstone", "sandstonebrick", "brick", "obsidian", "dirt", "dirt_with_grass", "dirt_with_grass_footsteps",
-    "dirt_with_snow", "sand", "desert_sand", "gravel", "clay", "tree", "jungletree", "cactus", "wood",
-    "junglewood", "bookshelf", "glass", "obsidian_glass", "coalblock", "steelblock", "copperblock",
-    "bronzeblock", "goldblock", "mese", "diamondblock", "leaves", "jungleleaves", "sapling", "junglesapling",
-    "apple", "papyrus", "dry_shrub", "junglegrass", "grass_1", "grass_2", "grass_3", "grass_4", "grass_5",
-    "fence_wood", "rail", "ladder", "torch", "cloud", "nyancat", "nyancat_rainbow", "snow", "snowblock", "ice",
-    "water_source", "water_flowing", "lava_source", "lava_flowing",
+    "stone",
+    "desert_stone",
+    "stone_with_coal",
+    "stone_with_iron",
+    "stone_with_copper",
+    "stone_with_mese",
+    "stone_with_gold",
+    "stone_with_diamond",
+    "stonebrick",
+    "desert_stonebrick",
+    "cobble",
+    "mossycobble",
+    "sandstone",
+    "sandstonebrick",
+    "brick",
+    "obsidian",
+    "dirt",
+    "dirt_with_grass",
+    "dirt_with_grass_footsteps",
+    "dirt_with_snow",
+    "sand",
+    "desert_sand",
+    "gravel",
+    "clay",
+    "tree",
+    "jungletree",
+    "cactus",
+    "wood",
+    "junglewood",
+    "bookshelf",
+    "glass",
+    "obsidian_glass",
+    "coalblock",
+    "steelblock",
+    "copperblock",
+    "bronzeblock",
+    "goldblock",
+    "mese",
+    "diamondblock",
+    "leaves",
+    "jungleleaves",
+    "sapling",
+    "junglesapling",
+    "apple",
+    "papyrus",
+    "dry_shrub",
+    "junglegrass",
+    "grass_1",
+    "grass_2",
+    "grass_3",
+    "grass_4",
+    "grass_5",
+    "fence_wood",
+    "rail",
+    "ladder",
+    "torch",
+    "cloud",
+    "nyancat",
+    "nyancat_rainbow",
+    "snow",
+    "snowblock",
+    "ice",
+    "water_source",
+    "water_flowing",
+    "lava_source",
+    "lava_flowing",
 };
 
 TEST_F(BaseNodes, EveryNodeOfTheCatalogueIsDefinedAndDrawn) {
-    const std::set<std::string> dig_groups = {"cracky", "crumbly", "snappy", "choppy", "oddly_breakable_by_hand",
-                                              "dig_immediate", "fleshy", "bendy"};
+    const std::set<std::string> dig_groups = {"cracky",        "crumbly", "snappy", "choppy", "oddly_breakable_by_hand",
+                                              "dig_immediate", "fleshy",  "bendy"};
     for (const auto& short_name : catalogue) {
         SCOPED_TRACE(short_name);
         const NodeDef* node = platform::lookup_node_def("default:" + short_name);
@@ -140,7 +197,8 @@ TEST_F(BaseNodes, LeavesYieldTheirSaplingOneTimeInTwentyAndNeverBoth) {
         for (int i = 0; i < digs; ++i) {
             const Strings got = platform::node_drops(leaves);
             ASSERT_EQ(got.size(), 1u);
-            if (got[0] == sapling) ++saplings; else EXPECT_EQ(got[0], leaves);
+            if (got[0] == sapling) ++saplings;
+            else EXPECT_EQ(got[0], leaves);
         }
         EXPECT_GT(saplings, digs / 40);
         EXPECT_LT(saplings, digs / 10);
@@ -167,8 +225,8 @@ TEST_F(BaseNodes, LiquidsNameEachOtherAndCannotBeDugOrPointed) {
          WATER_VISC, WATER_ALPHA, 0, 0, true, "flowingliquid", blue},
         {"default:lava_source", "source", "liquid", "default:lava_flowing", "default:lava_source", LAVA_VISC, 255,
          LIGHT_MAX - 1, 8, false, "none", red},
-        {"default:lava_flowing", "flowing", "flowingliquid", "default:lava_flowing", "default:lava_source",
-         LAVA_VISC, 255, LIGHT_MAX - 1, 8, false, "flowingliquid", red},
+        {"default:lava_flowing", "flowing", "flowingliquid", "default:lava_flowing", "default:lava_source", LAVA_VISC,
+         255, LIGHT_MAX - 1, 8, false, "flowingliquid", red},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -267,19 +325,32 @@ TEST_F(BaseNodes, GroupRatingsThatOtherRulesRead) {
         int rating;
     };
     const Case cases[] = {
-        {"default:cobble", "stone", 2},          {"default:stonebrick", "stone", 1},
-        {"default:dirt", "soil", 1},             {"default:dirt_with_grass_footsteps", "soil", 1},
-        {"default:dirt_with_snow", "soil", 0},   {"default:goldblock", "level", 0},
-        {"default:steelblock", "level", 2},      {"default:obsidian", "level", 2},
-        {"default:mese", "level", 2},            {"default:diamondblock", "level", 3},
-        {"default:apple", "leafdecay", 3},       {"default:apple", "leafdecay_drop", 1},
-        {"default:leaves", "leafdecay_drop", 0}, {"default:jungletree", "tree", 1},
-        {"default:torch", "hot", 2},             {"default:lava_source", "igniter", 1},
-        {"default:water_flowing", "liquid", 3},  {"default:lava_flowing", "liquid", 2},
-        {"default:sand", "falling_node", 1},     {"default:snow", "falling_node", 1},
-        {"default:ladder", "attached_node", 0},  {"default:rail", "attached_node", 1},
-        {"default:grass_5", "not_in_creative_inventory", 1}, {"default:grass_1", "not_in_creative_inventory", 0},
-        {"default:junglewood", "wood", 1},       {"default:desert_sand", "sand", 1},
+        {"default:cobble", "stone", 2},
+        {"default:stonebrick", "stone", 1},
+        {"default:dirt", "soil", 1},
+        {"default:dirt_with_grass_footsteps", "soil", 1},
+        {"default:dirt_with_snow", "soil", 0},
+        {"default:goldblock", "level", 0},
+        {"default:steelblock", "level", 2},
+        {"default:obsidian", "level", 2},
+        {"default:mese", "level", 2},
+        {"default:diamondblock", "level", 3},
+        {"default:apple", "leafdecay", 3},
+        {"default:apple", "leafdecay_drop", 1},
+        {"default:leaves", "leafdecay_drop", 0},
+        {"default:jungletree", "tree", 1},
+        {"default:torch", "hot", 2},
+        {"default:lava_source", "igniter", 1},
+        {"default:water_flowing", "liquid", 3},
+        {"default:lava_flowing", "liquid", 2},
+        {"default:sand", "falling_node", 1},
+        {"default:snow", "falling_node", 1},
+        {"default:ladder", "attached_node", 0},
+        {"default:rail", "attached_node", 1},
+        {"default:grass_5", "not_in_creative_inventory", 1},
+        {"default:grass_1", "not_in_creative_inventory", 0},
+        {"default:junglewood", "wood", 1},
+        {"default:desert_sand", "sand", 1},
     };
     for (const auto& c : cases)
         EXPECT_EQ(platform::item_group_rating(c.node, c.group), c.rating) << c.node << " " << c.group;
@@ -425,4 +496,4 @@ TEST_F(BaseNodes, TrunksAreTurnedToTheFaceTheyArePlacedAgainst) {
     EXPECT_EQ(wielded(), "");
 }
 
-} // namespace
+}  // namespace

@@ -163,4 +163,4 @@ TEST_F(PlayerModelTest, LeavingForgetsTheLookAndRejoiningStartsAfresh) {
     EXPECT_EQ(speed(), 30);
 }
 
-} // namespace
+}  // namespace

@@ -56,4 +56,4 @@ TEST(PositionHashTable, AnswersMissingAndInvalidKeysPlainly) {
     EXPECT_FALSE(table.contains(0));
 }
 
-} // namespace
+}  // namespace

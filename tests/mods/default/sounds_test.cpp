@@ -49,9 +49,8 @@ INSTANTIATE_TEST_SUITE_P(
                   SoundSpec{"default_sand_footstep", 1.0}, std::nullopt, soft_place},
         SoundCase{"wood", &mods::DefaultTable::node_sound_wood_defaults, SoundSpec{"default_wood_footstep", 0.5},
                   SoundSpec{"default_wood_footstep", 1.0}, std::nullopt, hard_place},
-        SoundCase{"leaves", &mods::DefaultTable::node_sound_leaves_defaults,
-                  SoundSpec{"default_grass_footstep", 0.35}, SoundSpec{"default_grass_footstep", 0.85},
-                  SoundSpec{"default_dig_crumbly", 0.4}, soft_place},
+        SoundCase{"leaves", &mods::DefaultTable::node_sound_leaves_defaults, SoundSpec{"default_grass_footstep", 0.35},
+                  SoundSpec{"default_grass_footstep", 0.85}, SoundSpec{"default_dig_crumbly", 0.4}, soft_place},
         SoundCase{"glass", &mods::DefaultTable::node_sound_glass_defaults, SoundSpec{"default_glass_footstep", 0.5},
                   SoundSpec{"default_break_glass", 1.0}, std::nullopt, hard_place}),
     [](const auto& test) { return std::string(test.param.name); });
@@ -82,4 +81,4 @@ TEST(DefaultModule, TableIsOwnedByTheServer) {
     EXPECT_NE(first, &mods::default_());
 }
 
-} // namespace
+}  // namespace

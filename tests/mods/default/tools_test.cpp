@@ -35,7 +35,6 @@ std::vector<std::string> tool_names() {
 
 class BaseTools : public base_test::BaseWorld {
 protected:
-
     // The hand and the 24 tools: every item that digs outside creative mode.
     static std::vector<const platform::ItemDef*> diggers() {
         std::vector<const platform::ItemDef*> all{platform::lookup_item_def("")};
@@ -155,4 +154,4 @@ TEST_F(BaseTools, TheBareHandDigsSoftNodesWithoutWear) {
     EXPECT_EQ(platform::read_node({1, 0, 2}).name, "default:stone");
 }
 
-} // namespace
+}  // namespace

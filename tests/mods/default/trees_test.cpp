@@ -35,7 +35,9 @@ protected:
 
     static ContentId id(const std::string& name) { return platform::node_content_id(name); }
     void put(int x, int y, int z, const std::string& name) { data[platform::area_index(area, x, y, z)] = id(name); }
-    std::string at(int x, int y, int z) const { return platform::content_name(data[platform::area_index(area, x, y, z)]); }
+    std::string at(int x, int y, int z) const {
+        return platform::content_name(data[platform::area_index(area, x, y, z)]);
+    }
 
     void grow_tree(std::int64_t seed, bool apples = false) { mods::trees::grow_tree(data, area, foot, apples, seed); }
     void grow_jungletree(std::int64_t seed) { mods::trees::grow_jungletree(data, area, foot, seed); }
@@ -182,9 +184,9 @@ TEST_P(TreeShapes, HeightAndCrownStayWithinTheirBounds) {
 
 INSTANTIATE_TEST_SUITE_P(
     Growers, TreeShapes,
-    ::testing::Values(ShapeCase{"tree", false, "default:tree", "default:leaves", 4, 5, {-2, -1, -2}, {2, 2, 2}},
-                      ShapeCase{"jungle tree", true, "default:jungletree", "default:jungleleaves", 8, 12,
-                                {-3, -2, -3}, {3, 2, 3}}),
+    ::testing::Values(
+        ShapeCase{"tree", false, "default:tree", "default:leaves", 4, 5, {-2, -1, -2}, {2, 2, 2}},
+        ShapeCase{"jungle tree", true, "default:jungletree", "default:jungleleaves", 8, 12, {-3, -2, -3}, {3, 2, 3}}),
     [](const auto& test) { return test.param.jungle ? std::string("jungle") : std::string("plain"); });
 
 TEST_F(TreeGrowers, NodesInTheWayStayAndTheTrunkGoesOnAboveThem) {
@@ -258,4 +260,4 @@ TEST_F(TreeGrowers, JungleRootsFollowTheirDraws) {
     EXPECT_EQ(at(0, 0, 0), "default:dirt");
 }
 
-} // namespace
+}  // namespace

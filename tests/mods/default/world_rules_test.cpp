@@ -110,9 +110,9 @@ TEST_F(WorldRules, SaplingGrowsOnlyOnSoil) {
         const char* ground;
         bool grows;
     };
-    const Case cases[] = {{"default:dirt", true},         {"default:dirt_with_grass", true},
-                          {"default:dirt_with_grass_footsteps", true}, {"default:sand", false},
-                          {"default:dirt_with_snow", false}, {"default:stone", false}};
+    const Case cases[] = {
+        {"default:dirt", true},  {"default:dirt_with_grass", true}, {"default:dirt_with_grass_footsteps", true},
+        {"default:sand", false}, {"default:dirt_with_snow", false}, {"default:stone", false}};
     double x = -12;
     for (const Case& c : cases) {
         const Position p{x, 200, 0};
@@ -172,7 +172,8 @@ TEST_F(WorldRules, LavaBesideWaterCoolsWithTheCoolingSound) {
         const char* lava;
         const char* becomes;
     };
-    for (const Case& c : {Case{"default:lava_flowing", "default:stone"}, Case{"default:lava_source", "default:obsidian"}}) {
+    for (const Case& c :
+         {Case{"default:lava_flowing", "default:stone"}, Case{"default:lava_source", "default:obsidian"}}) {
         put(O, c.lava);
         put(offset(O, 1, 0, 0), "default:water_source");
         act(c.lava, O);
@@ -228,9 +229,9 @@ TEST_F(WorldRules, CactusColumnGrowsUpToFourOnSand) {
         int grown;
     };
     const Case cases[] = {
-        {"default:sand", 1, "air", 2},         {"default:desert_sand", 3, "air", 4},
-        {"default:sand", 4, "air", 4},         {"default:sand", 3, "default:stone", 3},
-        {"default:dirt", 1, "air", 1},         {"default:sand", 2, "default:torch", 2},
+        {"default:sand", 1, "air", 2}, {"default:desert_sand", 3, "air", 4},
+        {"default:sand", 4, "air", 4}, {"default:sand", 3, "default:stone", 3},
+        {"default:dirt", 1, "air", 1}, {"default:sand", 2, "default:torch", 2},
     };
     double x = -12;
     for (const Case& c : cases) {
@@ -253,10 +254,8 @@ TEST_F(WorldRules, PapyrusNeedsWaterNearItsSoil) {
         bool grows;
     };
     const Case cases[] = {
-        {"default:dirt", true, {3, 0, 0}, true},
-        {"default:dirt_with_grass", true, {0, -3, -2}, true},
-        {"default:dirt", true, {4, 0, 0}, false},
-        {"default:dirt", false, {}, false},
+        {"default:dirt", true, {3, 0, 0}, true},  {"default:dirt_with_grass", true, {0, -3, -2}, true},
+        {"default:dirt", true, {4, 0, 0}, false}, {"default:dirt", false, {}, false},
         {"default:sand", true, {1, 0, 0}, false},
     };
     double z = -12;
@@ -311,7 +310,7 @@ TEST_F(WorldRules, LeafFarFromATrunkDecaysAndDropsOnlyItsSapling) {
             ++saplings;
         }
     }
-    EXPECT_GT(saplings, 2);   // one in twenty
+    EXPECT_GT(saplings, 2);  // one in twenty
     EXPECT_LT(saplings, 25);
 }
 
@@ -395,9 +394,12 @@ TEST_F(WorldRules, DirtTakesTheCoverThatLightAndTheNodeAboveGive) {
         const char* becomes;
     };
     const Case cases[] = {
-        {"air", 0.5, "default:dirt_with_grass"},     {"default:snow", 0.5, "default:dirt_with_snow"},
-        {"default:glass", 0.5, "default:dirt_with_grass"}, {"air", 0.0, "default:dirt"},
-        {"default:water_source", 0.5, "default:dirt"}, {"default:stone", 0.5, "default:dirt"},
+        {"air", 0.5, "default:dirt_with_grass"},
+        {"default:snow", 0.5, "default:dirt_with_snow"},
+        {"default:glass", 0.5, "default:dirt_with_grass"},
+        {"air", 0.0, "default:dirt"},
+        {"default:water_source", 0.5, "default:dirt"},
+        {"default:stone", 0.5, "default:dirt"},
         {"nowhere:thing", 0.5, "default:dirt"},
     };
     double x = -12;
@@ -426,8 +428,10 @@ TEST_F(WorldRules, GrassIsUncoveredBelowNodesThatShutOutLight) {
         const char* becomes;
     };
     const Case cases[] = {
-        {"default:stone", "default:dirt"},           {"default:water_source", "default:dirt"},
-        {"air", "default:dirt_with_grass"},         {"default:glass", "default:dirt_with_grass"},
+        {"default:stone", "default:dirt"},
+        {"default:water_source", "default:dirt"},
+        {"air", "default:dirt_with_grass"},
+        {"default:glass", "default:dirt_with_grass"},
         {"nowhere:thing", "default:dirt_with_grass"},
     };
     platform::set_time_of_day(0.0);  // no light level is tested
@@ -446,4 +450,4 @@ TEST_F(WorldRules, GrassIsUncoveredBelowNodesThatShutOutLight) {
     EXPECT_EQ(at(top), "default:dirt_with_grass");
 }
 
-} // namespace
+}  // namespace

@@ -48,9 +48,7 @@ protected:
     void wield(const char* who, const std::string& itemstring) {
         platform::set_wielded_stack(handle(who), platform::make_stack(itemstring));
     }
-    bool place_door(const char* who, double x) {
-        return actions::place(t_.server(), who, {x, 199, 0}, up).ok;
-    }
+    bool place_door(const char* who, double x) { return actions::place(t_.server(), who, {x, 199, 0}, up).ok; }
     bool click(const char* who, const Position& p) { return actions::place(t_.server(), who, p, {0, 0, -1}).ok; }
     static NodeRecord at(const Position& p) { return platform::read_node(p); }
     static Position lower(double x) { return {x, 200, 0}; }
@@ -211,4 +209,4 @@ TEST_F(DoorsTest, OldHalfNamesAndRecipesResolve) {
     EXPECT_EQ(platform::craft_result(query).first.item.name, "doors:door_steel");
 }
 
-} // namespace
+}  // namespace

@@ -61,12 +61,16 @@ TEST_F(ZovCommands, TheTeamConsoleAnswers) {
         {"cid", "/team add", invalid_add},  // cid has no team: no form
         {"cid", "/team", {}},
         {"ann", "/team", {"Showing the Team GUI"}},
-        {"cid", "/list_teams",
+        {"cid",
+         "/list_teams",
          {"-This command will be made obsolete! Use '/team all' instead!", "Teams:", "->> help (0 flags, 0 players)",
           "->> red (1 flags, 2 players)"}},
-        {"admin", "/ateam", {"-This command will be made obsolete! Use '/team add name' instead!", "-Error adding team "}},
+        {"admin",
+         "/ateam",
+         {"-This command will be made obsolete! Use '/team add name' instead!", "-Error adding team "}},
         {"cid", "/team_owner ann", {"You may not run /team_owner: missing privileges: team"}},
-        {"admin", "/team_owner nobody",
+        {"admin",
+         "/team_owner nobody",
          {"-Unable to do that :/ nobody does not exist, or is not part of a valid team."}},
         {"cid", "/post hello", {"Could not post message"}},
         {"bob", "/post hello", {"You do not own that team"}},
@@ -78,7 +82,7 @@ TEST_F(ZovCommands, TheTeamConsoleAnswers) {
     }
     EXPECT_EQ(form_name("ann"), "zov:board");
     EXPECT_EQ(z().team("red")->log->back()->msg, "last words");  // appended at the end
-    EXPECT_EQ(z().team("red")->log->size(), 1u);                  // bob's post was refused
+    EXPECT_EQ(z().team("red")->log->size(), 1u);                 // bob's post was refused
 }
 
 TEST_F(ZovCommands, AdministratorsDefineTeamsAndMovePlayers) {
@@ -88,7 +92,8 @@ TEST_F(ZovCommands, AdministratorsDefineTeamsAndMovePlayers) {
     EXPECT_TRUE(z().team("my team"));
 
     server().settings().set("zov_players_can_change_team", "false");
-    EXPECT_EQ(said("admin", "/team join bob blue"), (Lines{"-joining 'bob' to team 'blue'", "bob has joined team blue"}));
+    EXPECT_EQ(said("admin", "/team join bob blue"),
+              (Lines{"-joining 'bob' to team 'blue'", "bob has joined team blue"}));
     EXPECT_EQ(z().player("bob")->team, "blue");
     EXPECT_EQ(said("bob", "/join red"), Lines{"You are not allowed to switch teams, traitor!"});
     EXPECT_EQ(said("cid", "/join nowhere"), Lines{});
@@ -110,4 +115,4 @@ TEST_F(ZovCommands, TheGlobalChannel) {
     EXPECT_TRUE(chat("bob").empty());
 }
 
-} // namespace
+}  // namespace

@@ -39,13 +39,13 @@ TEST_F(ZovCore, SettingsConvertByTheTypeOfTheirDefault) {
         const char* name;
         Value expected;
     } cases[] = {
-        {"gui", Value(true)},                     // unset: the default
-        {"multiple_flags", Value(false)},         // a boolean, not the text "false"
-        {"flag_protect_distance", Value(10)},     // a number
-        {"allocate_mode", Value(0)},              // not a number: the default
-        {"team_gui_initial", Value("flags")},     // text
+        {"gui", Value(true)},                  // unset: the default
+        {"multiple_flags", Value(false)},      // a boolean, not the text "false"
+        {"flag_protect_distance", Value(10)},  // a number
+        {"allocate_mode", Value(0)},           // not a number: the default
+        {"team_gui_initial", Value("flags")},  // text
         {"default_diplo_state", Value("war")},
-        {"undeclared", Value("7")},               // no default: the text as it is
+        {"undeclared", Value("7")},  // no default: the text as it is
     };
     for (const auto& c : cases) EXPECT_EQ(z().setting(c.name), c.expected) << c.name;
 
@@ -89,20 +89,15 @@ TEST_F(ZovCore, NewPlayersAreAllocatedByTheMode) {
     struct Case {
         const char* mode;
         const char* max;
-        std::vector<int> counts;  // members of teams a, b, c
+        std::vector<int> counts;        // members of teams a, b, c
         std::set<std::string> allowed;  // empty: no team
     };
     const Case cases[] = {
-        {"0", "-1", {1, 1, 1}, {}},
-        {"1", "2", {2, 2, 2}, {}},
-        {"1", "2", {2, 1, 2}, {"b"}},
-        {"1", "-1", {0, 0, 0}, {"a", "b", "c"}},
-        {"2", "-1", {5, 3, 1}, {"a", "b"}},
-        {"2", "4", {5, 3, 1}, {"b", "c"}},
-        {"2", "2", {5, 3, 1}, {"c"}},
-        {"3", "2", {2, 2, 2}, {"a"}},
-        {"3", "-1", {4, 1, 1}, {"b"}},
-        {"7", "-1", {0, 0, 0}, {}},
+        {"0", "-1", {1, 1, 1}, {}},         {"1", "2", {2, 2, 2}, {}},
+        {"1", "2", {2, 1, 2}, {"b"}},       {"1", "-1", {0, 0, 0}, {"a", "b", "c"}},
+        {"2", "-1", {5, 3, 1}, {"a", "b"}}, {"2", "4", {5, 3, 1}, {"b", "c"}},
+        {"2", "2", {5, 3, 1}, {"c"}},       {"3", "2", {2, 2, 2}, {"a"}},
+        {"3", "-1", {4, 1, 1}, {"b"}},      {"7", "-1", {0, 0, 0}, {}},
     };
     int fresh = 0;
     for (const Case& c : cases) {
@@ -290,4 +285,4 @@ TEST_F(ZovCore, ReloadRelinksMembersAndRebuildsClaims) {
     EXPECT_FALSE(z().can_mod("ann", "red"));
 }
 
-} // namespace
+}  // namespace

@@ -141,4 +141,4 @@ protected:
     frostvale_test::TestServer t_;
 };
 
-} // namespace zov_test
+}  // namespace zov_test

@@ -28,10 +28,8 @@ ScanAnswer scan(mods::ZovTable& z, const Position& p) {
     for (const auto& [name, t] : z.teams)
         for (const FlagPtr& f : t.flags) {
             if (f->x != p.x || f->y != p.y || f->z != p.z) continue;
-            if (answer.found)
-                ++answer.reports;
-            else
-                answer.found = f;
+            if (answer.found) ++answer.reports;
+            else answer.found = f;
         }
     return answer;
 }
@@ -66,7 +64,8 @@ TEST_F(ZovFlagRecords, AnswersAsTheScanOnRandomFlagSets) {
                 flags.erase(flags.begin() + pick(0, int(flags.size()) - 1));
             } else {
                 for (int n = pick(1, 6); n > 0; --n)
-                    flags.push_back(std::make_shared<FlagRecord>(FlagRecord{pick(-3, 3), pick(0, 1), pick(-3, 3), name, {}, {}}));
+                    flags.push_back(
+                        std::make_shared<FlagRecord>(FlagRecord{pick(-3, 3), pick(0, 1), pick(-3, 3), name, {}, {}}));
             }
         }
         reports_heard();
@@ -75,7 +74,8 @@ TEST_F(ZovFlagRecords, AnswersAsTheScanOnRandomFlagSets) {
                 for (int zz = -4; zz <= 4; ++zz) {
                     const Position p{double(x), double(y), double(zz)};
                     const ScanAnswer expected = scan(z(), p);
-                    EXPECT_EQ(z().area.get_flag(p), expected.found) << "round " << round << " at " << x << ',' << y << ',' << zz;
+                    EXPECT_EQ(z().area.get_flag(p), expected.found)
+                        << "round " << round << " at " << x << ',' << y << ',' << zz;
                     EXPECT_EQ(reports_heard(), expected.reports) << "round " << round;
                 }
     }
@@ -91,4 +91,4 @@ TEST_F(ZovFlagRecords, OnlyTheExactPlaceHoldsARecord) {
     EXPECT_FALSE(z().area.get_flag(std::nullopt));
 }
 
-} // namespace
+}  // namespace

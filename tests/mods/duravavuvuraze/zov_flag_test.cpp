@@ -120,7 +120,8 @@ TEST_F(ZovFlags, TakeModeTakesFlagsAndTheTakerBringsThemHome) {
     // Everybody who punches a taken flag, its own team included, is told who has it.
     clear_chat("ann");
     punch("ann", {2, 0, 2});
-    EXPECT_EQ(chat("ann"), (std::vector<std::string>{"This flag has been taken by bob", "who is a member of team blue"}));
+    EXPECT_EQ(chat("ann"),
+              (std::vector<std::string>{"This flag has been taken by bob", "who is a member of team blue"}));
     run(5.1);
     EXPECT_EQ(node({2, 1, 2}), "zov:flag_captured_top");
 
@@ -152,16 +153,14 @@ TEST_F(ZovFlags, LandBelongsToTheTeamOfTheNearestFlag) {
         Position pos;
         std::optional<std::string> owner;
     } cases[] = {
-        {{0, 20, 0}, "red"},    // above: nearer the top
-        {{0, -25, 0}, "red"},   // the edge of the cube below
-        {{-25, 0, 0}, "red"},
-        {{-26, 0, 0}, {}},      // just outside
-        {{0, 0, 26}, {}},
-        {{5, 0, 0}, "red"},     // as near to both bottoms: the first found in scan order (x grows)
-        {{6, 0, 0}, "blue"},
-        {{60, 0, 0}, {}},
+        {{0, 20, 0}, "red"},                       // above: nearer the top
+        {{0, -25, 0}, "red"},                      // the edge of the cube below
+        {{-25, 0, 0}, "red"}, {{-26, 0, 0}, {}},   // just outside
+        {{0, 0, 26}, {}},     {{5, 0, 0}, "red"},  // as near to both bottoms: the first found in scan order (x grows)
+        {{6, 0, 0}, "blue"},  {{60, 0, 0}, {}},
     };
-    for (const auto& c : cases) EXPECT_EQ(z().area.get_area(c.pos), c.owner) << c.pos.x << "," << c.pos.y << "," << c.pos.z;
+    for (const auto& c : cases)
+        EXPECT_EQ(z().area.get_area(c.pos), c.owner) << c.pos.x << "," << c.pos.y << "," << c.pos.z;
     set("flag_protect_distance", "3");
     EXPECT_FALSE(z().area.get_area({-4, 0, 0}));
     EXPECT_FALSE(z().area.nearest_flag(std::nullopt));
@@ -229,4 +228,4 @@ TEST_F(ZovFlags, TheRepairActionRemovesAFlagWithoutRecord) {
     EXPECT_TRUE(console("Flag does not exist! "));
 }
 
-} // namespace
+}  // namespace

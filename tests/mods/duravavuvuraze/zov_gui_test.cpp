@@ -180,7 +180,7 @@ TEST_F(ZovForms, OnlyOwnersChangeTheTeamColour) {
 TEST_F(ZovForms, TheFlagBoardRenamesAndDeletes) {
     plant("ann", 10, -3);
     for (const char* name : {"bob", "rik"}) actions::move_to(server(), name, {11, 0, -2});  // within reach
-    actions::place(server(), "bob", {10, 0, -3}, {0, 1, 0});  // another team: nothing
+    actions::place(server(), "bob", {10, 0, -3}, {0, 1, 0});                                // another team: nothing
     EXPECT_EQ(form_name("bob"), "");
     actions::place(server(), "rik", {10, 0, -3}, {0, 1, 0});  // a member: the news board
     EXPECT_EQ(form_name("rik"), "zov:board");
@@ -229,4 +229,4 @@ TEST_F(ZovForms, TheHudShowsTheTeamAndFollowsReconnects) {
     EXPECT_EQ(team_text("ann"), "red 0x00FF00");  // a new element for the new connection
 }
 
-} // namespace
+}  // namespace

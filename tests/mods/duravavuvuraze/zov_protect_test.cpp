@@ -29,14 +29,15 @@ TEST_F(ZovLand, OnlyTheOwnTeamChangesNodesOnItsLand) {
         const char* player;
         bool refused;
     } cases[] = {
-        {{3, 0, 3}, "ann", false}, {{3, 0, 3}, "bob", true},  {{3, 0, 3}, "cid", true},
-        {{25, 0, 0}, "bob", true}, {{26, 0, 0}, "bob", false},  // the edge of the cube, just outside
-        {{0, 26, 0}, "bob", true},                              // above: nearer to the top
+        {{3, 0, 3}, "ann", false},  {{3, 0, 3}, "bob", true},   {{3, 0, 3}, "cid", true},
+        {{25, 0, 0}, "bob", true},  {{26, 0, 0}, "bob", false},  // the edge of the cube, just outside
+        {{0, 26, 0}, "bob", true},                               // above: nearer to the top
         {{0, 27, 0}, "bob", false}, {{0, -25, 0}, "bob", true}, {{0, -26, 0}, "bob", false},
     };
     for (const auto& c : cases) {
         clear_chat(c.player);
-        EXPECT_EQ(platform::is_protected_for(c.pos, c.player), c.refused) << c.player << " " << c.pos.x << "," << c.pos.y;
+        EXPECT_EQ(platform::is_protected_for(c.pos, c.player), c.refused)
+            << c.player << " " << c.pos.x << "," << c.pos.y;
         EXPECT_EQ(heard(c.player, "You cannot dig on team red's land"), c.refused);
     }
 }
@@ -124,8 +125,8 @@ TEST_F(ZovTurrets, ATurretServingNobodyAimsAtEveryPlayerWithARecord) {
 
 TEST_F(ZovTurrets, APlayerWhoseRecordHasNoTeamIsShotByEveryTurret) {
     member("dee", "blue");
-    z().player("dee")->team = "";  // left the team, keeps the record
-    platform::write_node({-30, 0, -30}, {"zov_turret:turret"});                 // serving nobody
+    z().player("dee")->team = "";                                // left the team, keeps the record
+    platform::write_node({-30, 0, -30}, {"zov_turret:turret"});  // serving nobody
     actions::move_to(server(), "dee", {-20, -0.5, -30});
     actions::move_to(server(), "ann", {60, -0.5, 60});
     actions::move_to(server(), "bob", {60, -0.5, -60});
@@ -154,4 +155,4 @@ TEST_F(ZovTurrets, AShotHurtsEveryPlayerNearItAndStopsAtNodes) {
     EXPECT_EQ(platform::entity_record(blocked), nullptr);
 }
 
-} // namespace
+}  // namespace

@@ -35,8 +35,8 @@ protected:
     static constexpr Position O{8, 200, 8};
 
     explicit FarmingTest(std::vector<std::pair<std::string, std::string>> settings = {})
-        : t_({{"default", {}, mods::load_default}, {"farming", {}, mods::load_farming}}, frostvale_test::fresh_world_dir(),
-             std::move(settings)) {
+        : t_({{"default", {}, mods::load_default}, {"farming", {}, mods::load_farming}},
+             frostvale_test::fresh_world_dir(), std::move(settings)) {
         for (int z = -1; z <= 1; ++z)
             for (int y = 12; y <= 14; ++y)
                 for (int x = -1; x <= 1; ++x) t_.server().map().create_block({x, y, z});
@@ -291,4 +291,4 @@ TEST_F(FarmingTest, WheatBecomesFlourAndBread) {
     EXPECT_EQ(cooked.time, 15);
 }
 
-} // namespace
+}  // namespace

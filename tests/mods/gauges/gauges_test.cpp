@@ -65,8 +65,10 @@ TEST_F(Survival, BandagesHealOtherPlayersButNeverToTwenty) {
         int hp_before, hp_after;
         bool used;
     };
-    const Case cases[] = {{"bandages:bandage_1", 18, 19, true}, {"bandages:bandage_1", 19, 19, false},
-                          {"bandages:bandage_2", 10, 13, true}, {"bandages:bandage_3", 14, 19, true},
+    const Case cases[] = {{"bandages:bandage_1", 18, 19, true},
+                          {"bandages:bandage_1", 19, 19, false},
+                          {"bandages:bandage_2", 10, 13, true},
+                          {"bandages:bandage_3", 14, 19, true},
                           {"bandages:bandage_3", 15, 15, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.item) + " at " + std::to_string(c.hp_before));
@@ -131,4 +133,4 @@ TEST_F(Survival, APlacedFurnaceShowsItsProgressUntilItsCellIsAir) {
     EXPECT_TRUE(gauges("gauges:furnace_bar").empty());
 }
 
-} // namespace
+}  // namespace

@@ -13,7 +13,9 @@ using platform::StackValue;
 // Stand-ins for the food modules the rows name, loaded before the HUD.
 std::vector<engine::ModuleEntry> food_modules() {
     return {
-        {"wildkin", {}, [] {
+        {"wildkin",
+         {},
+         [] {
              platform::ItemDef milk;
              milk.max_stack = 99;
              platform::define_craft_item("wildkin:bucket_milk", milk);
@@ -121,4 +123,4 @@ TEST_F(FoodWithHungerOff, AnAppleKeepsTheBaseModulesHealing) {
     EXPECT_GT(platform::object_hp(ann()), 10);
 }
 
-} // namespace
+}  // namespace

@@ -34,8 +34,8 @@ inline std::vector<engine::ModuleEntry> hud_modules(const std::filesystem::path&
 
 class HudFixture {
 public:
-    explicit HudFixture(Settings settings = {},
-                        std::vector<engine::ModuleEntry> before = {}, const std::string& conf = "")
+    explicit HudFixture(Settings settings = {}, std::vector<engine::ModuleEntry> before = {},
+                        const std::string& conf = "")
         : hud_dir_(conf_dir(conf)),
           t_(hud_modules(hud_dir_, std::move(before)), frostvale_test::fresh_world_dir(), std::move(settings)) {
         t_.server().map().emerge_area({-16, 192, -16}, {15, 215, 15});
@@ -85,4 +85,4 @@ public:
     frostvale_test::TestServer t_;
 };
 
-} // namespace hud_test
+}  // namespace hud_test

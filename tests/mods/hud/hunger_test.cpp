@@ -234,4 +234,4 @@ TEST_F(WithArmour, ArmourBarsStartEmptyForAPlayerWearingNothing) {
     EXPECT_EQ(bar("hud_armor_bg.png"), 0);
 }
 
-} // namespace
+}  // namespace

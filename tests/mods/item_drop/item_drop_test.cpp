@@ -188,4 +188,4 @@ TEST_F(BadRemoveItems, ASettingThatIsNotANumberKeepsItems) {
     EXPECT_EQ(items_near({3, 201, 3}, 2).size(), 1u);
 }
 
-} // namespace
+}  // namespace

@@ -52,9 +52,11 @@ TEST(Legacy, OldWorldsLoadUnderTheCurrentNames) {
 
     t.restart(with_legacy());
     t.server().map().emerge_area({-16, 192, -16}, {15, 215, 15});
-    EXPECT_EQ(platform::read_node({0, 200, 0}), (platform::NodeRecord{"default:chest_locked", platform::read_node({0, 200, 0}).param1, 2}));
-    EXPECT_EQ(platform::stack_name(platform::get_slot(platform::meta_inventory(platform::node_meta({0, 200, 0})), "main", 1)),
-              "default:pick_steel");
+    EXPECT_EQ(platform::read_node({0, 200, 0}),
+              (platform::NodeRecord{"default:chest_locked", platform::read_node({0, 200, 0}).param1, 2}));
+    EXPECT_EQ(
+        platform::stack_name(platform::get_slot(platform::meta_inventory(platform::node_meta({0, 200, 0})), "main", 1)),
+        "default:pick_steel");
     ASSERT_TRUE(actions::join(t.server(), "ben").ok);
     const auto again = *platform::player_inventory(t.server().objects().player_by_name("ben")->handle);
     EXPECT_EQ(platform::stack_name(platform::get_slot(again, "main", 1)), "default:pick_steel");
@@ -68,12 +70,18 @@ protected:
 
 TEST_F(LegacyNames, OldNamesResolveToDefinedItems) {
     const std::vector<std::pair<std::string, std::string>> cases = {
-        {"stone", "default:stone"},           {"locked_chest", "default:chest_locked"},
-        {"wooden_fence", "default:fence_wood"}, {"Stick", "default:stick"},
-        {"lump_of_clay", "default:clay_lump"}, {"WPick", "default:pick_wood"},
-        {"MesePick", "default:pick_mese"},    {"STSword", "default:sword_stone"},
-        {"SteelAxe", "default:axe_steel"},    {"diamonds:ingot", "default:diamond"},
-        {"diamonds:diamond", "default:diamond"}, {"moreores:copper_block", "default:copperblock"},
+        {"stone", "default:stone"},
+        {"locked_chest", "default:chest_locked"},
+        {"wooden_fence", "default:fence_wood"},
+        {"Stick", "default:stick"},
+        {"lump_of_clay", "default:clay_lump"},
+        {"WPick", "default:pick_wood"},
+        {"MesePick", "default:pick_mese"},
+        {"STSword", "default:sword_stone"},
+        {"SteelAxe", "default:axe_steel"},
+        {"diamonds:ingot", "default:diamond"},
+        {"diamonds:diamond", "default:diamond"},
+        {"moreores:copper_block", "default:copperblock"},
     };
     for (const auto& [old_name, new_name] : cases) {
         EXPECT_EQ(platform::resolve_alias(old_name), new_name) << old_name;
@@ -107,4 +115,4 @@ TEST_F(LegacyNames, RatsCookTwiceAndOnlyTheFireflyIsHidden) {
     EXPECT_FALSE(has("firefly"));
 }
 
-} // namespace
+}  // namespace

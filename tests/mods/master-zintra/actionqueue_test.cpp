@@ -84,7 +84,7 @@ TEST_F(Queue, AKeyReplacesTheFirstMatchingActionAtThatPlaceWhateverItsFunction) 
     q().add_action({1, 0, 0}, c, {}, 0, key(1));  // replaces the first, "a" with key (1,0,0)
     ASSERT_EQ(q().actions().size(), 4u);
     EXPECT_EQ(q().actions().back().func, c);
-    q().add_action({1, 0, 0}, c, {}, 0, named);  // the named key does not match the plain one ...
+    q().add_action({1, 0, 0}, c, {}, 0, named);   // the named key does not match the plain one ...
     q().add_action({1, 0, 0}, a, {}, 0, key(1));  // ... but a plain key matches the named one
     std::vector<std::string> funcs;
     for (const auto& action : q().actions()) funcs.push_back(short_name(action.func) + (action.owcheck ? "*" : ""));
@@ -205,10 +205,14 @@ TEST_F(Queue, AWorldWithoutOrWithAnEmptyFileStartsEmpty) {
 // Stored worlds name the functions by these words: changing one loses their pending actions.
 TEST(QueueFunctionNames, EachFunctionKeepsItsStoredWord) {
     const std::pair<QueueFunction, const char*> words[] = {
-        {QueueFunction::receptor_on, "receptor_on"}, {QueueFunction::receptor_off, "receptor_off"},
-        {QueueFunction::turnon, "turnon"},           {QueueFunction::turnoff, "turnoff"},
-        {QueueFunction::activate, "activate"},       {QueueFunction::deactivate, "deactivate"},
-        {QueueFunction::change, "change"},           {QueueFunction::cooldown, "cooldown"},
+        {QueueFunction::receptor_on, "receptor_on"},
+        {QueueFunction::receptor_off, "receptor_off"},
+        {QueueFunction::turnon, "turnon"},
+        {QueueFunction::turnoff, "turnoff"},
+        {QueueFunction::activate, "activate"},
+        {QueueFunction::deactivate, "deactivate"},
+        {QueueFunction::change, "change"},
+        {QueueFunction::cooldown, "cooldown"},
         {QueueFunction::lc_interrupt, "lc_interrupt"},
     };
     static_assert(std::size(words) == zintra::queue_function_count);
@@ -220,4 +224,4 @@ TEST(QueueFunctionNames, EachFunctionKeepsItsStoredWord) {
     EXPECT_EQ(zintra::queue_function_named(""), std::nullopt);
 }
 
-} // namespace
+}  // namespace

@@ -40,8 +40,7 @@ inline void load_test_devices() {
         def.description = "Test source";
         zintra::Receptor receptor;
         receptor.state = on ? "on" : "off";
-        zintra::define_circuit_node(on ? "test:source_on" : "test:source_off", def,
-                                    zintra::Duvidiz{receptor, {}, {}});
+        zintra::define_circuit_node(on ? "test:source_on" : "test:source_off", def, zintra::Duvidiz{receptor, {}, {}});
     }
     for (bool on : {false, true}) {
         platform::NodeDef def;
@@ -63,7 +62,8 @@ inline void load_test_devices() {
     zintra::Effector change_only;
     change_only.action_change = [](const Position&, const NodeRecord&, const zintra::ChangeInput& input,
                                    const std::string& state) {
-        lamp_log().calls.push_back("change:" + state + (std::holds_alternative<zintra::RuleList>(input) ? ":list" : ""));
+        lamp_log().calls.push_back("change:" + state +
+                                   (std::holds_alternative<zintra::RuleList>(input) ? ":list" : ""));
     };
     zintra::define_circuit_node("test:gate", gate, zintra::Duvidiz{{}, change_only, {}});
 }
@@ -155,4 +155,4 @@ protected:
     frostvale_test::TestServer t_;
 };
 
-} // namespace circuit_test
+}  // namespace circuit_test

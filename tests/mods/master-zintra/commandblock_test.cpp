@@ -37,7 +37,8 @@ protected:
 TEST_F(CommandBlock, AFreshBlockWhispersToTheNearestPlayerOncePerRisingSignal) {
     setup_block();
     EXPECT_EQ(meta(block, "owner"), "Mira");
-    EXPECT_EQ(meta(block, "info_text"), "Command Block\n(owned by Mira)\nCommands: " + std::string(cb::default_commands));
+    EXPECT_EQ(meta(block, "info_text"),
+              "Command Block\n(owned by Mira)\nCommands: " + std::string(cb::default_commands));
     fire();
     EXPECT_EQ(name_at(block), cb::on_name);
     EXPECT_EQ(chat("Max"), std::vector<std::string>{"Mira whispers: Commandblock unconfigured"});
@@ -70,7 +71,8 @@ TEST_F(CommandBlock, TheFirstFailingLineStopsTheBlock) {
         std::string mira_hears;
     };
     const Case cases[] = {
-        {"tell Max one\nsay hi\ntell Max two", {"Mira whispers: one"},
+        {"tell Max one\nsay hi\ntell Max two",
+         {"Mira whispers: one"},
          "You don't have permission to run say (missing privileges: server)"},
         {"tell Max one\nnosuch x\ntell Max two", {"Mira whispers: one"}, "The command nosuch does not exist"},
         {"tell Max one\n\ntell @farthest two", {"Mira whispers: one"}, ""},  // empty lines are skipped
@@ -181,4 +183,4 @@ TEST_F(CommandBlock, SayNeedsServerAndSpeaksToEveryone) {
     EXPECT_EQ(chat("Max"), std::vector<std::string>{"Mira: hi all"});
 }
 
-} // namespace
+}  // namespace

@@ -108,4 +108,4 @@ protected:
     frostvale_test::TestServer t_;
 };
 
-} // namespace controls_test
+}  // namespace controls_test

@@ -126,9 +126,9 @@ void write_circuit_record(Writer& w, const zintra::Duvidiz& d, const std::string
     }
     if (d.conductor) {
         const auto& c = *d.conductor;
-        w.field("conductor", "state '" + c.state + "' onstate '" + c.onstate + "' offstate '" + c.offstate + "' states " +
-                                 list_text(c.states, [](const std::string& s) { return "'" + s + "'"; }) + " " +
-                                 rules_text(c.rules, name));
+        w.field("conductor", "state '" + c.state + "' onstate '" + c.onstate + "' offstate '" + c.offstate +
+                                 "' states " + list_text(c.states, [](const std::string& s) { return "'" + s + "'"; }) +
+                                 " " + rules_text(c.rules, name));
     }
 }
 
@@ -139,7 +139,8 @@ void write_own_fields(Writer& w, const platform::OwnFields& own, const std::stri
     if (const auto* g = own.get<zintra::GateField>()) w.field("gate", g->duvidiz_gate);
     if (const auto* v = own.get<zintra::VerticalConductor>()) w.field("vertical", v->state);
     if (const auto* d = own.get<zintra::Delayer>())
-        w.field("delayer", exact_number_text(d->delayer_time) + " '" + d->delayer_onstate + "' '" + d->delayer_offstate + "'");
+        w.field("delayer",
+                exact_number_text(d->delayer_time) + " '" + d->delayer_onstate + "' '" + d->delayer_offstate + "'");
     if (const auto* p = own.get<zintra::PressurePlate>()) w.field("plate", p->offstate + " " + p->onstate);
     if (const auto* v = own.get<mods::ridivozadudor::VirtualPortstates>())
         w.field("ports", std::string{char('0' + v->ports.a), char('0' + v->ports.b), char('0' + v->ports.c),
@@ -153,7 +154,8 @@ void write_item_fields(Writer& w, const platform::ItemDef& def) {
         .field("wield_image", texture_text(def.wield_image))
         .field("wield_scale", box_text({def.wield_scale.x, def.wield_scale.y, def.wield_scale.z, 0, 0, 0}))
         .field("max_stack", def.max_stack)
-        .field("groups", list_text(def.groups.all(), [](const auto& g) { return g.first + ":" + std::to_string(g.second); }))
+        .field("groups",
+               list_text(def.groups.all(), [](const auto& g) { return g.first + ":" + std::to_string(g.second); }))
         .field("tool_caps", def.tool_caps ? "set" : "none")
         .field("range", def.range)
         .field("points_at_liquids", def.points_at_liquids)
@@ -196,8 +198,8 @@ void write_node_fields(Writer& w, const platform::NodeDef& def) {
                                     : "none")
         .field("node_box", box_spec_text(def.node_box))
         .field("selection_box", box_spec_text(def.selection_box))
-        .field("legacy", std::string(def.legacy_simple_facing ? "facing " : "") + (def.legacy_wall_mount ? "wall " : "") +
-                             (def.legacy_mineral ? "mineral" : ""))
+        .field("legacy", std::string(def.legacy_simple_facing ? "facing " : "") +
+                             (def.legacy_wall_mount ? "wall " : "") + (def.legacy_mineral ? "mineral" : ""))
         .set("on_created", bool(def.on_created))
         .set("on_removing", bool(def.on_removing))
         .set("on_removed", bool(def.on_removed))
@@ -290,4 +292,4 @@ TEST(CircuitTypes, EveryTypeIsDefinedAsBefore) {
     EXPECT_EQ(listings.size(), expected.size()) << "modules now:\n" << actual_table;
 }
 
-} // namespace
+}  // namespace

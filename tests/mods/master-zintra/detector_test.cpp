@@ -102,4 +102,4 @@ TEST_F(Detector, ANodeDetectorPlacedByAPlayerLookingDownWatchesTheNodeAbove) {
     EXPECT_EQ(name_at(det), node_on);
 }
 
-} // namespace
+}  // namespace

@@ -71,7 +71,8 @@ TEST_F(Devices, LightStonesLightAt12OnlyThroughTheirRules) {
     punch({2, 1, 0});
     step(2);
     EXPECT_EQ(name_at({0, 0, 0}), "duvidiz_lightstone:lightstone_red_off");
-    EXPECT_EQ(platform::lookup_node_def("duvidiz_lightstone:lightstone_darkgray_off")->description, "darkgray Lightstone");
+    EXPECT_EQ(platform::lookup_node_def("duvidiz_lightstone:lightstone_darkgray_off")->description,
+              "darkgray Lightstone");
 }
 
 struct SourceCase {
@@ -134,7 +135,7 @@ TEST_F(Devices, TheInvertingTorchGoesOutWhilePowerReachesItsWall) {
     place({1, 1, 0}, wire_item);
     place({2, 1, 0}, "duvidiz_lamp:lamp_off");
     step(3);
-    EXPECT_EQ(name_at({2, 1, 0}), "duvidiz_lamp:lamp_on");  // powered from its placing
+    EXPECT_EQ(name_at({2, 1, 0}), "duvidiz_lamp:lamp_on");                  // powered from its placing
     platform::write_node({0, -1, 0}, {"duvidiz_extrawires:crossover_10"});  // either wire on counts
     step(12);
     EXPECT_EQ(name_at({0, 1, 0}), "duvidiz_torch:zintra_torch_off");
@@ -181,15 +182,17 @@ struct ReceiverCase {
 TEST_F(Devices, ButtonsAndLeversGetReceiversBehindTheirWallWithoutSpareWires) {
     const ReceiverCase cases[] = {{0, {0, 0, 2}}, {1, {2, 0, 0}}, {2, {0, 0, -2}}, {3, {-2, 0, 0}}, {5, {2, 0, 0}}};
     for (const auto& c : cases) {
-        EXPECT_EQ(zintra::receiver_get_pos_from_rcpt({10, 0, 10}, c.param2), (Position{10, 0, 10} + c.place)) << c.param2;
-        const RuleVec rules = zintra::flattenrules(zintra::zintra().rules.buttonlike_get({"x", 0, std::uint8_t(c.param2)}));
-        EXPECT_NE(std::find(rules.begin(), rules.end(), zintra::offset(int(c.place.x), 0, int(c.place.z))), rules.end());
+        EXPECT_EQ(zintra::receiver_get_pos_from_rcpt({10, 0, 10}, c.param2), (Position{10, 0, 10} + c.place))
+            << c.param2;
+        const RuleVec rules =
+            zintra::flattenrules(zintra::zintra().rules.buttonlike_get({"x", 0, std::uint8_t(c.param2)}));
+        EXPECT_NE(std::find(rules.begin(), rules.end(), zintra::offset(int(c.place.x), 0, int(c.place.z))),
+                  rules.end());
     }
     // A lever facing +x, a wall block, a wire behind it, and a lamp beyond.
     int drops = 0;
-    platform::set_node_drops_handler([&](const Position&, const std::vector<platform::StackValue>& d, platform::ObjectHandle) {
-        drops += int(d.size());
-    });
+    platform::set_node_drops_handler([&](const Position&, const std::vector<platform::StackValue>& d,
+                                         platform::ObjectHandle) { drops += int(d.size()); });
     platform::write_node({1, 0, 0}, {"default:stone"});
     place({2, 0, 0}, wire_item);
     place({3, 0, 0}, "duvidiz_lamp:lamp_off");
@@ -229,10 +232,14 @@ struct NoteCase {
 };
 
 TEST_F(Devices, TheNodeBelowChoosesTheNoteBlocksInstrument) {
-    const NoteCase cases[] = {{"air", 0, "duvidiz_noteblock_csharp"},    {"air", 11, "duvidiz_noteblock_c"},
-                              {"default:dirt", 5, "duvidiz_noteblock_fsharp"}, {"default:stone", 3, "duvidiz_noteblock_kick"},
-                              {"default:glass", 0, "duvidiz_noteblock_hihat"}, {"default:chest", 0, "duvidiz_noteblock_snare"},
-                              {"default:tree", 0, "duvidiz_noteblock_crash"},  {"default:wood", 0, "duvidiz_noteblock_litecrash"},
+    const NoteCase cases[] = {{"air", 0, "duvidiz_noteblock_csharp"},
+                              {"air", 11, "duvidiz_noteblock_c"},
+                              {"default:dirt", 5, "duvidiz_noteblock_fsharp"},
+                              {"default:stone", 3, "duvidiz_noteblock_kick"},
+                              {"default:glass", 0, "duvidiz_noteblock_hihat"},
+                              {"default:chest", 0, "duvidiz_noteblock_snare"},
+                              {"default:tree", 0, "duvidiz_noteblock_crash"},
+                              {"default:wood", 0, "duvidiz_noteblock_litecrash"},
                               {"air", 12, ""}};
     for (const auto& c : cases) {
         platform::write_node({0, -1, 0}, {c.below});
@@ -311,11 +318,14 @@ TEST_F(Devices, SpecialWiresPassSignalsOnlyAlongTheirRules) {
 
     // Corner and T-junction rules by facing; the insulated wire's by axis.
     using zintra::offset;
-    EXPECT_EQ(zintra::flattenrules(zintra::corner_get_rules({"c", 0, 0})), (RuleVec{offset(0, 0, -1), offset(-1, 0, 0)}));
-    EXPECT_EQ(zintra::flattenrules(zintra::corner_get_rules({"c", 0, 3})), (RuleVec{offset(1, 0, 0), offset(0, 0, -1)}));
+    EXPECT_EQ(zintra::flattenrules(zintra::corner_get_rules({"c", 0, 0})),
+              (RuleVec{offset(0, 0, -1), offset(-1, 0, 0)}));
+    EXPECT_EQ(zintra::flattenrules(zintra::corner_get_rules({"c", 0, 3})),
+              (RuleVec{offset(1, 0, 0), offset(0, 0, -1)}));
     EXPECT_EQ(zintra::flattenrules(zintra::tjunction_get_rules({"t", 0, 1})),
               (RuleVec{offset(0, 0, -1), offset(-1, 0, 0), offset(0, 0, 1)}));
-    EXPECT_EQ(zintra::flattenrules(zintra::insulated_wire_get_rules({"i", 0, 3})), (RuleVec{offset(0, 0, 1), offset(0, 0, -1)}));
+    EXPECT_EQ(zintra::flattenrules(zintra::insulated_wire_get_rules({"i", 0, 3})),
+              (RuleVec{offset(0, 0, 1), offset(0, 0, -1)}));
 
     // The crystal block conducts to all six faces, upward too.
     place({5, 0, 0}, "duvidiz_switch:zintra_switch_off");
@@ -360,4 +370,4 @@ TEST_F(Devices, MaterialsAndWireRecipes) {
     EXPECT_EQ(crafted({wire_item, "", "", wire_item, "", "", wire_item, "", ""}), "duvidiz_extrawires:vertical_off 3");
 }
 
-} // namespace
+}  // namespace

@@ -22,12 +22,11 @@ TEST(GateLogic, TruthTables) {
         const char* kind;
         bool a, b, d, out;
     };
-    const Case cases[] = {{"diode", false, true, true, false}, {"diode", true, false, false, true},
-                          {"not", false, true, true, true},    {"not", true, false, false, false},
-                          {"and", true, true, false, false},   {"and", false, true, true, true},
-                          {"nand", false, true, true, false},  {"nand", false, true, false, true},
-                          {"xor", false, true, false, true},   {"xor", false, false, true, true},
-                          {"xor", true, true, true, false},    {"xor", true, false, false, false}};
+    const Case cases[] = {
+        {"diode", false, true, true, false}, {"diode", true, false, false, true}, {"not", false, true, true, true},
+        {"not", true, false, false, false},  {"and", true, true, false, false},   {"and", false, true, true, true},
+        {"nand", false, true, true, false},  {"nand", false, true, false, true},  {"xor", false, true, false, true},
+        {"xor", false, false, true, true},   {"xor", true, true, true, false},    {"xor", true, false, false, false}};
     for (const auto& c : cases) EXPECT_EQ(mods::zintra::gate_output(c.kind, c.a, c.b, c.d), c.out) << c.kind;
 }
 
@@ -85,4 +84,4 @@ TEST_F(Gates, AGateSwitchedTooOftenPopsAndDropsItself) {
     EXPECT_TRUE(dropped);
 }
 
-} // namespace
+}  // namespace

@@ -39,9 +39,9 @@ PortStates ports(const std::string& letters) {
 TEST_F(Microcontroller, ProgramsRunByTheirRules) {
     struct Case {
         std::string code;
-        std::string inputs;                 // recorded inputs that are on
-        std::string driven_before;          // ports the node drives before the run
-        std::map<int, char> cells;          // cells set before the run
+        std::string inputs;         // recorded inputs that are on
+        std::string driven_before;  // ports the node drives before the run
+        std::map<int, char> cells;  // cells set before the run
         bool valid;
         std::string driven_after;
         std::map<int, char> cells_after;
@@ -190,4 +190,4 @@ TEST_F(Microcontroller, TwentyRunsWithinASecondOverheatIt) {
     ASSERT_EQ(objects.size(), 1u);
 }
 
-} // namespace
+}  // namespace

@@ -64,4 +64,4 @@ protected:
     frostvale_test::TestServer t_;
 };
 
-} // namespace mover_test
+}  // namespace mover_test

@@ -152,4 +152,4 @@ TEST_F(Movestones, APunchGivesTheStoneBackAndTakesItFromTheWorld) {
     EXPECT_TRUE(platform::find_nodes_in_box({-2, 0, -10}, {2, 0, 2}, {stone_name}).empty());
 }
 
-} // namespace
+}  // namespace

@@ -76,11 +76,11 @@ TEST_F(Pushes, StoppersRefuseTheWholePushAndOtherDevicesMoveWithTheirInventories
 
 TEST_F(Pushes, AStopperFunctionDecidesByTheRowAndItsIndex) {
     std::vector<std::size_t> asked;
-    zintra::register_mvps_stopper("default:wood", [&](const NodeRecord&, const Vector& dir, const zintra::MvpsStack& s,
-                                                      std::size_t i) {
-        asked.push_back(i);
-        return dir == east && s.size() == 3 && i == 3;
-    });
+    zintra::register_mvps_stopper("default:wood",
+                                  [&](const NodeRecord&, const Vector& dir, const zintra::MvpsStack& s, std::size_t i) {
+                                      asked.push_back(i);
+                                      return dir == east && s.size() == 3 && i == 3;
+                                  });
     row({0, 5, 0}, east, 3);
     EXPECT_FALSE(zintra::mvps_push({0, 5, 0}, east, 100));
     EXPECT_EQ(asked, (std::vector<std::size_t>{1, 2, 3}));
@@ -154,8 +154,7 @@ using Pulls = Movers;
 TEST_F(Pulls, TheRowBehindAMoverComesOneNearerEachWithItsMetadata) {
     // Mover at x 0 going +x: x -1 is free, the row stands at x -2 .. -6.
     row({-2, 5, 0}, Vector{-1, 0, 0}, 5, "default:chest");
-    for (int i = 0; i < 5; ++i)
-        platform::set_text(platform::node_meta({-2.0 - i, 5, 0}), "n", std::to_string(i));
+    for (int i = 0; i < 5; ++i) platform::set_text(platform::node_meta({-2.0 - i, 5, 0}), "n", std::to_string(i));
     zintra::mvps_pull_all({0, 5, 0}, east);
     for (int i = 0; i < 5; ++i) {
         EXPECT_EQ(name_at({-1.0 - i, 5, 0}), "default:chest");
@@ -250,4 +249,4 @@ TEST_F(Carries, AVerticalPushCarriesOnlyTheTipAndNeverTheMovingStones) {
     EXPECT_EQ(platform::object_position(stone), (Position{0.2, 2, 0}));
 }
 
-} // namespace
+}  // namespace

@@ -85,7 +85,8 @@ protected:
             if (m == "true") lua_pushboolean(L_, 1);
             else lua_pushnumber(L_, std::stod(m));
         }
-        if (lua_pcall(L_, static_cast<int>(more.size()) + 4, 1, 0) != 0) return std::string("harness: ") + lua_tostring(L_, -1);
+        if (lua_pcall(L_, static_cast<int>(more.size()) + 4, 1, 0) != 0)
+            return std::string("harness: ") + lua_tostring(L_, -1);
         std::size_t n = 0;
         const char* text = lua_tolstring(L_, -1, &n);
         std::string out(text, n);
@@ -111,24 +112,59 @@ TEST_F(BothLibraries, AgreeOnTheCasesOfEachKindOfItem) {
         std::string subject, pattern;
     };
     const Case cases[] = {
-        {"hello world", "o w"},       {"hello world", "l+"},          {"hello world", "l*o"},
-        {"hello world", "l-o"},       {"hello", "h?e"},               {"hello", "x?h"},
-        {"  key = value ", "(%w+)%s*=%s*(%w+)"},                     {"abc", "^b"},
-        {"abc", "b$"},                {"abc", "c$"},                  {"a$b", "$b"},
-        {"a^b", "a^"},                {"f(a(b)c)d", "%b()"},          {"((", "%b()"},
-        {"THE (quick) fox", "%f[%a]%a+"}, {"THE (quick) fox", "%f[%A]"}, {"abab", "(ab)%1"},
-        {"abcabc", "(a(b)c)%2"},      {"hello", "()ll()"},            {"x", "()"},
-        {"a.b", "%."},                {"a]b", "[]]"},                 {"a]b", "[^]]+"},
-        {"a-b", "[a-]"},              {"a-b", "[-b]+"},               {"abz", "[a-c]+"},
-        {"a1_", "[%a_]+"},            {std::string("a\0b", 3), "%z"}, {std::string("a\0b", 3), "[%z]"},
-        {"abc", std::string("b\0c", 3)}, {"a%b", "%%"},               {"abc", "%q"},
-        {"ABC", "%U"},                {"abc", "%"},                   {"abc", "[a"},
-        {"abc", "[a%"},               {"abc", "(a"},                  {"abc", "a)"},
-        {"abc", "%b"},                {"abc", "%ba"},                 {"abc", "%f"},
-        {"abc", "%fa"},               {"abc", "%1"},                  {"abc", "(a)%2"},
-        {"abc", "%0"},                {"abc", "(()a)%1"},             {"", ""},
-        {"", "a*"},                   {"abc", ""},                    {"aaa", "a-$"},
-        {"xyz", "x(y?)(z?)"},         {"a+b", "a+b"},                 {"a.b", "a.b"},
+        {"hello world", "o w"},
+        {"hello world", "l+"},
+        {"hello world", "l*o"},
+        {"hello world", "l-o"},
+        {"hello", "h?e"},
+        {"hello", "x?h"},
+        {"  key = value ", "(%w+)%s*=%s*(%w+)"},
+        {"abc", "^b"},
+        {"abc", "b$"},
+        {"abc", "c$"},
+        {"a$b", "$b"},
+        {"a^b", "a^"},
+        {"f(a(b)c)d", "%b()"},
+        {"((", "%b()"},
+        {"THE (quick) fox", "%f[%a]%a+"},
+        {"THE (quick) fox", "%f[%A]"},
+        {"abab", "(ab)%1"},
+        {"abcabc", "(a(b)c)%2"},
+        {"hello", "()ll()"},
+        {"x", "()"},
+        {"a.b", "%."},
+        {"a]b", "[]]"},
+        {"a]b", "[^]]+"},
+        {"a-b", "[a-]"},
+        {"a-b", "[-b]+"},
+        {"abz", "[a-c]+"},
+        {"a1_", "[%a_]+"},
+        {std::string("a\0b", 3), "%z"},
+        {std::string("a\0b", 3), "[%z]"},
+        {"abc", std::string("b\0c", 3)},
+        {"a%b", "%%"},
+        {"abc", "%q"},
+        {"ABC", "%U"},
+        {"abc", "%"},
+        {"abc", "[a"},
+        {"abc", "[a%"},
+        {"abc", "(a"},
+        {"abc", "a)"},
+        {"abc", "%b"},
+        {"abc", "%ba"},
+        {"abc", "%f"},
+        {"abc", "%fa"},
+        {"abc", "%1"},
+        {"abc", "(a)%2"},
+        {"abc", "%0"},
+        {"abc", "(()a)%1"},
+        {"", ""},
+        {"", "a*"},
+        {"abc", ""},
+        {"aaa", "a-$"},
+        {"xyz", "x(y?)(z?)"},
+        {"a+b", "a+b"},
+        {"a.b", "a.b"},
     };
     for (const Case& c : cases) {
         for (const char* name : {"find", "match", "gmatch", "gsub_text", "gsub_table", "gsub_call"})
@@ -148,8 +184,9 @@ TEST_F(BothLibraries, AgreeOnStartsPlainSearchesAndReplacementCounts) {
     for (const char* text : replacements) {
         lua_pushstring(L_, text);
         lua_setglobal(L_, "chosen");
-        luaL_dostring(L_, "return tostring(select(2, pcall(ours.gsub, 'abc', '(b)', chosen))) .. '/' .. "
-                          "tostring(select(2, pcall(string.gsub, 'abc', '(b)', chosen)))");
+        luaL_dostring(L_,
+                      "return tostring(select(2, pcall(ours.gsub, 'abc', '(b)', chosen))) .. '/' .. "
+                      "tostring(select(2, pcall(string.gsub, 'abc', '(b)', chosen)))");
         std::size_t n = 0;
         const char* both = lua_tolstring(L_, -1, &n);
         const std::string answer(both, n);
@@ -161,10 +198,49 @@ TEST_F(BothLibraries, AgreeOnStartsPlainSearchesAndReplacementCounts) {
 
 TEST_F(BothLibraries, AgreeOnGeneratedSubjectsAndPatterns) {
     const std::vector<std::string> tokens = {
-        "a",    "b",     ".",     "%a",    "%d",     "%s",     "%w",      "%A",   "%%",  "%.",   "[ab]",
-        "[^a]", "[a-c]", "[%a_]", "[]a]",  "(",      ")",      "()",      "*",    "+",   "-",    "?",
-        "^",    "$",     "%b()",  "%f[%w]", "%f[%s]", "%1",    "%2",      "[",    "]",   "%",    "%z",
-        " ",    "1",     "x",     std::string(1, '\0'), "[%]]", "%bab", "[^%s]", "(a)", "(.-)", "%f[]",
+        "a",
+        "b",
+        ".",
+        "%a",
+        "%d",
+        "%s",
+        "%w",
+        "%A",
+        "%%",
+        "%.",
+        "[ab]",
+        "[^a]",
+        "[a-c]",
+        "[%a_]",
+        "[]a]",
+        "(",
+        ")",
+        "()",
+        "*",
+        "+",
+        "-",
+        "?",
+        "^",
+        "$",
+        "%b()",
+        "%f[%w]",
+        "%f[%s]",
+        "%1",
+        "%2",
+        "[",
+        "]",
+        "%",
+        "%z",
+        " ",
+        "1",
+        "x",
+        std::string(1, '\0'),
+        "[%]]",
+        "%bab",
+        "[^%s]",
+        "(a)",
+        "(.-)",
+        "%f[]",
     };
     const std::string alphabet = std::string("aab b1 ()[]x%.-", 15) + std::string(1, '\0');
     std::mt19937 random(20261227);
@@ -180,4 +256,4 @@ TEST_F(BothLibraries, AgreeOnGeneratedSubjectsAndPatterns) {
     }
 }
 
-} // namespace
+}  // namespace

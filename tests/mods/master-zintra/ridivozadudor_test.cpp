@@ -336,10 +336,10 @@ TEST_F(Controller, ErrorsInsideLibraryFunctionsNameTheFunctionAndTheLine) {
 
 // Work that takes longer than the step's time for programs.
 void busy_past_the_steps_time() {
-    const auto until = zintra::RunClock::now() + std::chrono::duration_cast<zintra::RunClock::duration>(
-                                                     std::chrono::duration<double>(1.2 * zintra::programs::RUN_SECONDS_PER_STEP));
-    while (zintra::RunClock::now() < until) {
-    }
+    const auto until =
+        zintra::RunClock::now() + std::chrono::duration_cast<zintra::RunClock::duration>(
+                                      std::chrono::duration<double>(1.2 * zintra::programs::RUN_SECONDS_PER_STEP));
+    while (zintra::RunClock::now() < until) {}
 }
 
 TEST_F(Controller, RunsPastTheStepsTimeWaitInOrderForTheNextStep) {
@@ -372,4 +372,4 @@ TEST_F(Controller, RunsPastTheStepsTimeWaitInOrderForTheNextStep) {
     EXPECT_EQ(zintra::programs::waiting(), 0u);
 }
 
-} // namespace
+}  // namespace

@@ -97,8 +97,8 @@ class CircuitDefinitions : public Circuit {};
 TEST_F(CircuitDefinitions, PresetsHoldTheWireJoinsAndTheButtonReceiverOffsets) {
     const auto& presets = zintra::zintra().rules;
     const RuleVec all = zintra::flattenrules(*presets.default_);
-    for (const Rule& want : {r(1, 0, 0), r(-1, 0, 0), r(0, 0, 1), r(0, 0, -1), r(1, 1, 0), r(0, 1, -1), r(-1, -1, 0),
-                             r(0, -1, 1)})
+    for (const Rule& want :
+         {r(1, 0, 0), r(-1, 0, 0), r(0, 0, 1), r(0, 0, -1), r(1, 1, 0), r(0, 1, -1), r(-1, -1, 0), r(0, -1, 1)})
         EXPECT_NE(std::find(all.begin(), all.end(), want), all.end()) << want.x << want.y << want.z;
     EXPECT_EQ(zintra::flattenrules(*presets.flat).size(), 4u);
     const Rule behind[] = {r(0, 0, 2), r(2, 0, 0), r(0, 0, -2), r(-2, 0, 0)};
@@ -164,4 +164,4 @@ TEST_F(CircuitDefinitions, MultiStateConductorStatesFollowTheirWires) {
     EXPECT_EQ(zintra::get_conductor_on({"test:x_00"}, r(0, 5, 0)), "test:x_01");  // no wire holds it: wire 1
 }
 
-} // namespace
+}  // namespace

@@ -105,4 +105,4 @@ TEST_F(Services, OverheatCountsReactionsForASecond) {
     EXPECT_EQ(platform::get_integer(platform::node_meta(at), "heat"), 0);  // the write cleared it; nothing failed
 }
 
-} // namespace
+}  // namespace

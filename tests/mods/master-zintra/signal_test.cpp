@@ -209,4 +209,4 @@ TEST_F(LargeNetwork, ALineOf3100WiresTurnsOnAndOffWhole) {
     EXPECT_EQ(lit_count(), 0);
 }
 
-} // namespace
+}  // namespace

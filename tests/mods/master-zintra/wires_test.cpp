@@ -78,4 +78,4 @@ TEST_F(Wires, EveryShapeDropsThePlainWireAndCrystalCooksIntoWires) {
     EXPECT_EQ(platform::stack_to_text(platform::craft_result(q).first.item), "duvidiz:wire_00000000_off 2");
 }
 
-} // namespace
+}  // namespace

@@ -77,4 +77,4 @@ protected:
     frostvale_test::TestServer t_;
 };
 
-} // namespace plotwright_test
+}  // namespace plotwright_test

@@ -111,7 +111,8 @@ TEST_F(PlotwrightOps, CylindersGrowFromCornerOneAlongTheirAxis) {
     const int hollow[] = {1, 4, 12, 16, 24, 28, 32, 40, 44}, filled[] = {1, 5, 21, 37, 61, 97, 129, 177, 221};
     for (int r = 0; r <= 8; ++r) {
         corners({0, 190.0 - r, 20}, {0, 0, 0});
-        EXPECT_EQ(answer("//hollowcylinder z 1 " + std::to_string(r) + " sand"), std::to_string(hollow[r]) + " nodes added");
+        EXPECT_EQ(answer("//hollowcylinder z 1 " + std::to_string(r) + " sand"),
+                  std::to_string(hollow[r]) + " nodes added");
         corners({0, 190.0 - r, 25}, {0, 0, 0});
         EXPECT_EQ(answer("//cylinder z 1 " + std::to_string(r) + " sand"), std::to_string(filled[r]) + " nodes added");
     }
@@ -184,8 +185,8 @@ TEST_F(PlotwrightOps, CopiesAndMovesCarryParamsAndMetadata) {
     answer("//copy z 2");
     EXPECT_EQ(platform::read_node({0, 200, 2}), (NodeRecord{"default:chest", 0, 2}));
     for (double z : {0.0, 2.0})
-        EXPECT_EQ(platform::stack_to_text(platform::get_slot(platform::meta_inventory(platform::node_meta({0, 200, z})),
-                                                              "main", 1)),
+        EXPECT_EQ(platform::stack_to_text(
+                      platform::get_slot(platform::meta_inventory(platform::node_meta({0, 200, z})), "main", 1)),
                   "default:stone 7");
     answer("//move x 3");
     EXPECT_EQ(at({0, 200, 0}), A);
@@ -256,8 +257,8 @@ TEST_F(PlotwrightTurns, TransposeOfUnequalExtentsSwapsWithTheTransposedBox) {
 }
 
 TEST_F(PlotwrightTurns, FlipMirrorsAlongOneAxis) {
-    for (const auto& [count, expected] : {std::pair{4, std::vector<std::string>{S, R, Q, P}},
-                                          std::pair{3, std::vector<std::string>{R, Q, P}}}) {
+    for (const auto& [count, expected] :
+         {std::pair{4, std::vector<std::string>{S, R, Q, P}}, std::pair{3, std::vector<std::string>{R, Q, P}}}) {
         const std::string all[] = {P, Q, R, S};
         for (int x = 0; x < count; ++x) put({double(x), 210, 0}, all[x]);
         corners({0, 210, 0}, {count - 1.0, 210, 0});
@@ -301,7 +302,7 @@ TEST_F(PlotwrightTurns, RotateHalfATurnReversesAnyExtents) {
 TEST_F(PlotwrightTurns, TurnedNodesKeepTheirFacingAndItems) {
     put({0, 200, 0}, "default:chest", 3);
     platform::set_slot(platform::meta_inventory(platform::node_meta({0, 200, 0})), "main", 2,
-                        platform::make_stack("default:dirt 5"));
+                       platform::make_stack("default:dirt 5"));
     corners({0, 200, 0}, {2, 200, 2});
     answer("//flip x");
     EXPECT_EQ(platform::read_node({2, 200, 0}), (NodeRecord{"default:chest", 0, 3}));
@@ -314,7 +315,7 @@ TEST_F(PlotwrightTurns, TurnedNodesKeepTheirFacingAndItems) {
               "default:dirt 5");
 }
 
-} // namespace
+}  // namespace
 
 namespace {
 
@@ -355,4 +356,4 @@ TEST(PlotwrightWholeGame, EveryNodeSurvivesSetCopyAndDigWithoutADigger) {
     }
 }
 
-} // namespace
+}  // namespace

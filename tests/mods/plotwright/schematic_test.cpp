@@ -67,8 +67,8 @@ TEST_F(PlotwrightSchematics, LinesAreReadLeniently) {
         std::string text;
         std::int64_t count;
     } cases[] = {
-        {"crlf, tabs, blanks, trailing words",
-         "0 0 0\tdefault:stone   0 0\r\n1\t0  2 default:dirt 15 3 and more\r\n", 2},
+        {"crlf, tabs, blanks, trailing words", "0 0 0\tdefault:stone   0 0\r\n1\t0  2 default:dirt 15 3 and more\r\n",
+         2},
         {"junk skipped, signed offsets", "hello world\n-1 +2 0 default:stone 0 0\n", 1},
         {"unknown names are written as they are, ignore is not", "0 0 0 nosuch:node 0 7\n0 1 0 ignore 0 0\n", 1},
         {"params beyond a byte", "0 0 0 default:stone 300 0\n", 0},
@@ -101,8 +101,9 @@ TEST_F(PlotwrightSchematics, UnknownNamesStayInTheMapAndTooManyAreRefusedWhole) 
 }
 
 TEST_F(PlotwrightSchematics, TheOldTableFormatIsReadAsData) {
-    const std::string ok = "return {{{2}}, {{3}, {4}}, {x = 1, y = 0, z = 2}, {name = \"default:stone\", param1 = 0, "
-                           "param2 = 0}}";
+    const std::string ok =
+        "return {{{2}}, {{3}, {4}}, {x = 1, y = 0, z = 2}, {name = \"default:stone\", param1 = 0, "
+        "param2 = 0}}";
     const struct {
         const char* what;
         std::string text;
@@ -136,7 +137,8 @@ TEST_F(PlotwrightSchematics, TheOldTableFormatIsReadAsData) {
 
 TEST_F(PlotwrightSchematics, FileNamesStayInsideTheSchematicDirectory) {
     corners({0, 200, 0}, {0, 200, 0});
-    for (const std::string& bad : std::vector<std::string>{"", "../x", "a/b", "a\\b", "..", std::string("a\0b", 3), "tab\there"}) {
+    for (const std::string& bad :
+         std::vector<std::string>{"", "../x", "a/b", "a\\b", "..", std::string("a\0b", 3), "tab\there"}) {
         EXPECT_EQ(answer("//save " + bad), "Invalid usage: " + bad) << bad;
         EXPECT_EQ(answer("//load " + bad), "Invalid usage: " + bad) << bad;
     }
@@ -148,4 +150,4 @@ TEST_F(PlotwrightSchematics, FileNamesStayInsideTheSchematicDirectory) {
     EXPECT_EQ(answer("//load nosuch"), "No Plotwright region selected");
 }
 
-} // namespace
+}  // namespace

@@ -23,7 +23,7 @@ TEST(PlotwrightRegion, LookAxisPrefersTheLaterAxisOnTies) {
         mods::Axis axis;
         int sign;
     } cases[] = {
-        {{0.6, 0.6, 0.2}, 1, 1},  {{0.5, -0.1, -0.5}, 2, -1}, {{0.7, 0.1, -0.2}, 0, 1},
+        {{0.6, 0.6, 0.2}, 1, 1},   {{0.5, -0.1, -0.5}, 2, -1}, {{0.7, 0.1, -0.2}, 0, 1},
         {{0.0, -1.0, 0.0}, 1, -1}, {{0.5, 0.5, 0.5}, 2, 1},    {{0, 0, 0}, 2, -1},
     };
     for (const auto& c : cases)
@@ -116,8 +116,8 @@ TEST_F(PlotwrightSelection, PositionCommandsFloorThePlayersPlaceAndMarkIt) {
 
     EXPECT_EQ(answer("//pos1"), "Plotwright position 1 set to (3,199,10)");
     EXPECT_EQ(platform::entity_record(marker), nullptr);  // the old marker went
-    EXPECT_EQ(say("//p get"), (std::vector<std::string>{"Plotwright position 1: (3,199,10)",
-                                                        "Plotwright position 2 not set"}));
+    EXPECT_EQ(say("//p get"),
+              (std::vector<std::string>{"Plotwright position 1: (3,199,10)", "Plotwright position 2 not set"}));
     EXPECT_EQ(answer("//reset"), "Plotwright region reset");
     EXPECT_TRUE(mods::plotwright().pos1.empty());
     EXPECT_TRUE(mods::plotwright().marker1.empty());
@@ -186,4 +186,4 @@ TEST_F(PlotwrightSelection, AnOfflineCallerChangesNothingThatNeedsPositionOrLook
     EXPECT_EQ(at({1, 200, 0}), "default:dirt");
 }
 
-} // namespace
+}  // namespace

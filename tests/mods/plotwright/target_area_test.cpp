@@ -108,11 +108,17 @@ TEST_F(PlotwrightTargets, OversizedNumbersAreRefusedBeforeUse) {
         {"//spiral 3037000500 stone", {0, 200, 0}, {0, 200, 0}, "Invalid usage: 3037000500 stone"},
         {"//stack x 999999999999999999", {0, 200, 0}, {9, 200, 0}, "Invalid usage: x 999999999999999999"},
         {"//copy x -999999999999999999", {0, 200, 0}, {9, 200, 0}, "Invalid usage: x -999999999999999999"},
-        {"//cylinder y 10 999999999999999999 stone", {0, 200, 0}, {0, 200, 0},
+        {"//cylinder y 10 999999999999999999 stone",
+         {0, 200, 0},
+         {0, 200, 0},
          "Invalid usage: y 10 999999999999999999 stone"},
-        {"//stack x 900", {0, 0, 0}, {63, 63, 63},
+        {"//stack x 900",
+         {0, 0, 0},
+         {63, 63, 63},
          "Plotwright stack too large: 900 copies of 262144 nodes (at most 16777216 nodes)"},
-        {"//set stone", {-huge, -huge, -huge}, {huge, huge, huge},
+        {"//set stone",
+         {-huge, -huge, -huge},
+         {huge, huge, huge},
          "Plotwright region too large: " + std::to_string(std::numeric_limits<std::int64_t>::max()) +
              " nodes (at most 16777216)"},
     };
@@ -123,4 +129,4 @@ TEST_F(PlotwrightTargets, OversizedNumbersAreRefusedBeforeUse) {
     EXPECT_TRUE(platform::find_nodes_in_box({-32, 176, -32}, {31, 239, 31}, {P}).empty());
 }
 
-} // namespace
+}  // namespace

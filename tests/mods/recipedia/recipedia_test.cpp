@@ -86,8 +86,9 @@ protected:
 
 TEST_F(GuideTest, OpensWithTheListAndNoRecipe) {
     const std::string form = submit("recipedia");
-    EXPECT_TRUE(form.starts_with("size[8,7.5]button[0,0;2,.5;main;Back]image[0,1;1,1;recipedia_previous_inactive.png]"
-                                 "image[1,1;1,1;recipedia_next_inactive.png]item_image_button[0,3.5;1,1;t:box;recipedia:t:box;]"))
+    EXPECT_TRUE(form.starts_with(
+        "size[8,7.5]button[0,0;2,.5;main;Back]image[0,1;1,1;recipedia_previous_inactive.png]"
+        "image[1,1;1,1;recipedia_next_inactive.png]item_image_button[0,3.5;1,1;t:box;recipedia:t:box;]"))
         << form;
     EXPECT_FALSE(has(form, "recipedia_craft_arrow"));
     EXPECT_FALSE(has(form, "t:hidden"));
@@ -106,10 +107,11 @@ TEST_F(GuideTest, GroupCellsShowOneMemberPerEntry) {
         EXPECT_EQ(entry.type, platform::CraftListingKind::normal);
     }
     const std::string form = submit("recipedia:t:box");
-    EXPECT_TRUE(has(form, "item_image_button[3,0;1,1;t:plank_a;recipedia:t:plank_a;]"
-                          "item_image_button[4,0;1,1;t:plank_a;recipedia:t:plank_a;]"
-                          "image[6,2;1,1;recipedia_method_normal.png]image[6,1;1,1;recipedia_craft_arrow.png]"
-                          "item_image_button[7,1;1,1;t:box;;]"))
+    EXPECT_TRUE(has(form,
+                    "item_image_button[3,0;1,1;t:plank_a;recipedia:t:plank_a;]"
+                    "item_image_button[4,0;1,1;t:plank_a;recipedia:t:plank_a;]"
+                    "image[6,2;1,1;recipedia_method_normal.png]image[6,1;1,1;recipedia_craft_arrow.png]"
+                    "item_image_button[7,1;1,1;t:box;;]"))
         << form;
     EXPECT_TRUE(has(form, "button[7,2;1,1;recipedia_alt:2;v]"));
 }
@@ -173,4 +175,4 @@ TEST_F(GuideTest, BackShowsTheMainPageAgain) {
     EXPECT_EQ(submit("main"), "size[8,9]list[current_player;main;0,5;8,4;]");
 }
 
-} // namespace
+}  // namespace

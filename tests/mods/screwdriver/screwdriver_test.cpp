@@ -49,7 +49,8 @@ protected:
     }
     std::vector<std::string> chat() {
         std::vector<std::string> lines;
-        for (const auto& line : t_.server().objects().player_by_name("bea")->view.chat.entries()) lines.push_back(line.text);
+        for (const auto& line : t_.server().objects().player_by_name("bea")->view.chat.entries())
+            lines.push_back(line.text);
         return lines;
     }
     static int facing() { return platform::read_node(N).param2; }
@@ -63,9 +64,8 @@ TEST_F(ScrewdriverTest, TurnsByModeAndFace) {
         int mode, face, before, after;
     };
     const Case cases[] = {
-        {1, 0, 3, 0},   {1, 3, 7, 4},   {3, 0, 22, 0},  {3, 1, 5, 8},
-        {2, 0, 5, 8},   {2, 1, 5, 6},   {2, 5, 1, 2},   {2, 3, 0, 4},  {2, 3, 8, 20},
-        {4, 3, 0, 12},  {4, 3, 12, 13}, {4, 0, 6, 0},   {4, 5, 1, 20},
+        {1, 0, 3, 0}, {1, 3, 7, 4},  {3, 0, 22, 0}, {3, 1, 5, 8},   {2, 0, 5, 8}, {2, 1, 5, 6},  {2, 5, 1, 2},
+        {2, 3, 0, 4}, {2, 3, 8, 20}, {4, 3, 0, 12}, {4, 3, 12, 13}, {4, 0, 6, 0}, {4, 5, 1, 20},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("mode " + std::to_string(c.mode) + " face " + std::to_string(c.face) + " from " +
@@ -170,4 +170,4 @@ TEST_F(ScrewdriverTest, SameAboveAndUnderStopsFaceModes) {
     EXPECT_EQ(held, in_mode(1));
 }
 
-} // namespace
+}  // namespace

@@ -83,7 +83,8 @@ TEST_F(WinterRules, ASnowLayerBesideATorchMeltsAway) {
 TEST_F(WinterRules, WaterFreezesNextToSnowWithoutBudget) {
     platform::write_node(at(0, 1, 0), {"default:water_source"});
     run("default:water_source", at(0, 1, 0));
-    EXPECT_EQ(platform::read_node(at(0, 1, 0)), (NodeRecord{"default:ice", platform::read_node(at(0, 1, 0)).param1, 0}));
+    EXPECT_EQ(platform::read_node(at(0, 1, 0)),
+              (NodeRecord{"default:ice", platform::read_node(at(0, 1, 0)).param1, 0}));
 }
 
 TEST_F(WinterRules, FreezeOverSpendsTheBudget) {
@@ -141,4 +142,4 @@ TEST_F(WinterRules, SaplingsGrowOnlyWithEightFreeNodesAbove) {
     EXPECT_TRUE(t_.server().log().contains("action", "A pine sapling grows into a Christmas tree at (5,201,0)"));
 }
 
-} // namespace
+}  // namespace

@@ -70,4 +70,4 @@ TEST(WinterRecipes, CookingAndFuel) {
     EXPECT_EQ(one("fuel", "snow:xmas_tree").second, 10);
 }
 
-} // namespace
+}  // namespace

@@ -134,8 +134,10 @@ TEST_F(LayeredSnow, PlaceAddsOneLayerAtOrOnTheNodeWithoutDestroyingIt) {
         std::string there;
         int level;
     };
-    const Case cases[] = {{"air", 0, "default:snow", 7},           {"default:stone", 1, "default:snow", 7},
-                          {"default:dry_shrub", 1, "default:snow", 7}, {"default:water_source", 1, "air", 0},
+    const Case cases[] = {{"air", 0, "default:snow", 7},
+                          {"default:stone", 1, "default:snow", 7},
+                          {"default:dry_shrub", 1, "default:snow", 7},
+                          {"default:water_source", 1, "air", 0},
                           {"default:snowblock", 1, "default:snow", 7}};
     double dx = -6;
     for (const Case& c : cases) {
@@ -182,4 +184,4 @@ TEST_F(LayeredSnow, ASnowballUnderACeilingVanishesWithoutSnow) {
     EXPECT_EQ(platform::find_nodes_in_box(at(-4, 1, -6), at(9, 5, 0), {"default:snow"}).size(), 0u);
 }
 
-} // namespace
+}  // namespace

@@ -69,8 +69,8 @@ TEST(SnowBiomes, ColdColumnsTurnWintryAndWarmOnesStayAsTheBaseGeneratorLeftThem)
     for (std::size_t i = 0; i < warm.size(); ++i)
         ASSERT_EQ(column(warm[i].first, warm[i].second), base[i]) << warm[i].first << "," << warm[i].second;
     // Snow only lies where the column is cold.
-    for (const Position& p : platform::find_nodes_in_box({lo_x, lo_y, lo_z}, {lo_x + 79, lo_y + 79, lo_z + 79},
-                                                         {"default:dirt_with_snow"}))
+    for (const Position& p :
+         platform::find_nodes_in_box({lo_x, lo_y, lo_z}, {lo_x + 79, lo_y + 79, lo_z + 79}, {"default:dirt_with_snow"}))
         EXPECT_GT(mods::snow_mapgen::cold_at(p.x, p.z), 0.43) << p.x << "," << p.z;
 }
 
@@ -161,4 +161,4 @@ TEST(SnowBiomes, BufferPineIsCutAtTheBoxAndClearsSnowAtItsFoot) {
     (void)air;
 }
 
-} // namespace
+}  // namespace

@@ -150,4 +150,4 @@ TEST_F(WinterNodes, LikeSnowSlabsJoinIntoTheirBlock) {
     EXPECT_EQ(group("snow:stair_snowblock", "crumbly"), 3);
 }
 
-} // namespace
+}  // namespace

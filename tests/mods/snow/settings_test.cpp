@@ -196,7 +196,8 @@ TEST(SnowSettings, AMenuTextWithLineBreaksOrBlanksChangesNoOtherSetting) {
     auto& wren = *t.server().objects().player_by_name("Wren");
     wren.privileges.insert("server");
     for (const char* text : {"yes\nsleds = false", "two words"}) {
-        wren.view.form = engine::OpenForm{.name = "snow:menu", .text = mods::snow_util::get_form(), .node_pos = {}, .typed = {}};
+        wren.view.form =
+            engine::OpenForm{.name = "snow:menu", .text = mods::snow_util::get_form(), .node_pos = {}, .typed = {}};
         EXPECT_TRUE(engine::actions::submit_form(t.server(), "Wren", {{"snow:debug", text}}).ok);
         EXPECT_EQ(*mods::snow().find("debug"), Value("word")) << text;
     }
@@ -208,4 +209,4 @@ TEST(SnowSettings, AMenuTextWithLineBreaksOrBlanksChangesNoOtherSetting) {
     EXPECT_TRUE(has_line(saved, "debug = word")) << saved;
 }
 
-} // namespace
+}  // namespace

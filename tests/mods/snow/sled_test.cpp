@@ -154,8 +154,7 @@ TEST_F(Sledding, ASledStoredDuringARideComesBackAsNothing) {
         ASSERT_TRUE(use());
         steps(1);
         t_.restart(mods::game_modules());
-        t_.server().map().emerge_area({int(x_) - 8, int(y_) - 8, int(z_) - 8},
-                                      {int(x_) + 8, int(y_) + 8, int(z_) + 8});
+        t_.server().map().emerge_area({int(x_) - 8, int(y_) - 8, int(z_) - 8}, {int(x_) + 8, int(y_) + 8, int(z_) + 8});
         wren = join("Wren").handle;
         actions::move_to(t_.server(), "Wren", at(0, 0.5, 0));
         join("Wyn", 3, 3);
@@ -182,4 +181,4 @@ TEST_F(Sledding, TheSledIsCraftedFromWoodAndAStick) {
     EXPECT_EQ(platform::stack_to_text(platform::craft_result(q).first.item), "snow:sled");
 }
 
-} // namespace
+}  // namespace

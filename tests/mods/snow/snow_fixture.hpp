@@ -35,7 +35,7 @@ inline void write_file(const std::filesystem::path& path, const std::string& tex
     std::ofstream(path, std::ios::binary) << text;
 }
 
-} // namespace snow_test
+}  // namespace snow_test
 
 #include "engine/client/player_actions.hpp"
 #include "engine/map/map.hpp"
@@ -52,7 +52,9 @@ class Stage : public ::testing::Test {
 protected:
     Stage(double x, double floor_y, double z, Settings settings = {}, int half = 24)
         : t_(mods::game_modules(), frostvale_test::fresh_world_dir(), with_seed(std::move(settings))),
-          x_(x), y_(floor_y), z_(z) {
+          x_(x),
+          y_(floor_y),
+          z_(z) {
         t_.server().map().emerge_area({int(x) - half - 16, int(floor_y) - 16, int(z) - half - 16},
                                       {int(x) + half + 16, int(floor_y) + 40, int(z) + half + 16});
         fill({x - half, floor_y, z - half}, {x + half, floor_y, z + half}, "default:stone");
@@ -82,4 +84,4 @@ protected:
     double x_, y_, z_;
 };
 
-} // namespace snow_test
+}  // namespace snow_test

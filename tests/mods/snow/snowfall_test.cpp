@@ -36,8 +36,8 @@ TEST_F(Snowfall, SnowSettlesOnColdColumnsAroundPlayersWhileItSnows) {
     EXPECT_EQ(read_file(t_.dir() / "weather_v6"), "snow");
     steps(200);
     EXPECT_GT(snow_on_floor(), 5);
-    for (const Position& p : platform::find_nodes_in_box({x_ - 24, y_ + 1, z_ - 24}, {x_ + 24, y_ + 1, z_ + 24},
-                                                         {"default:snow"})) {
+    for (const Position& p :
+         platform::find_nodes_in_box({x_ - 24, y_ + 1, z_ - 24}, {x_ + 24, y_ + 1, z_ + 24}, {"default:snow"})) {
         EXPECT_GT(mods::snow_mapgen::cold_at(p.x, p.z), 0.53);
         EXPECT_LE(std::abs(p.x - x_), 20);
         EXPECT_LE(std::abs(p.z - z_), 20);
@@ -84,4 +84,4 @@ TEST(SnowfallWeatherFile, SwitchedOffSnowfallNeitherReadsNorWrites) {
     EXPECT_FALSE(mods::snow_weather::get_snow({cold_x, 0, cold_z}));
 }
 
-} // namespace
+}  // namespace

@@ -57,12 +57,16 @@ TEST(SawCutVariants, FourMaterialsAreHandedOverInOrder) {
         EXPECT_EQ(call.fields.face_textures->front().name, want.texture);
         EXPECT_EQ(call.fields.param2_mode, want.param2_mode);
         const int h = want.hardness;
-        EXPECT_EQ(call.fields.groups, (platform::GroupRatings{{"cracky", h}, {"crumbly", h}, {"choppy", h},
-                                                               {"oddly_breakable_by_hand", h}, {"melts", 2},
-                                                               {"icemaker", 1}}));
+        EXPECT_EQ(call.fields.groups, (platform::GroupRatings{{"cracky", h},
+                                                              {"crumbly", h},
+                                                              {"choppy", h},
+                                                              {"oddly_breakable_by_hand", h},
+                                                              {"melts", 2},
+                                                              {"icemaker", 1}}));
         EXPECT_EQ(call.fields.passes_sunlight, true);
         EXPECT_EQ(call.fields.texture_alpha, i == 0 ? std::optional<bool>(true) : std::nullopt);
-        EXPECT_EQ(call.fields.sounds, i == 0 ? mods::default_().node_sound_glass_defaults() : mods::snow_nodes::snow_sound_set());
+        EXPECT_EQ(call.fields.sounds,
+                  i == 0 ? mods::default_().node_sound_glass_defaults() : mods::snow_nodes::snow_sound_set());
         for (const char* shape : outside::kerfwell::shapes) {
             const std::string name = std::string("kerfwell:") + shape + "_" + want.subname;
             EXPECT_EQ(platform::item_group_rating(name, "melts"), 2) << name;
@@ -95,4 +99,4 @@ TEST(SawCutVariants, VariantsFrostTheGroundAndAreCutWithTheSaw) {
     EXPECT_EQ(platform::stack_to_text(result.item), "kerfwell:slab_ice 2");
 }
 
-} // namespace
+}  // namespace

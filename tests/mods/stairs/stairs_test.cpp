@@ -54,10 +54,10 @@ TEST_F(StairsTest, StairFacesAwayFromThePlacerAndHangsUnderCeilings) {
         int facing;
     };
     const Case cases[] = {
-        {"south, floor", {0, 201, -3}, up, 0},   {"south, ceiling", {0, 201, -3}, down, 20},
-        {"west, floor", {-3, 201, 0}, up, 1},    {"west, ceiling", {-3, 201, 0}, down, 23},
-        {"north, floor", {0, 201, 3}, up, 2},    {"north, ceiling", {0, 201, 3}, down, 22},
-        {"east, floor", {3, 201, 0}, up, 3},     {"east, ceiling", {3, 201, 0}, down, 21},
+        {"south, floor", {0, 201, -3}, up, 0}, {"south, ceiling", {0, 201, -3}, down, 20},
+        {"west, floor", {-3, 201, 0}, up, 1},  {"west, ceiling", {-3, 201, 0}, down, 23},
+        {"north, floor", {0, 201, 3}, up, 2},  {"north, ceiling", {0, 201, 3}, down, 22},
+        {"east, floor", {3, 201, 0}, up, 3},   {"east, ceiling", {3, 201, 0}, down, 21},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -174,7 +174,8 @@ TEST_F(StairsTest, RecipesAndMaterials) {
     const std::string c = "default:cobble";
     const auto craft = [](std::vector<std::string> grid) {
         platform::CraftQuery query;
-        for (const auto& cell : grid) query.items.push_back(cell.empty() ? platform::StackValue{} : platform::make_stack(cell));
+        for (const auto& cell : grid)
+            query.items.push_back(cell.empty() ? platform::StackValue{} : platform::make_stack(cell));
         return platform::stack_to_text(platform::craft_result(query).first.item);
     };
     EXPECT_EQ(craft({c, "", "", c, c, "", c, c, c}), "stairs:stair_cobble 4");
@@ -214,4 +215,4 @@ TEST_F(StairsTest, RecipesAndMaterials) {
     EXPECT_EQ(platform::lookup_node_def("stairs:slab_sandstone")->description, "Sandstone Slab");
 }
 
-} // namespace
+}  // namespace

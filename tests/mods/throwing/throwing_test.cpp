@@ -45,7 +45,8 @@ protected:
             for (int z = -3; z <= 3; ++z) platform::write_node({double(x), 200, double(z)}, {"default:stone"});
         for (int x = 8; x <= 10; ++x)
             for (int y = 201; y <= 205; ++y)
-                for (int z = -3; z <= 3; ++z) platform::write_node({double(x), double(y), double(z)}, {"default:stone"});
+                for (int z = -3; z <= 3; ++z)
+                    platform::write_node({double(x), double(y), double(z)}, {"default:stone"});
         EXPECT_TRUE(engine::actions::join(t_.server(), "ann").ok);
         EXPECT_TRUE(engine::actions::move_to(t_.server(), "ann", {0, 200.5, 0}).ok);
         EXPECT_TRUE(engine::actions::look_at(t_.server(), "ann", {20, 202, 0}).ok);
@@ -109,7 +110,8 @@ TEST_F(Bows, EachBowBreaksOnTheShotAfterItsDivisor) {
         const char* bow;
         int whole_shots;
     };
-    for (const Case c : {Case{"throwing:bow_wood", 50}, Case{"throwing:bow_stone", 100}, Case{"throwing:bow_steel", 200}}) {
+    for (const Case c :
+         {Case{"throwing:bow_wood", 50}, Case{"throwing:bow_stone", 100}, Case{"throwing:bow_steel", 200}}) {
         SCOPED_TRACE(c.bow);
         const auto* bow = platform::lookup_item_def(c.bow);
         platform::StackValue held = platform::make_stack(c.bow);
@@ -216,4 +218,4 @@ TEST_F(Bows, StandInArrowsGetTheirShooterAndTheFirstItem) {
     EXPECT_EQ(platform::find_nodes_in_box({8, 201, -3}, {10, 205, 3}, {"default:stone"}).size(), 104u);  // one dug
 }
 
-} // namespace
+}  // namespace

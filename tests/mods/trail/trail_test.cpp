@@ -114,10 +114,12 @@ TEST_F(Footprints, WalkedSnowOverAirRemovesItselfAndLeavesMossWhenMarked) {
 }
 
 TEST_F(Footprints, FootprintsErodeAndTrailsRegrow) {
-    const std::pair<const char*, const char*> back[] = {
-        {"trail:dirt_with_grass_walked", "default:dirt_with_grass"}, {"trail:dirt_walked", "default:dirt_with_grass"},
-        {"trail:sand_walked", "default:sand"}, {"trail:desert_sand_walked", "default:desert_sand"},
-        {"trail:snow_block_walked", "default:snowblock"}, {"trail:snow_walked", "default:snow"}};
+    const std::pair<const char*, const char*> back[] = {{"trail:dirt_with_grass_walked", "default:dirt_with_grass"},
+                                                        {"trail:dirt_walked", "default:dirt_with_grass"},
+                                                        {"trail:sand_walked", "default:sand"},
+                                                        {"trail:desert_sand_walked", "default:desert_sand"},
+                                                        {"trail:snow_block_walked", "default:snowblock"},
+                                                        {"trail:snow_walked", "default:snow"}};
     platform::write_node(at(3, 0, 0), {"default:stone"});
     for (const auto& [walked, ground] : back) {
         platform::write_node(at(3, 1, 0), {walked});
@@ -131,4 +133,4 @@ TEST_F(Footprints, FootprintsErodeAndTrailsRegrow) {
     EXPECT_EQ(platform::item_group_rating("trail:water_source_swam", "water"), 3);
 }
 
-} // namespace
+}  // namespace

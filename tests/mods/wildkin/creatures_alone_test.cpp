@@ -21,7 +21,8 @@ protected:
         for (int x = -9; x <= 9; ++x)
             for (int z = -9; z <= 9; ++z)
                 if (std::abs(x) == 9 || std::abs(z) == 9)
-                    for (int y = 201; y <= 203; ++y) platform::write_node({double(x), double(y), double(z)}, {"default:stone"});
+                    for (int y = 201; y <= 203; ++y)
+                        platform::write_node({double(x), double(y), double(z)}, {"default:stone"});
     }
     void stand(double x) { ASSERT_TRUE(engine::actions::move_to(t_.server(), "ann", {x, 200.5, 0}).ok); }
     static bool alive(platform::ObjectHandle object) { return platform::entity_record(object) != nullptr; }
@@ -66,5 +67,5 @@ TEST_F(CreaturesAlone, TimeStoredWithItsBlockCountsAsTimeAlone) {
     EXPECT_EQ(kept_tamed, 1);
 }
 
-} // namespace
-} // namespace wildkin_test
+}  // namespace
+}  // namespace wildkin_test

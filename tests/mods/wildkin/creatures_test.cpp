@@ -51,7 +51,8 @@ TEST_F(Creatures, SpawningOnAFieldStopsAtTheCrowdLimit) {
         for (int z = -3; z <= 3; ++z) platform::write_node({double(x), 200, double(z)}, {"default:dirt_with_grass"});
     int spawned = 0;
     for (int x = -3; x <= 3; ++x)
-        for (int z = -3; z <= 3; ++z) spawned += mods::wildkin_files::try_spawn("wildkin:sheep", {double(x), 200, double(z)});
+        for (int z = -3; z <= 3; ++z)
+            spawned += mods::wildkin_files::try_spawn("wildkin:sheep", {double(x), 200, double(z)});
     EXPECT_EQ(spawned, 1);
     int cows = 0;
     for (int x = -3; x <= 3; ++x) cows += mods::wildkin_files::try_spawn("wildkin:cow", {double(x), 200, 0});
@@ -208,7 +209,8 @@ TEST_F(Creatures, GrazersFollowWheatAndWolvesBite) {
 TEST_F(Creatures, FieldsAndLookSurviveStorage) {
     const ObjectHandle sheep = spawn("wildkin:sheep", {3, 200.6, 3});
     creature(sheep).tamed = true;
-    const std::string text = platform::lookup_entity_type("wildkin:sheep")->get_saved_text(*platform::entity_record(sheep));
+    const std::string text =
+        platform::lookup_entity_type("wildkin:sheep")->get_saved_text(*platform::entity_record(sheep));
     const ObjectHandle again = platform::spawn_entity({4, 200.6, 4}, "wildkin:sheep");
     platform::lookup_entity_type("wildkin:sheep")->on_activate(*platform::entity_record(again), text, 10);
     EXPECT_TRUE(creature(again).tamed);
@@ -221,7 +223,7 @@ protected:
 
 TEST_F(LoggedWildkin, LoadingIsLogged) { EXPECT_TRUE(t_.server().log().contains("action", "wildkin loaded")); }
 
-} // namespace
+}  // namespace
 
 namespace {
 
@@ -267,4 +269,4 @@ TEST(CreatureSpawning, ASeededWorldSpawnsTheSameCreaturesWithinTheCrowdLimit) {
     EXPECT_EQ(spawned_critters(), first);
 }
 
-} // namespace
+}  // namespace

@@ -158,4 +158,4 @@ TEST_F(Horses, TheSpeedIsSavedAndReadBack) {
     }
 }
 
-} // namespace
+}  // namespace

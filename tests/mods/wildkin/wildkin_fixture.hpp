@@ -96,4 +96,4 @@ protected:
     platform::Inventory inv;
 };
 
-} // namespace wildkin_test
+}  // namespace wildkin_test
