@@ -28,11 +28,6 @@ bool valid_player_name(std::string_view name) {
     return true;
 }
 
-void save_player_now(Server& server, const PlayerRecord& player) {
-    WorldDatabase& db = server.database();
-    if (db.usable()) db.save_player(player.name, encode_player(player));
-}
-
 }  // namespace
 
 ActionResult join(Server& server, std::string_view name) {
@@ -73,7 +68,9 @@ ActionResult leave(Server& server, std::string_view name) {
     run_each_contained(server, server.hooks().player_leave, "leave handler for " + player->name,
                        [handle](const auto& handler) { handler(handle); });
     server.objects().set_online(*player, false);  // stamps the time last seen, which is stored
-    save_player_now(server, *player);
+    // Stored at once, with every block items can have moved to or from since the last save: a
+    // player written alone would hold a later moment than the chest it filled or emptied.
+    save_players_and_their_blocks(server);
     return ActionResult::done(player->name + " left");
 }
 

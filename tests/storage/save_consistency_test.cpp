@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/client/player_actions.hpp"
 #include "engine/content/registry.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/server.hpp"
@@ -117,6 +118,19 @@ TEST(SaveConsistency, APeriodicSaveStoresThePlayersWithTheChestsTheyTouched) {
         EXPECT_EQ(chest_slot(w.server()), to_chest ? ten_dirt : platform::StackValue{}) << to_chest;
         EXPECT_EQ(ann_slot(w.server()), to_chest ? platform::StackValue{} : ten_dirt) << to_chest;
     }
+}
+
+// A player who leaves is stored with the chest they filled, not on their own.
+TEST(SaveConsistency, ALeavingPlayerIsStoredWithTheChestsTheyTouched) {
+    World w;
+    set_up_chest_and_player(w.server());
+    ASSERT_TRUE(w.server().save());
+    w.server().objects().set_online(*w.server().objects().player_by_name("ann"), true);
+    move_dirt(w.server(), true);
+    ASSERT_TRUE(engine::actions::leave(w.server(), "ann").ok);
+    w.crash_and_reopen();
+    EXPECT_EQ(chest_slot(w.server()), ten_dirt);
+    EXPECT_EQ(ann_slot(w.server()), platform::StackValue{});
 }
 
 // A player who never saw an explicit save is stored by the periodic save.
