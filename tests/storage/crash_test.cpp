@@ -48,7 +48,9 @@ bool run_program(const fs::path& world, const fs::path& script, std::optional<st
         dup2(in, 0);
         dup2(out, 1);
         dup2(out, 2);
-        execl(FROSTVALE_BINARY, FROSTVALE_BINARY, "--world", world.c_str(), static_cast<char*>(nullptr));
+        // Without damage: over twenty sessions' game time Ann would starve, and her bones hold the dirt.
+        execl(FROSTVALE_BINARY, FROSTVALE_BINARY, "--world", world.c_str(), "--set", "enable_damage=false",
+              static_cast<char*>(nullptr));
         _exit(127);
     }
     if (pid < 0) return false;
