@@ -15,11 +15,12 @@ void word_outside_the_set();
 // Derived declares `static constexpr std::array<std::string_view, N> words`, in the order of E's
 // enumerators (the first is the value a default-made one holds), and its own constructors from E
 // and from a literal, forwarding here (inherited consteval constructors fail in member defaults):
-// PLATFORM_CLOSED_SET_MEMBERS(Derived) declares them and brings E's enumerators in.
+// PLATFORM_CLOSED_SET_MEMBERS(Derived) declares them and brings E's enumerators in (E is named
+// DerivedId: clang 14 brings in no enumerators through a type alias).
 #define PLATFORM_CLOSED_SET_MEMBERS(Derived)                                              \
     constexpr Derived(Id id = {}) : ClosedSet(id) {}                                      \
     template <std::size_t N> consteval Derived(const char(&word)[N]) : ClosedSet(word) {} \
-    using enum Id;
+    using enum Derived##Id;
 
 template <typename Derived, typename E> class ClosedSet {
 public:
