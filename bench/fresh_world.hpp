@@ -2,6 +2,7 @@
 // A server of its own on a fresh world directory, removed again when the benchmark is done, and
 // the walk over chunks that gives every iteration land never generated before.
 #include <cstdint>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <random>
@@ -12,8 +13,24 @@
 #include "engine/core/server.hpp"
 #include "engine/map/map.hpp"
 #include "engine/mapgen/chunk_blocks.hpp"
+#include "mods/modules.hpp"
 
 namespace bench_world {
+
+// The whole game on the world of seed 1.
+inline engine::ServerConfig game_config() {
+    engine::ServerConfig config;
+    config.modules = mods::game_modules();
+    config.setting_overrides = {{"fixed_map_seed", "1"}};
+    return config;
+}
+
+// The processor time of the calling thread, in milliseconds.
+inline double thread_cpu_ms() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
 
 class FreshWorld {
 public:

@@ -25,6 +25,9 @@
 
 namespace {
 
+using bench_world::game_config;
+using bench_world::thread_cpu_ms;
+
 constexpr int blocks_x = 5, blocks_y = 4, blocks_z = 5;  // 100 blocks
 constexpr int nodes_per_holding_block = 40;
 
@@ -123,19 +126,6 @@ BENCHMARK(BM_PeriodicRunAfterEditsEverywhere)->Unit(benchmark::kMicrosecond);
 constexpr int chunk_side = 80, chunk_low = -32;
 constexpr double window_s = 20, step_s = 0.1;
 constexpr int leaf_searches_per_step = 500;
-
-double thread_cpu_ms() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
-}
-
-engine::ServerConfig game_config() {
-    engine::ServerConfig config;
-    config.modules = mods::game_modules();
-    config.setting_overrides = {{"fixed_map_seed", "1"}};
-    return config;
-}
 
 bool has_neighbor_in(engine::Map& map, engine::NodePos p, const engine::ContentIdSet& set) {
     for (int dz = -1; dz <= 1; ++dz)

@@ -19,14 +19,9 @@
 
 namespace {
 
-constexpr int chunk_side = 80, chunk_low = -32;
+using bench_world::game_config;
 
-engine::ServerConfig game_config() {
-    engine::ServerConfig config;
-    config.modules = mods::game_modules();
-    config.setting_overrides = {{"fixed_map_seed", "1"}};
-    return config;
-}
+constexpr int chunk_side = 80, chunk_low = -32;
 
 // 4 x 4 surface chunks (2,000 blocks), stored once; then each iteration marks the next
 // `range(0)` blocks changed and writes them as one step's share of the periodic save.

@@ -31,6 +31,9 @@
 
 namespace {
 
+using bench_world::game_config;
+using bench_world::thread_cpu_ms;
+
 constexpr int warm_up_steps = 20;
 constexpr int measured_steps = 600;
 constexpr int steps_per_leg = 150;  // a player turns around every 15 s
@@ -42,19 +45,6 @@ double stand_height(engine::Server& server, int x, int z) {
         if (id != engine::content_ignore && server.registry().node_def(id).walkable) return y + 0.5;
     }
     return chunk_low + chunk_side;  // nothing to stand on: falls to the bottom
-}
-
-double thread_cpu_ms() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
-}
-
-engine::ServerConfig game_config() {
-    engine::ServerConfig config;
-    config.modules = mods::game_modules();
-    config.setting_overrides = {{"fixed_map_seed", "1"}};
-    return config;
 }
 
 // `players` walkers on `chunks_x` by `chunks_z` surface chunks generated before, spread over
